@@ -1,0 +1,46 @@
+#pragma once
+
+// The standard resistor values offered by the resistor lists, and the fixed
+// choice lists (battery voltage, capacity, RSET, RS). Built once by the
+// window's load step and never changed.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stdvalues {
+
+// How an entry is held, which decides how it is written as item text.
+enum class Kind { Whole, Decimal };
+
+struct Entry {
+  double value;  // kOhm for the standard values; the list's own unit otherwise
+  Kind kind;
+};
+
+// The 58 standard values in index order (kOhm).
+class StdValues {
+ public:
+  StdValues();
+  std::span<const Entry> entries() const;
+  std::size_t size() const;
+};
+
+// One fixed list: the control it fills and its items in order.
+struct FixedList {
+  std::string_view control;
+  std::span<const Entry> items;
+};
+
+// The fixed lists in the order the load step fills them:
+// VBatParaCom, AHBatParaCom, RSETVal, RSVal.
+std::span<const FixedList> FixedLists();
+
+// The item text of an entry, in general form ("1", "4.7", "681", "0.1").
+std::string ItemText(const Entry& entry);
+
+// The item texts of a list, in order.
+std::vector<std::string> ItemTexts(std::span<const Entry> entries);
+
+}  // namespace stdvalues
