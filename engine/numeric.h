@@ -43,8 +43,9 @@ std::string FormatPattern(float value, Pattern pattern);
 
 // The general form of a number: a whole value as its digits alone, any other
 // value rounded to 7 significant digits (single) or 15 (double) with trailing
-// zeros dropped. Magnitudes from 1e-4 up to (not including) 1e15 are written
-// as plain decimals, others in the shortest exponent form ("1e20", "2.5e-5").
+// zeros dropped. Values whose rounded magnitude lies from 1e-4 up to (not
+// including) 1e15 are written as plain decimals, others in the shortest
+// exponent form ("1e20", "2.5e-5").
 std::string FormatGeneral(float value);
 std::string FormatGeneral(double value);
 

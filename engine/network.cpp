@@ -1,0 +1,162 @@
+#include "engine/network.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/numeric.h"
+
+namespace engine {
+namespace {
+
+// The chip's reference voltage and the other constants of the relations, as
+// the nearest doubles to their decimals.
+constexpr double kVref = 2.3;
+constexpr double kItrckScale = 0.115;
+constexpr double kGain = 1.852;
+
+double d(float value) { return static_cast<double>(value); }
+
+// One step of a calculation: either a test that refuses when it holds, or a
+// formula whose result is rounded to single and stored in `field`, and shown
+// in `label` when it has one. Formulas are written left to right in double,
+// reading the record as stored by the steps before.
+struct Step {
+  std::string_view refusal;                      // non-empty: a test
+  bool (*refuses)(const DesignState&) = nullptr;
+  float DesignState::*field = nullptr;           // otherwise: a formula
+  double (*formula)(const DesignState&) = nullptr;
+  std::string_view label;                        // empty: stored, not shown
+  Pattern pattern = Pattern::OneDecimal;
+};
+
+constexpr Step Test(std::string_view refusal, bool (*refuses)(const DesignState&)) {
+  return {refusal, refuses, nullptr, nullptr, {}, Pattern::OneDecimal};
+}
+constexpr Step Store(float DesignState::*field, double (*formula)(const DesignState&),
+                     std::string_view label = {}, Pattern pattern = Pattern::OneDecimal) {
+  return {{}, nullptr, field, formula, label, pattern};
+}
+
+constexpr std::string_view kOutOfRange = "注意：计算结果超出范围";
+
+using S = DesignState;
+
+constexpr std::array kCalculateSteps{
+    Test("注意：你输入的充电参数为0",
+         [](const S& s) {
+           return s.pVch == 0.0f || s.pVoc == 0.0f || s.pItc == 0.0f || s.pIbulk == 0.0f ||
+                  s.pIoct == 0.0f || s.pVf == 0.0f;
+         }),
+    Test("注意：你输入的电阻参数RS3//RS4为0", [](const S& s) { return s.pRP == 0.0f; }),
+    Store(&S::pRH, [](const S& s) { return d(s.pVoc) * d(s.pRP) / kVref - d(s.pRP); }),
+    Store(&S::pRS2, [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); },
+          "RS2Val"),
+    Store(&S::pRS1, [](const S& s) { return d(s.pRH) - d(s.pRS2); }, "RS1Val"),
+    Store(&S::pRS3, [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }, "RS3Val"),
+    // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal to Voc).
+    Test("注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）",
+         [](const S& s) { return s.pRS3 == s.pRP; }),
+    Store(&S::pRS4, [](const S& s) { return d(s.pRS3) * d(s.pRP) / (d(s.pRS3) - d(s.pRP)); },
+          "RS4Val"),
+    Store(&S::pRH, [](const S& s) { return d(s.pRS2) + d(s.pRS1); }, "RHVal"),
+    Test("注意：你输入的电阻参数RSET为0", [](const S& s) { return s.pRSET == 0.0f; }),
+    Test("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
+    Test("注意：你输入的电阻参数ROVC1为0", [](const S& s) { return s.pROVC1 == 0.0f; }),
+    Store(&S::pItrck, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+    Store(&S::pRG1, [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; },
+          "RG1Val"),
+    Store(&S::pRG2, [](const S& s) { return d(s.pRG1) / kGain / d(s.pIbulk) / d(s.pRS); },
+          "RG2Val"),
+    Store(&S::pROVC2, [](const S& s) { return d(s.pROVC1) / kGain / d(s.pIoct) / d(s.pRS); },
+          "ROVC2Val"),
+};
+
+constexpr std::array kReverseSteps{
+    Test("注意：你调整的RSn电阻值为0",
+         [](const S& s) {
+           return s.pFRS1 == 0.0f || s.pFRS2 == 0.0f || s.pFRS3 == 0.0f || s.pFRS4 == 0.0f;
+         }),
+    Test("注意：你调整的RGn电阻值为0",
+         [](const S& s) { return s.pFRG1 == 0.0f || s.pFRG2 == 0.0f; }),
+    Test("注意：你调整的电阻值ROVC2为0", [](const S& s) { return s.pFROVC2 == 0.0f; }),
+    Store(&S::pFRH, [](const S& s) { return d(s.pFRS2) + d(s.pFRS1); }, "RHFinalVal"),
+    Store(&S::pFRP, [](const S& s) { return d(s.pFRS4) * d(s.pFRS3) / (d(s.pFRS4) + d(s.pFRS3)); },
+          "RPFinalVal"),
+    Store(&S::pFVch,
+          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / (d(s.pFRS2) + d(s.pFRP)); },
+          "VchFinalVal"),
+    Store(&S::pFVoc, [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / d(s.pFRP); },
+          "VocFinalVal"),
+    // The sum is formed anew from the three chosen values, not from pFRH.
+    Store(&S::pFVf,
+          [](const S& s) { return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kVref / d(s.pFRS3); },
+          "VfFinalVal"),
+    Store(&S::pItrck, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+    Store(&S::pFItc,
+          [](const S& s) { return d(s.pItrck) * d(s.pFRG1) / 5.0 / d(s.pRS) * 1000.0; },
+          "ItcFinalVal"),
+    Store(&S::pFIbulk, [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kGain; },
+          "IbulkFinalVal"),
+    Store(&S::pFIoct, [](const S& s) { return d(s.pROVC1) / kGain / d(s.pRS) / d(s.pFROVC2); },
+          "IoctFinalVal"),
+    Store(&S::perFVch, [](const S& s) { return d(s.pFVch) * 100.0 / s.pVRALV; }, "VchFinalPer",
+          Pattern::Whole),
+    Store(&S::perFVf, [](const S& s) { return d(s.pFVf) * 100.0 / s.pVRALV; }, "VfFinalPer",
+          Pattern::Whole),
+    Store(&S::perFVoc, [](const S& s) { return d(s.pFVoc) * 100.0 / s.pVRALV; }, "VocFinalPer",
+          Pattern::Whole),
+    Store(&S::perFIoct, [](const S& s) { return d(s.pFIoct) * 100.0 / s.pVRALAH; },
+          "IoctFinalPer", Pattern::Whole),
+    // Itc is in mA and the capacity in Ah.
+    Store(&S::perFItc, [](const S& s) { return d(s.pFItc) * 100.0 / 1000.0 / s.pVRALAH; },
+          "ItcFinalPer", Pattern::OneDecimal),
+    Store(&S::perFIbulk, [](const S& s) { return d(s.pFIbulk) * 100.0 / s.pVRALAH; },
+          "IbulkFinalPer", Pattern::Whole),
+};
+
+// Runs the steps on the record in order, stopping at the first refusal. A
+// result that is not a number or does not fit in single refuses with
+// `overflow` before it is stored.
+Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow) {
+  Outcome outcome;
+  for (const Step& step : steps) {
+    if (step.refuses != nullptr) {
+      if (step.refuses(state)) {
+        outcome.refusal = std::string(step.refusal);
+        return outcome;
+      }
+      continue;
+    }
+    const std::optional<float> value = ToSingle(step.formula(state));
+    if (!value) {
+      outcome.refusal = std::string(overflow);
+      return outcome;
+    }
+    state.*step.field = *value;
+    if (!step.label.empty()) {
+      outcome.updates.push_back({std::string(step.label), FormatPattern(*value, step.pattern)});
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+Outcome Calculate(DesignState& state) { return Run(state, kCalculateSteps, kOutOfRange); }
+
+Outcome Reverse(DesignState& state) {
+  // All or nothing: a refusal, whether a zero pick or a result that cannot be
+  // worked out, leaves the record and the screen as they were.
+  DesignState candidate = state;
+  Outcome outcome = Run(candidate, kReverseSteps, "注意：你调整的电阻值无法计算");
+  if (outcome.refusal) {
+    outcome.updates.clear();
+    return outcome;
+  }
+  state = candidate;
+  return outcome;
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/setpoints.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/numeric.h"
+
+namespace engine {
+namespace {
+
+enum class Base { Voltage, Capacity };
+
+// One requested set-point: where its percentage and absolute value live, the
+// battery quantity it is a share of, and how its two displays show it.
+struct SetpointRule {
+  Setpoint setpoint;
+  float DesignState::*percent;
+  Base base;
+  float DesignState::*absolute;
+  bool milli;  // the absolute value is in mA: times 1000 after the division by 100
+  std::string_view valueDisplay;
+  Pattern valuePattern;
+  std::string_view percentDisplay;
+  Pattern percentPattern;
+};
+
+// In group order: the voltage group on pVRALV, then the capacity group on pVRALAH.
+constexpr std::array<SetpointRule, 6> kRules{{
+    {Setpoint::Vch, &DesignState::perVch, Base::Voltage, &DesignState::pVch, false, "VchInitVal",
+     Pattern::OneDecimal, "VchInitPer", Pattern::Whole},
+    {Setpoint::Voc, &DesignState::perVoc, Base::Voltage, &DesignState::pVoc, false, "VocInitVal",
+     Pattern::OneDecimal, "VocInitPer", Pattern::Whole},
+    {Setpoint::Vf, &DesignState::perVf, Base::Voltage, &DesignState::pVf, false, "VfInitVal",
+     Pattern::OneDecimal, "VfInitPer", Pattern::Whole},
+    {Setpoint::Itc, &DesignState::perItc, Base::Capacity, &DesignState::pItc, true, "ItcInitVal",
+     Pattern::Whole, "ItcInitPer", Pattern::OneDecimal},
+    {Setpoint::Ioct, &DesignState::perIoct, Base::Capacity, &DesignState::pIoct, false,
+     "IoctInitVal", Pattern::TwoDecimals, "IoctInitPer", Pattern::Whole},
+    {Setpoint::Ibulk, &DesignState::perIbulk, Base::Capacity, &DesignState::pIbulk, false,
+     "IbulkInitVal", Pattern::TwoDecimals, "IbulkInitPer", Pattern::Whole},
+}};
+
+constexpr std::span<const SetpointRule> kVoltageGroup{kRules.data(), 3};
+constexpr std::span<const SetpointRule> kCapacityGroup{kRules.data() + 3, 3};
+
+const SetpointRule& RuleOf(Setpoint setpoint) {
+  for (const SetpointRule& rule : kRules) {
+    if (rule.setpoint == setpoint) return rule;
+  }
+  return kRules.front();  // unreachable: every Setpoint has a row
+}
+
+std::optional<float> AbsoluteValue(const DesignState& state, const SetpointRule& rule) {
+  const std::int16_t base = rule.base == Base::Voltage ? state.pVRALV : state.pVRALAH;
+  double value = static_cast<double>(static_cast<float>(base)) *
+                 static_cast<double>(state.*rule.percent) / 100.0;
+  if (rule.milli) value = value * 1000.0;
+  return ToSingle(value);
+}
+
+void Show(const DesignState& state, const SetpointRule& rule, DisplayUpdates& out) {
+  out.push_back({std::string(rule.valueDisplay), FormatPattern(state.*rule.absolute, rule.valuePattern)});
+  out.push_back(
+      {std::string(rule.percentDisplay), FormatPattern(state.*rule.percent, rule.percentPattern)});
+}
+
+// Refreshes a group on a candidate record and commits it only when every
+// absolute value fits, so a refused input leaves the record untouched.
+DisplayUpdates Refresh(DesignState& state, DesignState candidate,
+                       std::span<const SetpointRule> rules) {
+  for (const SetpointRule& rule : rules) {
+    const std::optional<float> absolute = AbsoluteValue(candidate, rule);
+    if (!absolute) return {};
+    candidate.*rule.absolute = *absolute;
+  }
+  state = candidate;
+  DisplayUpdates updates;
+  updates.reserve(rules.size() * 2);
+  for (const SetpointRule& rule : rules) Show(state, rule, updates);
+  return updates;
+}
+
+DisplayUpdates SetBattery(DesignState& state, double value, std::int16_t DesignState::*field,
+                          std::span<const SetpointRule> group) {
+  const std::optional<std::int16_t> battery = ToInt16(value);
+  if (!battery) return {};
+  DesignState candidate = state;
+  candidate.*field = *battery;
+  return Refresh(state, candidate, group);
+}
+
+}  // namespace
+
+DisplayUpdates SetBatteryVoltage(DesignState& state, double value) {
+  return SetBattery(state, value, &DesignState::pVRALV, kVoltageGroup);
+}
+
+DisplayUpdates SetBatteryCapacity(DesignState& state, double value) {
+  return SetBattery(state, value, &DesignState::pVRALAH, kCapacityGroup);
+}
+
+DisplayUpdates SetSetpointPercent(DesignState& state, Setpoint setpoint, double value) {
+  const std::optional<float> percent = ToSingle(value);
+  if (!percent) return {};
+  const SetpointRule& rule = RuleOf(setpoint);
+  DesignState candidate = state;
+  candidate.*rule.percent = *percent;
+  return Refresh(state, candidate, std::span<const SetpointRule>(&rule, 1));
+}
+
+}  // namespace engine
