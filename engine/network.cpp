@@ -121,6 +121,7 @@ constexpr std::array kReverseSteps{
 // `overflow` before it is stored.
 Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow) {
   Outcome outcome;
+  outcome.updates.reserve(steps.size());
   for (const Step& step : steps) {
     if (step.refuses != nullptr) {
       if (step.refuses(state)) {

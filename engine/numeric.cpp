@@ -152,18 +152,33 @@ std::string FormatPattern(float value, Pattern pattern) {
   const double scaled = std::fabs(static_cast<double>(value)) * scale;
   const double whole = std::floor(scaled);
   const double units = whole + (scaled - whole >= 0.5 ? 1.0 : 0.0);  // halves away from zero
+
+  // Digits of the scaled integer; the point goes in front of the last ones.
   std::array<char, 64> digits{};
-  const auto result =
-      std::to_chars(digits.data(), digits.data() + digits.size(), units, std::chars_format::fixed, 0);
-  std::string body(digits.data(), result.ptr);
-  if (decimals > 0) {
-    if (body.size() <= static_cast<std::size_t>(decimals)) {
-      body.insert(0, static_cast<std::size_t>(decimals) + 1 - body.size(), '0');
-    }
-    body.insert(body.size() - static_cast<std::size_t>(decimals), ".");
+  char* const first = digits.data();
+  char* last = nullptr;
+  if (units < 0x1p64) {
+    last = std::to_chars(first, first + digits.size(), static_cast<std::uint64_t>(units)).ptr;
+  } else {
+    last = std::to_chars(first, first + digits.size(), units, std::chars_format::fixed, 0).ptr;
   }
-  if (std::signbit(value) && units != 0.0) body.insert(0, "-");
-  return body;
+  const auto count = static_cast<int>(last - first);
+  const int leading = count > decimals ? count - decimals : 1;  // digits before the point
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(leading + decimals + 2));
+  if (std::signbit(value) && units != 0.0) out.push_back('-');
+  if (count > decimals) {
+    out.append(first, first + leading);
+  } else {
+    out.push_back('0');
+  }
+  if (decimals > 0) {
+    out.push_back('.');
+    for (int pad = count; pad < decimals; ++pad) out.push_back('0');
+    out.append(count > decimals ? first + leading : first, last);
+  }
+  return out;
 }
 
 namespace {
@@ -193,8 +208,7 @@ std::string FormatSignificant(double value, int significant) {
     if (k >= 0) {
       ++kept[static_cast<std::size_t>(k)];
     } else {
-      kept.insert(0, "1");
-      kept.pop_back();
+      kept[0] = '1';  // 9.99..9 carried into 10.00..0
       ++exponent;
     }
   }

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1234567.5 and 1234568.5 are exact in single: ties go away from zero.
         GeneralCase{"TieAtSeventhDigit", 1234567.5, true, "1234568"},
         GeneralCase{"TieAtSeventhDigitOdd", 1234568.5, true, "1234569"},
+        GeneralCase{"CarryAddsADigit", 9999999.5, true, "10000000"},
+        GeneralCase{"DoubleCarriesIntoOne", 0.9999999999999999, false, "1"},
         GeneralCase{"WholeSingleKeepsAllDigits", 123456789, true, "123456792"},
         GeneralCase{"WholeBelow1e15", 1e15, true, "999999986991104"},
         GeneralCase{"WholeAbove1e15", 1e16, true, "1e16"}, GeneralCase{"Large", 1e20, true, "1e20"},

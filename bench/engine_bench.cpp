@@ -1,0 +1,63 @@
+// Times the engine operations that run on every keystroke and button press.
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+engine::DesignState WorkedExample() {
+  engine::DesignState s;
+  engine::SetBatteryVoltage(s, 12);
+  engine::SetBatteryCapacity(s, 12);
+  s.pRP = 10;
+  s.pRSET = 11.5f;
+  s.pRS = 0.1f;
+  s.pROVC1 = 10;
+  return s;
+}
+
+void BM_SetSetpointPercent(benchmark::State& state) {
+  engine::DesignState s = WorkedExample();
+  double percent = 85.7;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::SetSetpointPercent(s, engine::Setpoint::Vch, percent));
+    percent = percent == 85.7 ? 86.0 : 85.7;
+  }
+}
+BENCHMARK(BM_SetSetpointPercent);
+
+void BM_SetBatteryVoltage(benchmark::State& state) {
+  engine::DesignState s = WorkedExample();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::SetBatteryVoltage(s, 48));
+}
+BENCHMARK(BM_SetBatteryVoltage);
+
+void BM_Calculate(benchmark::State& state) {
+  const engine::DesignState start = WorkedExample();
+  for (auto _ : state) {
+    engine::DesignState s = start;
+    benchmark::DoNotOptimize(engine::Calculate(s));
+  }
+}
+BENCHMARK(BM_Calculate);
+
+void BM_Reverse(benchmark::State& state) {
+  engine::DesignState start = WorkedExample();
+  engine::Calculate(start);
+  start.pFRS1 = 51;
+  start.pFRS2 = 4.7f;
+  start.pFRS3 = 11;
+  start.pFRS4 = 120;
+  start.pFRG1 = 2;
+  start.pFRG2 = 5.1f;
+  start.pFROVC2 = 220;
+  for (auto _ : state) {
+    engine::DesignState s = start;
+    benchmark::DoNotOptimize(engine::Reverse(s));
+  }
+}
+BENCHMARK(BM_Reverse);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,15 @@
+file(REMOVE_RECURSE ${BINARY})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}
+                  -DUC3909_SOURCE_DIR=${UC3909_SOURCE_DIR} -DCMAKE_CXX_COMPILER=${CXX}
+                RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "configuring the outside project failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target consumer RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "building the outside project failed")
+endif()
+execute_process(COMMAND ${BINARY}/consumer RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "the outside project's program failed")
+endif()
