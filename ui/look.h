@@ -1,0 +1,64 @@
+#pragma once
+
+// The window's look: the system colour roles its controls are painted in,
+// the fonts, the contrast guard that keeps every text readable whatever the
+// platform's colours are, and the background picture.
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+
+namespace ui {
+
+// The colour roles the controls are described in, named after the classic
+// system colour table (the number is the role's index there).
+enum class SystemColour {
+  ScrollBar = 0,
+  InactiveTitleBar = 3,
+  WindowFrame = 6,
+  WindowText = 8,
+  Highlight = 13,
+  ButtonFace = 15,
+  ButtonShadow = 16,
+  ButtonText = 18,
+};
+
+// The platform's colour for a role: on Windows the system colour itself,
+// elsewhere the matching role of the application palette.
+QColor SystemColor(SystemColour role);
+
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The least change of `text` (darker or lighter, hue kept) that reads against
+// `back` with a contrast of at least 4.5:1.
+QColor Readable(const QColor& text, const QColor& back);
+
+// The greyed look of a disabled control's text: `text` blended towards
+// `back` as far as the contrast floor of 4.5:1 allows (never past half way).
+QColor Greyed(const QColor& text, const QColor& back);
+
+inline constexpr double kMinimumContrast = 4.5;
+
+enum class FontRole { Body, RedButton, Banner };
+
+// "宋体" (bold) for the body and the banner, "新宋体" for the three red
+// buttons, with a Song-style CJK face and then any CJK face where they are
+// missing. Sizes are in pixels of the 96-dpi layout, so text scales with it.
+QFont WindowFont(FontRole role);
+
+// Sets the label's text and, when the text is wider than the label can show
+// in its font, condenses the font just enough for it to fit. The fallback
+// faces draw Latin letters wider than "宋体" does, and the layout's boxes
+// were made for "宋体".
+void SetFittedText(QLabel* label, const QString& text, const QFont& base);
+
+// The decorative picture beneath every control, 882 x 709 at the 96-dpi
+// layout, drawn for the given device pixel ratio. Its tones are light enough
+// for dark text anywhere on it.
+QPixmap BackgroundPicture(qreal devicePixelRatio);
+
+}  // namespace ui

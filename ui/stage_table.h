@@ -1,0 +1,90 @@
+#pragma once
+
+// The two workflow stages as one table: for every control a stage touches,
+// whether it is enabled and, for a result label, whether it paints its own
+// back (opaque) or lets the frame show through (transparent). Each
+// transition applies its whole column; nothing else changes with the stage.
+// "保存" enters FinalStage disabled and is enabled by each successful
+// back-calculation, outside this table.
+
+#include <array>
+#include <string_view>
+
+namespace ui::stages {
+
+enum class Stage { Init, Final };
+
+enum class Back { Untouched, Opaque, Transparent };
+
+struct State {
+  bool enabled;
+  Back back;
+};
+
+struct Row {
+  std::string_view control;
+  State init;
+  State final;
+};
+
+inline constexpr State kOn{true, Back::Untouched};
+inline constexpr State kOff{false, Back::Untouched};
+inline constexpr State kOpaque{true, Back::Opaque};
+inline constexpr State kClear{true, Back::Transparent};
+inline constexpr State kOffOpaque{false, Back::Opaque};
+
+// clang-format off
+inline constexpr std::array kRows{
+  //  control           InitStage  FinalStage
+  Row{"Calculate",      kOn,       kOff},
+  Row{"ImportInit",     kOn,       kOff},
+  Row{"Adjust",         kOff,      kOn},
+  Row{"Reverse",        kOff,      kOn},
+  Row{"SaveFinal",      kOff,      kOff},
+  Row{"VBatParaCom",    kOn,       kOff},
+  Row{"AHBatParaCom",   kOn,       kOff},
+  Row{"RSETVal",        kOn,       kOff},
+  Row{"RSVal",          kOn,       kOff},
+  Row{"RPVal",          kOn,       kOff},
+  Row{"ROVC1Val",       kOn,       kOff},
+  Row{"VchInitPer",     kOn,       kOff},
+  Row{"VocInitPer",     kOn,       kOff},
+  Row{"VfInitPer",      kOn,       kOff},
+  Row{"ItcInitPer",     kOn,       kOff},
+  Row{"IoctInitPer",    kOn,       kOff},
+  Row{"IbulkInitPer",   kOn,       kOff},
+  Row{"RS1FinalVal",    kOff,      kOn},
+  Row{"RS2FinalVal",    kOff,      kOn},
+  Row{"RS3FinalVal",    kOff,      kOn},
+  Row{"RS4FinalVal",    kOff,      kOn},
+  Row{"RG1FinalVal",    kOff,      kOn},
+  Row{"RG2FinalVal",    kOff,      kOn},
+  Row{"ROVC2FinaVal",   kOff,      kOn},
+  Row{"RHVal",          kOpaque,   kClear},
+  Row{"VchInitVal",     kOpaque,   kClear},
+  Row{"VocInitVal",     kOpaque,   kClear},
+  Row{"VfInitVal",      kOpaque,   kClear},
+  Row{"ItcInitVal",     kOpaque,   kClear},
+  Row{"IoctInitVal",    kOpaque,   kClear},
+  Row{"IbulkInitVal",   kOpaque,   kClear},
+  Row{"RHFinalVal",     kClear,    kOpaque},
+  Row{"RPFinalVal",     kClear,    kOffOpaque},
+  Row{"VchFinalPer",    kClear,    kOpaque},
+  Row{"VocFinalPer",    kClear,    kOpaque},
+  Row{"VfFinalPer",     kClear,    kOpaque},
+  Row{"ItcFinalPer",    kClear,    kOpaque},
+  Row{"IoctFinalPer",   kClear,    kOpaque},
+  Row{"IbulkFinalPer",  kClear,    kOpaque},
+  Row{"VchFinalVal",    kClear,    kOpaque},
+  Row{"VocFinalVal",    kClear,    kOpaque},
+  Row{"VfFinalVal",     kClear,    kOpaque},
+  Row{"ItcFinalVal",    kClear,    kOpaque},
+  Row{"IoctFinalVal",   kClear,    kOpaque},
+  Row{"IbulkFinalVal",  kClear,    kOpaque},
+};
+// clang-format on
+
+// The one control a successful back-calculation enables.
+inline constexpr std::string_view kSaveCommand = "SaveFinal";
+
+}  // namespace ui::stages
