@@ -150,24 +150,28 @@ std::string FormatPattern(float value, Pattern pattern) {
   // A float has 24 significant bits and 100 needs 7, so the scaled value is
   // exact in double: the rounding below sees the exact binary value.
   const double scaled = std::fabs(static_cast<double>(value)) * scale;
-  const double whole = std::floor(scaled);
-  const double units = whole + (scaled - whole >= 0.5 ? 1.0 : 0.0);  // halves away from zero
-
-  // Digits of the scaled integer; the point goes in front of the last ones.
   std::array<char, 64> digits{};
   char* const first = digits.data();
   char* last = nullptr;
-  if (units < 0x1p64) {
-    last = std::to_chars(first, first + digits.size(), static_cast<std::uint64_t>(units)).ptr;
+  bool zero = false;
+  if (scaled < 0x1p63) {
+    // Truncation is exact here and the remainder below is exact too.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    // Halves go away from zero: the magnitude rounds up.
+    const std::uint64_t units = whole + (scaled - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+    zero = units == 0;
+    last = std::to_chars(first, first + digits.size(), units).ptr;
   } else {
-    last = std::to_chars(first, first + digits.size(), units, std::chars_format::fixed, 0).ptr;
+    // So large that it is a whole number already.
+    last = std::to_chars(first, first + digits.size(), scaled, std::chars_format::fixed, 0).ptr;
   }
+  // Digits of the scaled integer; the point goes in front of the last ones.
   const auto count = static_cast<int>(last - first);
   const int leading = count > decimals ? count - decimals : 1;  // digits before the point
 
   std::string out;
   out.reserve(static_cast<std::size_t>(leading + decimals + 2));
-  if (std::signbit(value) && units != 0.0) out.push_back('-');
+  if (std::signbit(value) && !zero) out.push_back('-');
   if (count > decimals) {
     out.append(first, first + leading);
   } else {
