@@ -1,0 +1,261 @@
+#include "paramfile/param_set.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/numeric.h"
+
+namespace paramfile {
+namespace {
+
+using engine::DesignState;
+
+// One line of the file: the field of the set it holds and the field of the
+// record it comes from and goes to. Exactly one of the two pairs is set.
+struct Line {
+  const char* name;
+  float ParameterSet::*single;
+  float DesignState::*stateSingle;
+  std::int16_t ParameterSet::*whole;
+  std::int16_t DesignState::*stateWhole;
+};
+
+constexpr Line Single(const char* name, float ParameterSet::*set, float DesignState::*state) {
+  return {name, set, state, nullptr, nullptr};
+}
+constexpr Line Whole(const char* name, std::int16_t ParameterSet::*set,
+                     std::int16_t DesignState::*state) {
+  return {name, nullptr, nullptr, set, state};
+}
+
+constexpr std::array<Line, kLineCount> kLines{{
+    Single("perVch", &ParameterSet::perVch, &DesignState::perVch),
+    Single("perVoc", &ParameterSet::perVoc, &DesignState::perVoc),
+    Single("perVf", &ParameterSet::perVf, &DesignState::perVf),
+    Single("perItc", &ParameterSet::perItc, &DesignState::perItc),
+    Single("perIoct", &ParameterSet::perIoct, &DesignState::perIoct),
+    Single("perIbulk", &ParameterSet::perIbulk, &DesignState::perIbulk),
+    Whole("pVRALV", &ParameterSet::pVRALV, &DesignState::pVRALV),
+    Whole("pVRALAH", &ParameterSet::pVRALAH, &DesignState::pVRALAH),
+    Single("pROVC1", &ParameterSet::pROVC1, &DesignState::pROVC1),
+    Single("pRSET", &ParameterSet::pRSET, &DesignState::pRSET),
+    Single("pRS", &ParameterSet::pRS, &DesignState::pRS),
+    Single("pRP", &ParameterSet::pRP, &DesignState::pRP),
+}};
+
+// The import's own set-point formulas: battery x percent x scale / 100, in
+// that order. For Itc the product with 1000 comes before the division, which
+// is not how the entry fields compute it, so the last bit may differ.
+struct SetpointRule {
+  const char* name;
+  float DesignState::*target;
+  std::int16_t DesignState::*battery;
+  float DesignState::*percent;
+  double scale;
+};
+
+constexpr std::array<SetpointRule, 6> kSetpoints{{
+    {"pVoc", &DesignState::pVoc, &DesignState::pVRALV, &DesignState::perVoc, 1.0},
+    {"pVf", &DesignState::pVf, &DesignState::pVRALV, &DesignState::perVf, 1.0},
+    {"pVch", &DesignState::pVch, &DesignState::pVRALV, &DesignState::perVch, 1.0},
+    {"pIoct", &DesignState::pIoct, &DesignState::pVRALAH, &DesignState::perIoct, 1.0},
+    {"pItc", &DesignState::pItc, &DesignState::pVRALAH, &DesignState::perItc, 1000.0},
+    {"pIbulk", &DesignState::pIbulk, &DesignState::pVRALAH, &DesignState::perIbulk, 1.0},
+}};
+
+std::string LineName(int line) { return "line " + std::to_string(line); }
+
+bool ReadsBackAs(std::string_view text, float value) {
+  const std::optional<double> read = engine::ReadStrict(text);
+  if (!read) return false;
+  const std::optional<float> single = engine::ToSingle(*read);
+  return single && std::bit_cast<std::uint32_t>(*single) == std::bit_cast<std::uint32_t>(value);
+}
+
+// The decimal text one unit in its last digit away from `text`, in magnitude
+// (up when `up`), or empty when that would cross zero.
+std::optional<std::string> StepLastDigit(std::string text, bool up) {
+  const std::size_t first = text.starts_with('-') ? 1 : 0;
+  std::size_t i = text.size();
+  while (i > first) {
+    --i;
+    char& c = text[i];
+    if (c == '.') continue;
+    if (up) {
+      if (c != '9') {
+        ++c;
+        return text;
+      }
+      c = '0';
+    } else {
+      if (c != '0') {
+        --c;
+        // "10" - 1 is "9", not "09".
+        if (text.size() > first + 1 && text[first] == '0' && text[first + 1] != '.') {
+          text.erase(first, 1);
+        }
+        return text;
+      }
+      c = '9';
+    }
+  }
+  if (!up) return std::nullopt;
+  text.insert(first, "1");
+  return text;
+}
+
+// Large enough for any float in fixed notation: 39 digits before the point,
+// at most 149 after it.
+constexpr std::size_t kTextRoom = 256;
+
+std::string WriteSingle(float value) {
+  std::array<char, kTextRoom> buffer{};
+  char* const begin = buffer.data();
+  char* const end = begin + buffer.size();
+
+  const std::string shortest(begin, std::to_chars(begin, end, value, std::chars_format::fixed).ptr);
+  if (ReadsBackAs(shortest, value)) return shortest;
+
+  // The reader rounds the text to double first and then to single; for a very
+  // few values that double rounding carries the shortest single text over to
+  // the neighbouring single. Look for the fewest decimals that survive both
+  // roundings: at each count the nearest text, else one of its neighbours
+  // (the interval that reads back as `value` is not always centred on it). The
+  // exact binary expansion always reads back, so the loop ends.
+  for (int decimals = 0; decimals < 160; ++decimals) {
+    const std::string nearest(
+        begin,
+        std::to_chars(begin, end, static_cast<double>(value), std::chars_format::fixed, decimals)
+            .ptr);
+    for (const std::optional<std::string>& candidate :
+         {std::optional<std::string>(nearest), StepLastDigit(nearest, false),
+          StepLastDigit(nearest, true)}) {
+      if (candidate && ReadsBackAs(*candidate, value)) return *candidate;
+    }
+  }
+  return shortest;  // not reached for a finite value
+}
+
+std::string WriteWhole(std::int16_t value) {
+  std::array<char, 8> buffer{};
+  return std::string(buffer.data(),
+                     std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+}
+
+ParseResult Refuse(ErrorKind kind, int line, std::string detail) {
+  return {std::nullopt, Error{kind, line, std::move(detail)}};
+}
+
+}  // namespace
+
+ParameterSet FromState(const DesignState& state) {
+  ParameterSet set;
+  for (const Line& line : kLines) {
+    if (line.single) {
+      set.*line.single = state.*line.stateSingle;
+    } else {
+      set.*line.whole = state.*line.stateWhole;
+    }
+  }
+  return set;
+}
+
+int FirstUnwritableLine(const ParameterSet& set) {
+  for (int i = 0; i < kLineCount; ++i) {
+    const Line& line = kLines[static_cast<std::size_t>(i)];
+    if (line.single && !std::isfinite(set.*line.single)) return i + 1;
+  }
+  return 0;
+}
+
+std::string Serialize(const ParameterSet& set) {
+  std::string text;
+  for (const Line& line : kLines) {
+    text += line.single ? WriteSingle(set.*line.single) : WriteWhole(set.*line.whole);
+    text += "\r\n";
+  }
+  return text;
+}
+
+ParseResult Parse(std::string_view bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+
+  // Split first, convert afterwards: a line too many refuses the file even
+  // when an earlier line is bad, and before anything is converted.
+  std::array<std::string_view, kLineCount> texts{};
+  int count = 0;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    if (count == kLineCount) {
+      return Refuse(ErrorKind::TooManyLines, kLineCount + 1, "more than twelve lines");
+    }
+    const std::size_t feed = bytes.find('\n', pos);
+    std::string_view text;
+    if (feed == std::string_view::npos) {
+      text = bytes.substr(pos);  // a last line without a line end still counts
+      pos = bytes.size();
+    } else {
+      text = bytes.substr(pos, feed - pos);
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      pos = feed + 1;
+    }
+    texts[static_cast<std::size_t>(count++)] = text;
+  }
+
+  ParameterSet set;
+  for (int i = 0; i < kLineCount; ++i) {
+    const int number = i + 1;
+    const Line& line = kLines[static_cast<std::size_t>(i)];
+    if (i >= count) return Refuse(ErrorKind::BadLine, number, LineName(number) + " is missing");
+    const std::optional<double> read = engine::ReadStrict(texts[static_cast<std::size_t>(i)]);
+    if (!read) return Refuse(ErrorKind::BadLine, number, LineName(number) + " is not a number");
+    if (line.single) {
+      const std::optional<float> single = engine::ToSingle(*read);
+      if (!single) {
+        return Refuse(ErrorKind::OutOfRange, number,
+                      LineName(number) + " does not fit in single precision");
+      }
+      set.*line.single = *single;
+    } else {
+      const std::optional<std::int16_t> whole = engine::ToInt16(*read);
+      if (!whole) {
+        return Refuse(ErrorKind::OutOfRange, number,
+                      LineName(number) + " is outside -32768..32767");
+      }
+      set.*line.whole = *whole;
+    }
+  }
+  return {set, Error{}};
+}
+
+ImportResult ApplyImport(const DesignState& current, const ParameterSet& set) {
+  DesignState next = current;
+  for (const Line& line : kLines) {
+    if (line.single) {
+      next.*line.stateSingle = set.*line.single;
+    } else {
+      next.*line.stateWhole = set.*line.whole;
+    }
+  }
+  for (const SetpointRule& rule : kSetpoints) {
+    const double value = static_cast<double>(next.*rule.battery) *
+                         static_cast<double>(next.*rule.percent) * rule.scale / 100.0;
+    const std::optional<float> single = engine::ToSingle(value);
+    if (!single) {
+      return {std::nullopt, Error{ErrorKind::SetpointOverflow, 0,
+                                  std::string(rule.name) + " does not fit in single precision"}};
+    }
+    next.*rule.target = *single;
+  }
+  return {next, Error{}};
+}
+
+}  // namespace paramfile
