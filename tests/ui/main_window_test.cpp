@@ -1,0 +1,889 @@
+// Drives the real main window as a user does: keystrokes, pastes through the
+// clipboard, picks from the open drop-down list, clicks on buttons and menu
+// entries, the real file dialogs. Expected texts are written from the design,
+// never computed by the code under test. Any modal box a test does not
+// expect fails that test (and is closed so the run goes on).
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "ui/main_window.h"
+
+namespace {
+
+// The stage table, as the design gives it (not read from the code).
+struct StageExpectation {
+  const char* control;
+  bool initEnabled;
+  int initOpaque;  // 1 opaque, 0 transparent, -1 not a result label
+  bool finalEnabled;
+  int finalOpaque;
+};
+
+constexpr StageExpectation kStages[] = {
+    {"Calculate", true, -1, false, -1},     {"ImportInit", true, -1, false, -1},
+    {"Adjust", false, -1, true, -1},        {"Reverse", false, -1, true, -1},
+    {"VBatParaCom", true, -1, false, -1},   {"AHBatParaCom", true, -1, false, -1},
+    {"RSETVal", true, -1, false, -1},       {"RSVal", true, -1, false, -1},
+    {"RPVal", true, -1, false, -1},         {"ROVC1Val", true, -1, false, -1},
+    {"VchInitPer", true, -1, false, -1},    {"VocInitPer", true, -1, false, -1},
+    {"VfInitPer", true, -1, false, -1},     {"ItcInitPer", true, -1, false, -1},
+    {"IoctInitPer", true, -1, false, -1},   {"IbulkInitPer", true, -1, false, -1},
+    {"RS1FinalVal", false, -1, true, -1},   {"RS2FinalVal", false, -1, true, -1},
+    {"RS3FinalVal", false, -1, true, -1},   {"RS4FinalVal", false, -1, true, -1},
+    {"RG1FinalVal", false, -1, true, -1},   {"RG2FinalVal", false, -1, true, -1},
+    {"ROVC2FinaVal", false, -1, true, -1},  {"RHVal", true, 1, true, 0},
+    {"VchInitVal", true, 1, true, 0},       {"VocInitVal", true, 1, true, 0},
+    {"VfInitVal", true, 1, true, 0},        {"ItcInitVal", true, 1, true, 0},
+    {"IoctInitVal", true, 1, true, 0},      {"IbulkInitVal", true, 1, true, 0},
+    {"RHFinalVal", true, 0, true, 1},       {"RPFinalVal", true, 0, false, 1},
+    {"VchFinalPer", true, 0, true, 1},      {"VocFinalPer", true, 0, true, 1},
+    {"VfFinalPer", true, 0, true, 1},       {"ItcFinalPer", true, 0, true, 1},
+    {"IoctFinalPer", true, 0, true, 1},     {"IbulkFinalPer", true, 0, true, 1},
+    {"VchFinalVal", true, 0, true, 1},      {"VocFinalVal", true, 0, true, 1},
+    {"VfFinalVal", true, 0, true, 1},       {"ItcFinalVal", true, 0, true, 1},
+    {"IoctFinalVal", true, 0, true, 1},     {"IbulkFinalVal", true, 0, true, 1},
+    // Untouched by the stages: always enabled and opaque.
+    {"RS1Val", true, 1, true, 1},           {"RG2Val", true, 1, true, 1},
+    {"ROVC2Val", true, 1, true, 1},
+};
+
+const char* const kResultLabels[] = {
+    "VchInitVal",  "VocInitVal",  "VfInitVal",    "ItcInitVal",   "IoctInitVal",  "IbulkInitVal",
+    "VchFinalPer", "VocFinalPer", "VfFinalPer",   "ItcFinalPer",  "IoctFinalPer", "IbulkFinalPer",
+    "VchFinalVal", "VocFinalVal", "VfFinalVal",   "ItcFinalVal",  "IoctFinalVal", "IbulkFinalVal",
+    "RPFinalVal",  "RHVal",       "RHFinalVal",   "ROVC2Val",     "RS1Val",       "RS2Val",
+    "RS3Val",      "RS4Val",      "RG1Val",       "RG2Val"};
+
+const char* const kFinalLists[] = {"RS1FinalVal", "RS2FinalVal", "RS3FinalVal", "RS4FinalVal",
+                                   "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"};
+
+struct SeenBox {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  QString observed;  // a control's text while the box was open
+};
+
+// WCAG 2 contrast, written out here so the check does not trust the window.
+double Lin(int v) {
+  const double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Contrast(const QColor& a, const QColor& b) {
+  auto lum = [](const QColor& c) {
+    return 0.2126 * Lin(c.red()) + 0.7152 * Lin(c.green()) + 0.0722 * Lin(c.blue());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void qtReportsOnlyRealChanges();
+  void startUpState();
+  void entryExamples_data();
+  void entryExamples();
+  void rejectedEntryIsMarkedUntilValid();
+  void wholeDesignRoad();
+  void refusals_data();
+  void refusals();
+  void cancelledDialogsChangeNothing();
+  void badFileImportsNothing();
+  void usageBox();
+  void enterAndEscPressCalculate();
+  void everyTextReadsAndFits();
+  void backgroundPicture();
+  void accessibleNamesAndTabOrder();
+  // Last: ending the event loop leaves Qt refusing further nested loops.
+  void closingEndsTheEventLoop();
+
+ private:
+  template <typename T>
+  T* Find(const char* name) const;
+  QString Text(const char* name) const;
+  void Run(const QStringList& actions);
+  void Pick(const char* list, const QString& item);
+  void Focus(QWidget* w);
+  void Type(const char* control, const QString& text);
+  void Paste(const char* control, const QString& text);
+  void Click(const char* button);
+  void CheckStage(bool final) const;
+  SeenBox ExpectBox(const std::function<void()>& trigger, const char* observe = nullptr);
+  void ThroughDialog(const char* button, const char* dialogName, const QString& path,
+                     QString* title = nullptr, QStringList* filters = nullptr, QString* folder = nullptr);
+
+  std::unique_ptr<ui::MainWindow> window_;
+  QTimer watchdog_;
+  bool expecting_ = false;
+  QStringList unexpected_;
+};
+
+template <typename T>
+T* MainWindowTest::Find(const char* name) const {
+  T* w = window_->findChild<T*>(QString::fromUtf8(name));
+  if (!w) qFatal("no control %s of the expected class", name);
+  return w;
+}
+
+QString MainWindowTest::Text(const char* name) const {
+  QWidget* w = Find<QWidget>(name);
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  return QStringLiteral("<no text>");
+}
+
+void MainWindowTest::init() {
+  unexpected_.clear();
+  expecting_ = false;
+  window_ = std::make_unique<ui::MainWindow>();
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  watchdog_.setInterval(50);
+  watchdog_.disconnect();
+  connect(&watchdog_, &QTimer::timeout, this, [this] {
+    if (expecting_) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      QString what = modal->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) what += QStringLiteral(": ") + box->text();
+      unexpected_ << what;
+      modal->close();
+    }
+  });
+  watchdog_.start();
+}
+
+void MainWindowTest::cleanup() {
+  watchdog_.stop();
+  window_.reset();
+  QVERIFY2(unexpected_.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + unexpected_.join(" | ")));
+}
+
+void MainWindowTest::Focus(QWidget* w) {
+  // After a dialog the window must be active again before it takes focus.
+  if (!w->window()->isActiveWindow()) {
+    w->window()->activateWindow();
+    QTRY_VERIFY(w->window()->isActiveWindow());
+  }
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+  QTRY_VERIFY(w->hasFocus());
+}
+
+void MainWindowTest::Type(const char* control, const QString& text) {
+  QWidget* w = Find<QWidget>(control);
+  Focus(w);
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) {
+    QTest::keyClick(w, Qt::Key_Backspace);
+  } else {
+    QTest::keyClicks(w, text);
+  }
+}
+
+void MainWindowTest::Paste(const char* control, const QString& text) {
+  QWidget* w = Find<QWidget>(control);
+  Focus(w);
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+}
+
+void MainWindowTest::Pick(const char* list, const QString& item) {
+  auto* combo = Find<QComboBox>(list);
+  Focus(combo);
+  QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);  // opens the list
+  QAbstractItemView* view = combo->view();
+  QTRY_VERIFY(view->isVisible());
+  const int row = combo->findText(item, Qt::MatchExactly);
+  QVERIFY2(row >= 0, qPrintable(item));
+  const QModelIndex index = view->model()->index(row, 0);
+  view->scrollTo(index);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  QTRY_VERIFY(!view->isVisible());
+}
+
+void MainWindowTest::Click(const char* button) {
+  auto* b = Find<QPushButton>(button);
+  QVERIFY2(b->isEnabled(), button);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// "verb:control:text" steps: pick, type, paste, append (End then type).
+void MainWindowTest::Run(const QStringList& actions) {
+  for (const QString& a : actions) {
+    const QString verb = a.section(':', 0, 0);
+    const QByteArray control = a.section(':', 1, 1).toUtf8();
+    const QString text = a.section(':', 2);
+    if (verb == "pick") {
+      Pick(control.constData(), text);
+    } else if (verb == "type") {
+      Type(control.constData(), text);
+    } else if (verb == "paste") {
+      Paste(control.constData(), text);
+    } else if (verb == "append") {
+      QWidget* w = Find<QWidget>(control.constData());
+      Focus(w);
+      QTest::keyClick(w, Qt::Key_End);
+      QTest::keyClicks(w, text);
+    } else {
+      QFAIL(qPrintable("unknown step " + a));
+    }
+  }
+}
+
+void MainWindowTest::CheckStage(bool final) const {
+  for (const StageExpectation& e : kStages) {
+    QWidget* w = Find<QWidget>(e.control);
+    const bool enabled = final ? e.finalEnabled : e.initEnabled;
+    const int opaque = final ? e.finalOpaque : e.initOpaque;
+    QVERIFY2(w->isEnabled() == enabled, e.control);
+    if (opaque >= 0) QVERIFY2(w->autoFillBackground() == (opaque == 1), e.control);
+  }
+}
+
+SeenBox MainWindowTest::ExpectBox(const std::function<void()>& trigger, const char* observe) {
+  SeenBox seen;
+  expecting_ = true;
+  QTimer poll;
+  poll.setInterval(20);
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || seen.seen) return;
+    seen.seen = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    if (observe) seen.observed = Text(observe);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+      box->close();
+    }
+  });
+  poll.start();
+  trigger();
+  poll.stop();
+  expecting_ = false;
+  return seen;
+}
+
+// Presses `button`, waits for the named file dialog, records how it was
+// set up, types `path` into its file name box and accepts it (or cancels
+// when `path` is empty).
+void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, const QString& path,
+                                   QString* title, QStringList* filters, QString* folder) {
+  auto* dialog = Find<QFileDialog>(dialogName);
+  QCOMPARE(dialog->parent(), window_.get());
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  bool handled = false;
+  expecting_ = true;
+  QTimer poll;
+  poll.setInterval(20);
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (handled || QApplication::activeModalWidget() != dialog) return;
+    handled = true;
+    if (title) *title = dialog->windowTitle();
+    if (filters) *filters = dialog->nameFilters();
+    if (folder) *folder = dialog->directory().absolutePath();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (path.isEmpty()) {
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      return;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
+    if (!accept) accept = buttons->button(QDialogButtonBox::Save);
+    QTest::mouseClick(accept, Qt::LeftButton);
+  });
+  poll.start();
+  Click(button);
+  poll.stop();
+  expecting_ = false;
+  QVERIFY2(handled, dialogName);
+  QVERIFY(!dialog->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+
+// The entry handling relies on Qt reporting a text change only when the text
+// really differs, for typed and for code-set text alike.
+void MainWindowTest::qtReportsOnlyRealChanges() {
+  QLineEdit edit;
+  QSignalSpy editSpy(&edit, &QLineEdit::textChanged);
+  edit.setText("85");
+  edit.setText("85");
+  QCOMPARE(editSpy.count(), 1);
+  QComboBox list;
+  list.setEditable(true);
+  QSignalSpy listSpy(&list, &QComboBox::editTextChanged);
+  list.setEditText("12");
+  list.setEditText("12");
+  QCOMPARE(listSpy.count(), 1);
+}
+
+void MainWindowTest::startUpState() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral("UC3909参数设计"));
+  QWidget* client = window_->centralWidget();
+  QCOMPARE(client->size(), QSize(831, 657));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY((window_->windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
+
+  QCOMPARE(Text("UNIT(3)"), QStringLiteral("AH"));
+  QCOMPARE(Text("UNIT(2)"), QStringLiteral("V"));
+  for (const char* name : {"VBatParaCom", "AHBatParaCom", "RSETVal", "RSVal", "RPVal", "ROVC1Val",
+                           "VchInitPer", "VocInitPer", "VfInitPer", "ItcInitPer", "IoctInitPer",
+                           "IbulkInitPer"}) {
+    QVERIFY2(Text(name) == QStringLiteral("输入"), name);
+  }
+  for (const char* name : kFinalLists) QVERIFY2(Text(name).isEmpty(), name);
+  for (const char* name : kResultLabels) QVERIFY2(Text(name).trimmed().isEmpty(), name);
+
+  // List contents, from the standard value table and the fixed lists.
+  auto items = [this](const char* name) {
+    QStringList texts;
+    auto* c = Find<QComboBox>(name);
+    for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+    return texts;
+  };
+  QCOMPARE(items("VBatParaCom"), (QStringList{"6", "12", "24", "48", "76"}));
+  QCOMPARE(items("AHBatParaCom"), (QStringList{"6", "12", "24", "48"}));
+  QCOMPARE(items("RSETVal"), QStringList{"11.5"});
+  QCOMPARE(items("RSVal"), QStringList{"0.1"});
+  for (const char* name : {"RPVal", "ROVC1Val", "RS1FinalVal", "RS2FinalVal", "RS3FinalVal",
+                           "RS4FinalVal", "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"}) {
+    const QStringList t = items(name);
+    QCOMPARE(t.size(), 58);
+    QCOMPARE(t[0], QStringLiteral("1"));
+    QCOMPARE(t[3], QStringLiteral("4.7"));
+    QCOMPARE(t[11], QStringLiteral("11.5"));
+    QCOMPARE(t[12], QStringLiteral("12"));
+    QCOMPARE(t[54], QStringLiteral("681"));
+    QCOMPARE(t[57], QStringLiteral("910"));
+    QCOMPARE(Find<QComboBox>(name)->insertPolicy(), QComboBox::NoInsert);
+  }
+  CheckStage(false);
+  QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
+
+  // The public shape: classes and menu actions by name.
+  for (const char* f : {"Frame1", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8",
+                        "Frame9", "CharParaInit", "CharParaFina"}) {
+    Find<QGroupBox>(f);
+  }
+  for (const char* l : {"Image1", "Label19", "UNIT(27)", "Label6(10)", "Label4(4)", "RS1Final"}) {
+    Find<QLabel>(l);
+  }
+  for (const char* l : {"Line1", "Line2", "Line3"}) Find<QFrame>(l);
+  QCOMPARE(Find<QAction>("Help")->text(), QStringLiteral("使用说明"));
+  QCOMPARE(Find<QAction>("End")->text(), QStringLiteral("退出"));
+  QCOMPARE(window_->menuBar()->actions().size(), 2);
+  QCOMPARE(Find<QGroupBox>("CharParaInit")->geometry(), QRect(216, 88, 249, 257));
+  QCOMPARE(Find<QWidget>("ROVC2FinaVal")->geometry(), QRect(168, 56, 89, 27));
+}
+
+void MainWindowTest::entryExamples_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("expected");  // control=text
+
+  QTest::newRow("pick 48 V shows the voltages and percentages")
+      << QStringList{"pick:VBatParaCom:48"}
+      << QStringList{"VchInitVal=40.8", "VocInitVal=60.0", "VfInitVal=56.2", "VchInitPer=85",
+                     "VocInitPer=125", "VfInitPer=117", "VBatParaCom=48", "ItcInitPer=输入"};
+  QTest::newRow("pick 6 Ah shows the currents and percentages")
+      << QStringList{"pick:AHBatParaCom:6"}
+      << QStringList{"ItcInitVal=24", "IoctInitVal=0.12", "IbulkInitVal=1.20", "ItcInitPer=0.4",
+                     "IoctInitPer=2", "IbulkInitPer=20", "VchInitPer=输入"};
+  QTest::newRow("typed 13.5 V rounds to 14 V, list keeps its text")
+      << QStringList{"type:VBatParaCom:13.5"}
+      << QStringList{"VBatParaCom=13.5", "VchInitVal=11.9", "VocInitVal=17.5", "VfInitVal=16.4"};
+  QTest::newRow("typed 12.5 V rounds to 12 V")
+      << QStringList{"type:VBatParaCom:12.5"} << QStringList{"VchInitVal=10.2", "VocInitVal=15.0"};
+  QTest::newRow("typing 85.7 key by key leaves 857")
+      << QStringList{"pick:VBatParaCom:12", "type:VchInitPer:85.7"}
+      << QStringList{"VchInitPer=857", "VchInitVal=102.8"};
+  QTest::newRow("pasting 85.7 leaves 86")
+      << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:85.7"}
+      << QStringList{"VchInitPer=86", "VchInitVal=10.3"};
+  QTest::newRow("a point typed after the digits vanishes")
+      << QStringList{"pick:VBatParaCom:12", "type:VocInitPer:120."}
+      << QStringList{"VocInitPer=120", "VocInitVal=14.4"};
+  QTest::newRow("leading zeros vanish")
+      << QStringList{"pick:VBatParaCom:12", "type:VfInitPer:085"}
+      << QStringList{"VfInitPer=85", "VfInitVal=10.2"};
+  QTest::newRow("emptying ItcInitPer stores 0")
+      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:"}
+      << QStringList{"ItcInitPer=0.0", "ItcInitVal=0"};
+  QTest::newRow("pasting 0.47 into ItcInitPer leaves 0.5")
+      << QStringList{"pick:AHBatParaCom:12", "paste:ItcInitPer:0.47"}
+      << QStringList{"ItcInitPer=0.5", "ItcInitVal=60"};
+  QTest::newRow("typing 1 into ItcInitPer leaves 1.0")
+      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:1"}
+      << QStringList{"ItcInitPer=1.0", "ItcInitVal=120"};
+  QTest::newRow("a digit behind the initial text reads as 0")
+      << QStringList{"append:IoctInitPer:5"} << QStringList{"IoctInitPer=0", "IoctInitVal=0.00"};
+  QTest::newRow("a pasted negative percentage keeps its minus sign")
+      << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:-5"}
+      << QStringList{"VchInitPer=-5", "VchInitVal=-0.6"};
+  QTest::newRow("a percentage before any battery gives 0")
+      << QStringList{"type:VchInitPer:90"} << QStringList{"VchInitPer=90", "VchInitVal=0.0"};
+  QTest::newRow("a new battery keeps the edited percentage")
+      << QStringList{"pick:VBatParaCom:12", "type:VchInitPer:90", "pick:VBatParaCom:24"}
+      << QStringList{"VchInitPer=90", "VchInitVal=21.6", "VocInitVal=30.0"};
+}
+
+void MainWindowTest::entryExamples() {
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, expected);
+  Run(steps);
+  for (const QString& e : expected) {
+    const QByteArray control = e.section('=', 0, 0).toUtf8();
+    QCOMPARE(Text(control.constData()), e.section('=', 1));
+  }
+}
+
+void MainWindowTest::rejectedEntryIsMarkedUntilValid() {
+  auto* bat = Find<QComboBox>("VBatParaCom");
+  const QColor normal = bat->lineEdit()->palette().color(QPalette::Text);
+  Type("VBatParaCom", "4000");
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("3400.0"));
+  QTest::keyClick(bat, Qt::Key_0);  // 40000 does not fit a 16-bit battery value
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("40000"));
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("3400.0"));  // record unchanged
+  const QColor marked = bat->lineEdit()->palette().color(QPalette::Text);
+  QVERIFY(marked.red() > 2 * marked.green() && marked.red() > 2 * marked.blue());
+  QVERIFY(!bat->toolTip().isEmpty());
+  QVERIFY(Contrast(marked, bat->lineEdit()->palette().color(QPalette::Base)) >= 4.5);
+  QTest::keyClick(bat, Qt::Key_Backspace);
+  QCOMPARE(bat->lineEdit()->palette().color(QPalette::Text), normal);
+  QVERIFY(bat->toolTip().isEmpty());
+
+  // A percentage too large for single precision, and a resistor.
+  Paste("VchInitPer", "1e39");
+  auto* per = Find<QLineEdit>("VchInitPer");
+  QVERIFY(!per->toolTip().isEmpty());
+  QCOMPARE(per->text(), QStringLiteral("1e39"));
+  Paste("VchInitPer", "85");
+  QVERIFY(per->toolTip().isEmpty());
+  Paste("RPVal", "1e40");
+  QVERIFY(!Find<QComboBox>("RPVal")->toolTip().isEmpty());
+}
+
+void MainWindowTest::wholeDesignRoad() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "type:ROVC1Val:10"});
+  Click("Calculate");
+  const QStringList computed{"RS2Val=4.7", "RS1Val=50.5",  "RS3Val=10.8", "RS4Val=132.3",
+                             "RHVal=55.2", "RG1Val=2.4",   "RG2Val=5.4",  "ROVC2Val=225.0"};
+  for (const QString& e : computed) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  CheckStage(true);
+  QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
+
+  // Picks: one typed with a unit behind it, one typed over and then picked.
+  Run({"type:RS1FinalVal:51k", "pick:RS2FinalVal:4.7", "type:RS3FinalVal:abc",
+       "pick:RS3FinalVal:11", "pick:RS4FinalVal:120", "pick:RG1FinalVal:2", "pick:RG2FinalVal:5.1",
+       "pick:ROVC2FinaVal:220"});
+  QCOMPARE(Text("RS3FinalVal"), QStringLiteral("11"));
+  Click("Reverse");
+  const QStringList achieved{
+      "RHFinalVal=55.7",  "RPFinalVal=10.1",   "VchFinalVal=10.2", "VocFinalVal=15.0",
+      "VfFinalVal=13.9",  "ItcFinalVal=40.0",  "IbulkFinalVal=2.1", "IoctFinalVal=0.2",
+      "VchFinalPer=85",   "VfFinalPer=116",    "VocFinalPer=125",  "IoctFinalPer=2",
+      "ItcFinalPer=0.3",  "IbulkFinalPer=18"};
+  for (const QString& e : achieved) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+  CheckStage(true);  // Reverse changes nothing else of the stage
+
+  // Save: the requested inputs, twelve lines with CR LF.
+  const QString path = dir.filePath("design.txt");
+  QString title, folder;
+  QStringList filters;
+  ThroughDialog("SaveFinal", "SaveDialog", path, &title, &filters, &folder);
+  QCOMPARE(title, QStringLiteral("保存充电参数百分比值"));
+  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", "所有文件(*.*)"}));
+  QCOMPARE(folder, QDir::homePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(bytes.endsWith("\r\n"));
+  const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+  QCOMPARE(lines.size(), 12);
+  const double want[12] = {85, 125, 117, 0.4, 2, 20, 12, 12, 10, 11.5, 0.1, 10};
+  for (int i = 0; i < 12; ++i) {
+    if (i < 11) QVERIFY(lines[i].endsWith('\r'));
+    QCOMPARE(static_cast<float>(lines[i].trimmed().toDouble()), static_cast<float>(want[i]));
+  }
+
+  // Adjust: back to the start-up states, with every text kept.
+  Click("Adjust");
+  CheckStage(false);
+  QCOMPARE(Text("RS1FinalVal"), QStringLiteral("51k"));
+  QCOMPARE(Text("RHFinalVal"), QStringLiteral("55.7"));
+  QCOMPARE(Text("RS4Val"), QStringLiteral("132.3"));
+
+  // Change the inputs, then import the saved set over them.
+  Run({"pick:VBatParaCom:24", "pick:AHBatParaCom:48", "type:RPVal:20", "type:VchInitPer:90"});
+  ThroughDialog("ImportInit", "ImportDialog", path, &title, &filters, &folder);
+  QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
+  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", "所有文件(*.*)"}));
+  QCOMPARE(folder, QDir::homePath());
+  const QStringList imported{
+      "VchInitVal=10.2", "VchInitPer=85",  "VfInitVal=14.0",   "VfInitPer=117",
+      "VocInitVal=15.0", "VocInitPer=125", "IoctInitVal=0.24", "IoctInitPer=2",
+      "ItcInitVal=48",   "ItcInitPer=0.4", "IbulkInitVal=2.40", "IbulkInitPer=20",
+      "VBatParaCom=12",  "AHBatParaCom=12", "RSETVal=11.5",    "ROVC1Val=10",
+      "RSVal=0.1",       "RPVal=10"};
+  for (const QString& e : imported) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  CheckStage(false);
+  QCOMPARE(Text("RS1FinalVal"), QStringLiteral("51k"));  // import leaves the picks alone
+
+  // Calculate again: the earlier picks are still there, Reverse runs at once.
+  Click("Calculate");
+  CheckStage(true);
+  QCOMPARE(Text("RS4Val"), QStringLiteral("132.3"));
+  Click("Reverse");
+  QCOMPARE(Text("VfFinalPer"), QStringLiteral("116"));
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+  Click("Reverse");  // twice in a row: still enabled
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+void MainWindowTest::refusals_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<bool>("calculateFirst");  // then the refused command is Reverse
+  QTest::addColumn<QString>("refusal");
+  QTest::addColumn<QString>("observe");   // control=text while the box is open
+
+  const QStringList battery{"pick:VBatParaCom:12", "pick:AHBatParaCom:12"};
+  const QStringList inputs = battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5",
+                                                   "pick:RSVal:0.1", "pick:ROVC1Val:10"};
+  const QStringList picks{"pick:RS1FinalVal:51", "pick:RS2FinalVal:4.7", "pick:RS3FinalVal:11",
+                          "pick:RS4FinalVal:120", "pick:RG1FinalVal:2", "pick:RG2FinalVal:5.1",
+                          "pick:ROVC2FinaVal:220"};
+
+  QTest::newRow("no battery: set-points are zero")
+      << QStringList{"pick:RPVal:10"} << false << "注意：你输入的充电参数为0" << "RS2Val= ";
+  QTest::newRow("a zero percentage")
+      << (inputs + QStringList{"type:IoctInitPer:0"}) << false << "注意：你输入的充电参数为0"
+      << "RS2Val= ";
+  QTest::newRow("RS3//RS4 without a leading number")
+      << (battery + QStringList{"type:RPVal:abc"}) << false << "注意：你输入的电阻参数RS3//RS4为0"
+      << "RS2Val= ";
+  QTest::newRow("RSET zero: the divider is already shown")
+      << (battery + QStringList{"pick:RPVal:10"}) << false << "注意：你输入的电阻参数RSET为0"
+      << "RS2Val=4.7";
+  QTest::newRow("RS zero")
+      << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5"}) << false
+      << "注意：你输入的电阻参数RS为0" << "RHVal=55.2";
+  QTest::newRow("ROVC1 zero")
+      << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5", "pick:RSVal:0.1"}) << false
+      << "注意：你输入的电阻参数ROVC1为0" << "RG1Val= ";
+  QTest::newRow("an RS pick left empty")
+      << (inputs + QStringList{"*"} + picks + QStringList{"type:RS2FinalVal:"}) << true
+      << "注意：你调整的RSn电阻值为0" << "RHFinalVal= ";
+  QTest::newRow("an RG pick without a number")
+      << (inputs + QStringList{"*"} + picks + QStringList{"type:RG1FinalVal:x"}) << true
+      << "注意：你调整的RGn电阻值为0" << "RHFinalVal= ";
+  QTest::newRow("ROVC2 pick left empty")
+      << (inputs + QStringList{"*"} + picks + QStringList{"type:ROVC2FinaVal:"}) << true
+      << "注意：你调整的电阻值ROVC2为0" << "RHFinalVal= ";
+  QTest::newRow("a refused Reverse after a good one keeps results and 保存")
+      << (inputs + QStringList{"*"} + picks + QStringList{"!", "type:RG2FinalVal:"}) << true
+      << "注意：你调整的RGn电阻值为0" << "RHFinalVal=55.7";
+}
+
+// Steps before "*" run in InitStage, "*" presses 计算, "!" presses 反推.
+void MainWindowTest::refusals() {
+  QFETCH(QStringList, steps);
+  QFETCH(bool, calculateFirst);
+  QFETCH(QString, refusal);
+  QFETCH(QString, observe);
+  for (const QString& s : steps) {
+    if (s == "*") {
+      Click("Calculate");
+    } else if (s == "!") {
+      Click("Reverse");
+    } else {
+      Run({s});
+    }
+  }
+  const bool saveBefore = Find<QPushButton>("SaveFinal")->isEnabled();
+  const QByteArray observed = observe.section('=', 0, 0).toUtf8();
+  const SeenBox box = ExpectBox([&] { Click(calculateFirst ? "Reverse" : "Calculate"); },
+                                observed.constData());
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("错误提示"));
+  QCOMPARE(box.text, refusal);
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QCOMPARE(box.buttons, 1);
+  QCOMPARE(box.observed, observe.section('=', 1));
+  CheckStage(calculateFirst);
+  QCOMPARE(Find<QPushButton>("SaveFinal")->isEnabled(), saveBefore);
+}
+
+void MainWindowTest::cancelledDialogsChangeNothing() {
+  QTemporaryDir dir;
+  Run({"pick:VBatParaCom:12"});
+  ThroughDialog("ImportInit", "ImportDialog", QString());
+  QCOMPARE(Text("VchInitPer"), QStringLiteral("85"));
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("12"));
+  CheckStage(false);
+
+  Run({"pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5", "pick:RSVal:0.1",
+       "pick:ROVC1Val:10"});
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+  Click("Reverse");
+  QDir::setCurrent(dir.path());
+  ThroughDialog("SaveFinal", "SaveDialog", QString());
+  QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  CheckStage(true);
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+void MainWindowTest::badFileImportsNothing() {
+  QTemporaryDir dir;
+  const QByteArray good = "85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n48\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {{"thirteen.txt", good + "\r\n"},
+                        {"empty.txt", QByteArray()},
+                        {"word.txt", QByteArray(good).replace("117", "abc")},
+                        {"capacity.txt", QByteArray(good).replace("\r\n12\r\n", "\r\n40000\r\n")}};
+  Run({"pick:VBatParaCom:24"});
+  for (const Case& c : cases) {
+    QFile f(dir.filePath(c.name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    ThroughDialog("ImportInit", "ImportDialog", f.fileName());
+    QVERIFY2(Text("VBatParaCom") == QStringLiteral("24"), c.name);
+    QVERIFY2(Text("VchInitVal") == QStringLiteral("20.4"), c.name);
+    QVERIFY2(Text("RSETVal") == QStringLiteral("输入"), c.name);
+  }
+  // And the good file goes through: a line 1 of 85.6 shows as 86.
+  QFile f(dir.filePath("good.txt"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(good).replace("85\r\n", " 85.6 \r\n").replace("0.1\r\n", ".1\r\n"));
+  f.close();
+  ThroughDialog("ImportInit", "ImportDialog", f.fileName());
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("48"));
+  QCOMPARE(Text("VchInitPer"), QStringLiteral("86"));
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("41.3"));  // 48 x 86 / 100
+  QCOMPARE(Text("RSVal"), QStringLiteral("0.1"));
+}
+
+void MainWindowTest::usageBox() {
+  Run({"pick:VBatParaCom:12"});
+  QMenuBar* bar = window_->menuBar();
+  QAction* help = Find<QAction>("Help");
+  const SeenBox box = ExpectBox(
+      [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center()); });
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("使用说明"));
+  QCOMPARE(box.icon, QMessageBox::NoIcon);
+  QCOMPARE(box.buttons, 1);
+  QCOMPARE(box.text.split('\n'),
+           (QStringList{"1.填入电池参数，充电参数", "2.输入RS3//RS4值", "3.输入RSET值",
+                        "5.输入RS值", "6.输入ROVC1值", "7.按计算按钮"}));
+  QCOMPARE(Text("VchInitPer"), QStringLiteral("85"));
+  CheckStage(false);
+}
+
+void MainWindowTest::enterAndEscPressCalculate() {
+  // With no battery chosen, 计算 refuses: its box proves it was pressed.
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QWidget* field = Find<QWidget>("VchInitPer");
+    Focus(field);
+    const SeenBox box = ExpectBox([&] { QTest::keyClick(field, key); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("注意：你输入的充电参数为0"));
+  }
+  // Focus on 导入 (Shift+Tab from the first percentage): Esc still presses
+  // 计算, not 导入.
+  Focus(Find<QWidget>("VchInitPer"));
+  QTest::keyClick(Find<QWidget>("VchInitPer"), Qt::Key_Backtab, Qt::ShiftModifier);
+  QWidget* import = Find<QWidget>("ImportInit");
+  QTRY_VERIFY(import->hasFocus());
+  const SeenBox box = ExpectBox([&] { QTest::keyClick(import, Qt::Key_Escape); });
+  QCOMPARE(box.text, QStringLiteral("注意：你输入的充电参数为0"));
+
+  // In FinalStage 计算 is disabled, and Enter presses nothing.
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  Focus(Find<QWidget>("RPVal"));
+  QTest::keyClick(Find<QWidget>("RPVal"), Qt::Key_Return);
+  CheckStage(true);
+  Focus(Find<QWidget>("RS1FinalVal"));
+  QTest::keyClick(Find<QWidget>("RS1FinalVal"), Qt::Key_Return);
+  QTest::keyClick(Find<QWidget>("RS1FinalVal"), Qt::Key_Escape);
+  CheckStage(true);  // and no box (the fixture fails on one)
+}
+
+// Once the event loop has been told to end, Qt runs no further nested loop in
+// this process, so one way of ending is checked here (closing by the
+// platform's means, the one a tool window would otherwise ignore); the
+// end-to-end test checks both ways on the real program.
+void MainWindowTest::closingEndsTheEventLoop() {
+  QEventLoop loop;
+  QTimer::singleShot(0, this, [&] { window_->close(); });
+  QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
+  QCOMPARE(loop.exec(), 0);
+}
+
+// Every text against what is behind it, in both stages and disabled or not;
+// and no caption wider than its box.
+void MainWindowTest::everyTextReadsAndFits() {
+  auto check = [this] {
+    const QList<QWidget*> all = window_->centralWidget()->findChildren<QWidget*>();
+    int checked = 0;
+    for (QWidget* w : all) {
+      if (w->objectName().isEmpty() || w->objectName() == "Image1" || w->objectName() == "Label19") continue;
+      const QPalette::ColorGroup g = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+      const QPalette p = w->palette();
+      QColor back;
+      QColor text;
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+        back = p.color(g, QPalette::Base);
+        text = p.color(g, QPalette::Text);
+      } else if (qobject_cast<QPushButton*>(w)) {
+        back = p.color(g, QPalette::Button);
+        text = p.color(g, QPalette::ButtonText);
+        // The style sheet paints the palette's back colour.
+        const QImage img = w->grab().toImage();
+        QCOMPARE(img.pixelColor(img.width() / 2, 4).rgb(), back.rgb());
+      } else if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w)) {
+        QWidget* filler = w;
+        while (filler && !filler->autoFillBackground()) filler = filler->parentWidget();
+        QVERIFY(filler);
+        back = filler->palette().color(g, QPalette::Window);
+        text = p.color(g, QPalette::WindowText);
+      } else {
+        continue;
+      }
+      ++checked;
+      QVERIFY2(Contrast(text, back) >= 4.5,
+               qPrintable(QStringLiteral("%1: %2 on %3, %4:1").arg(w->objectName(), text.name(), back.name())
+                              .arg(Contrast(text, back))));
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        const int room = l->contentsRect().width() - ((l->alignment() & Qt::AlignLeft) ? l->indent() : 0);
+        QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room, qPrintable(l->objectName()));
+        QVERIFY(l->font().bold());
+      }
+      if (auto* b = qobject_cast<QPushButton*>(w)) {
+        QVERIFY(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 8 <= b->width());
+      }
+    }
+    QVERIFY(checked > 100);
+  };
+  // Start-up, then FinalStage with results shown, then back.
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  check();
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:910").arg(l)});
+  Click("Reverse");
+  check();
+  Click("Adjust");
+  check();
+
+  // Fonts: bold, at the layout's sizes (14.25 pt, 15 pt, 26.25 pt at 96 dpi).
+  QCOMPARE(Find<QLabel>("VchInit")->font().pixelSize(), 19);
+  QCOMPARE(Find<QPushButton>("Calculate")->font().pixelSize(), 20);
+  QCOMPARE(Find<QLabel>("Label19")->font().pixelSize(), 35);
+  QVERIFY(QFontInfo(Find<QLabel>("VchInit")->font()).family().contains("CJK") ||
+          QFontInfo(Find<QLabel>("VchInit")->font()).family().contains("宋"));
+}
+
+void MainWindowTest::backgroundPicture() {
+  auto* picture = Find<QLabel>("Image1");
+  QCOMPARE(picture->geometry(), QRect(0, 0, 882, 709));
+  QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), QSize(882, 709));
+  QCOMPARE(picture->parentWidget(), window_->centralWidget());  // cut off by the client area
+  // Beneath everything: the first child in stacking order.
+  QCOMPARE(window_->centralWidget()->children().indexOf(picture), 0);
+  // The banner sits on the picture: its text must read on every pixel.
+  auto* banner = Find<QLabel>("Label19");
+  QVERIFY(!banner->autoFillBackground());
+  QVERIFY(banner->width() >= QFontMetrics(banner->font()).horizontalAdvance(banner->text()));
+  const QImage img = picture->pixmap().toImage();
+  const QColor text = banner->palette().color(QPalette::WindowText);
+  const qreal dpr = picture->pixmap().devicePixelRatio();
+  double worst = 21;
+  for (int y = banner->y(); y < banner->y() + banner->height(); ++y) {
+    for (int x = banner->x(); x < banner->x() + banner->width(); ++x) {
+      worst = std::min(worst, Contrast(text, img.pixelColor(int(x * dpr), int(y * dpr))));
+    }
+  }
+  QVERIFY2(worst >= 4.5, qPrintable(QString::number(worst)));
+}
+
+void MainWindowTest::accessibleNamesAndTabOrder() {
+  for (const char* name : kResultLabels) {
+    QVERIFY2(!Find<QWidget>(name)->accessibleName().isEmpty(), name);
+  }
+  QCOMPARE(Find<QWidget>("VchInitPer")->accessibleName(), QStringLiteral("Vch 百分比"));
+  QCOMPARE(Find<QWidget>("RS1Val")->accessibleName(), QStringLiteral("RS1 计算值"));
+  // Reading order: left column, middle, right; disabled controls skipped.
+  const QStringList expected{"VBatParaCom", "AHBatParaCom", "RSETVal",    "RSVal",
+                             "Calculate",   "ImportInit",   "VchInitPer", "VocInitPer",
+                             "VfInitPer",   "ItcInitPer",   "IoctInitPer", "IbulkInitPer",
+                             "RPVal",       "ROVC1Val",     "VBatParaCom"};
+  Focus(Find<QWidget>("VBatParaCom"));
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (int i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(visited, expected);
+  for (const char* name : {"VBatParaCom", "RPVal", "VchInitPer", "RS1FinalVal", "ROVC2FinaVal"}) {
+    QVERIFY2(Find<QWidget>(name)->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
+             name);
+  }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
