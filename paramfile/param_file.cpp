@@ -39,8 +39,7 @@ ImportResult ImportFile(const QString& path, const engine::DesignState& current)
     return {std::nullopt, Error{ErrorKind::TooLarge, 0, "larger than 64 KiB"}};
   }
 
-  ParseResult parsed =
-      Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(total)));
+  ParseResult parsed = Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(total)));
   if (!parsed.set) return {std::nullopt, std::move(parsed.error)};
   return ApplyImport(current, *parsed.set);
 }

@@ -70,7 +70,9 @@ constexpr std::array<SetpointRule, 6> kSetpoints{{
     {"pIbulk", &DesignState::pIbulk, &DesignState::pVRALAH, &DesignState::perIbulk, 1.0},
 }};
 
-std::string LineName(int line) { return "line " + std::to_string(line); }
+std::string LineName(int line) {
+  return "line " + std::to_string(line);
+}
 
 bool ReadsBackAs(std::string_view text, float value) {
   const std::optional<double> read = engine::ReadStrict(text);
@@ -130,10 +132,9 @@ std::string WriteSingle(float value) {
   // (the interval that reads back as `value` is not always centred on it). The
   // exact binary expansion always reads back, so the loop ends.
   for (int decimals = 0; decimals < 160; ++decimals) {
-    const std::string nearest(
-        begin,
-        std::to_chars(begin, end, static_cast<double>(value), std::chars_format::fixed, decimals)
-            .ptr);
+    const std::string nearest(begin, std::to_chars(begin, end, static_cast<double>(value),
+                                                   std::chars_format::fixed, decimals)
+                                         .ptr);
     for (const std::optional<std::string>& candidate :
          {std::optional<std::string>(nearest), StepLastDigit(nearest, false),
           StepLastDigit(nearest, true)}) {

@@ -14,18 +14,18 @@ namespace paramfile {
 
 // The twelve inputs, in the file's line order.
 struct ParameterSet {
-  float perVch = 0.0f;        // line 1, %
-  float perVoc = 0.0f;        // line 2, %
-  float perVf = 0.0f;         // line 3, %
-  float perItc = 0.0f;        // line 4, %
-  float perIoct = 0.0f;       // line 5, %
-  float perIbulk = 0.0f;      // line 6, %
-  std::int16_t pVRALV = 0;    // line 7, V
-  std::int16_t pVRALAH = 0;   // line 8, Ah
-  float pROVC1 = 0.0f;        // line 9, kOhm
-  float pRSET = 0.0f;         // line 10, kOhm
-  float pRS = 0.0f;           // line 11, Ohm
-  float pRP = 0.0f;           // line 12, kOhm
+  float perVch = 0.0f;       // line 1, %
+  float perVoc = 0.0f;       // line 2, %
+  float perVf = 0.0f;        // line 3, %
+  float perItc = 0.0f;       // line 4, %
+  float perIoct = 0.0f;      // line 5, %
+  float perIbulk = 0.0f;     // line 6, %
+  std::int16_t pVRALV = 0;   // line 7, V
+  std::int16_t pVRALAH = 0;  // line 8, Ah
+  float pROVC1 = 0.0f;       // line 9, kOhm
+  float pRSET = 0.0f;        // line 10, kOhm
+  float pRS = 0.0f;          // line 11, Ohm
+  float pRP = 0.0f;          // line 12, kOhm
 
   friend bool operator==(const ParameterSet&, const ParameterSet&) = default;
 };
@@ -45,8 +45,8 @@ enum class ErrorKind {
 
 struct Error {
   ErrorKind kind = ErrorKind::None;
-  int line = 0;         // 1..12 where a line is to blame, else 0
-  std::string detail;   // for the caller's log or a test; never shown in a box
+  int line = 0;        // 1..12 where a line is to blame (13: a line too many), else 0
+  std::string detail;  // for the caller's log or a test; never shown in a box
 };
 
 ParameterSet FromState(const engine::DesignState& state);

@@ -9,11 +9,16 @@
 namespace stdvalues {
 namespace {
 
-constexpr Entry W(double v) { return {v, Kind::Whole}; }
-constexpr Entry D(double v) { return {v, Kind::Decimal}; }
+constexpr Entry W(double v) {
+  return {v, Kind::Whole};
+}
+constexpr Entry D(double v) {
+  return {v, Kind::Decimal};
+}
 
 // The standard values, kOhm, in list order. They follow no single preferred
 // series: 681 (not 680) and no 470 are deliberate, so never "correct" them.
+// clang-format off
 constexpr std::array<Entry, 58> kStdValues{{
     W(1),   W(2),   W(3),                                                          // 0-2
     D(4.7), D(5.1), D(6.8), D(7.5), D(8.2), D(9.1),                                // 3-8
@@ -25,6 +30,7 @@ constexpr std::array<Entry, 58> kStdValues{{
     W(150), W(160), W(180), W(200), W(220), W(240), W(300), W(330), W(360), W(390), // 42-51
     W(430), W(560), W(681), W(750), W(820), W(910),                                // 52-57
 }};
+// clang-format on
 
 constexpr std::array<Entry, 5> kBatteryVolts{{W(6), W(12), W(24), W(48), W(76)}};
 constexpr std::array<Entry, 4> kBatteryAmpHours{{W(6), W(12), W(24), W(48)}};
@@ -42,11 +48,17 @@ constexpr std::array<FixedList, 4> kFixedLists{{
 
 StdValues::StdValues() = default;
 
-std::span<const Entry> StdValues::entries() const { return kStdValues; }
+std::span<const Entry> StdValues::entries() const {
+  return kStdValues;
+}
 
-std::size_t StdValues::size() const { return kStdValues.size(); }
+std::size_t StdValues::size() const {
+  return kStdValues.size();
+}
 
-std::span<const FixedList> FixedLists() { return kFixedLists; }
+std::span<const FixedList> FixedLists() {
+  return kFixedLists;
+}
 
 std::string ItemText(const Entry& entry) {
   if (entry.kind == Kind::Decimal) return engine::FormatGeneral(entry.value);

@@ -52,7 +52,9 @@ std::vector<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString Q(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 // A design as it stands after "反推": inputs and results both set.
 engine::DesignState SavedDesign() {
@@ -140,26 +142,30 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // Valid twelve lines padded with blanks after the first number to `size` bytes.
 std::string PaddedTo(std::size_t size) {
-  return Replace(kTypicalText, "85\r\n", "85" + std::string(size - kTypicalText.size(), ' ') + "\r\n");
+  return Replace(kTypicalText, "85\r\n",
+                 "85" + std::string(size - kTypicalText.size(), ' ') + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportRefuses,
     testing::Values(
         ImportRefusal{"EmptyFile", "", ErrorKind::BadLine, 1},
-        ImportRefusal{"MissingLastLine", Replace(kTypicalText, "30\r\n", ""), ErrorKind::BadLine, 12},
+        ImportRefusal{"MissingLastLine", Replace(kTypicalText, "30\r\n", ""), ErrorKind::BadLine,
+                      12},
         ImportRefusal{"EmptyThirteenthLine", kTypicalText + "\r\n", ErrorKind::TooManyLines, 13},
         ImportRefusal{"BlankLine", Replace(kTypicalText, "2\r\n20", "  \r\n20"), ErrorKind::BadLine,
                       5},
         ImportRefusal{"NotANumber", Replace(kTypicalText, "117", "1l7"), ErrorKind::BadLine, 3},
-        ImportRefusal{"CapacityFortyThousand", Replace(kTypicalText, "12\r\n12\r\n", "12\r\n40000\r\n"),
+        ImportRefusal{"CapacityFortyThousand",
+                      Replace(kTypicalText, "12\r\n12\r\n", "12\r\n40000\r\n"),
                       ErrorKind::OutOfRange, 8},
         ImportRefusal{"ResistorTooLarge", Replace(kTypicalText, "30\r\n", std::string(40, '9')),
                       ErrorKind::OutOfRange, 12},
-        ImportRefusal{"SetpointTooLarge",
-                      Replace(Replace(kTypicalText, "125", "300000000000000000000000000000000000000"),
-                              "12\r\n12\r\n", "200\r\n12\r\n"),
-                      ErrorKind::SetpointOverflow, 0},
+        ImportRefusal{
+            "SetpointTooLarge",
+            Replace(Replace(kTypicalText, "125", "300000000000000000000000000000000000000"),
+                    "12\r\n12\r\n", "200\r\n12\r\n"),
+            ErrorKind::SetpointOverflow, 0},
         ImportRefusal{"OneByteOverTheCap", PaddedTo(64 * 1024 + 1), ErrorKind::TooLarge, 0}),
     [](const testing::TestParamInfo<ImportRefusal>& row) { return std::string(row.param.name); });
 
@@ -280,7 +286,8 @@ std::map<std::string, std::string> InChild(const std::function<std::string()>& b
   std::string text;
   char buffer[512];
   ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -340,7 +347,8 @@ TEST_F(FailedSave, DiskFull) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   const fs::path dir = Path("");
   const auto r = InChild([&dir]() -> std::string {
-    if (unshare(CLONE_NEWNS) != 0) return std::string("skip=unshare: ") + std::strerror(errno) + "\n";
+    if (unshare(CLONE_NEWNS) != 0)
+      return std::string("skip=unshare: ") + std::strerror(errno) + "\n";
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       return std::string("skip=private mounts: ") + std::strerror(errno) + "\n";
     }
@@ -368,7 +376,8 @@ TEST_F(FailedSave, DiskFull) {
     return report;
   });
   if (r.count("skip")) {
-    if (r.at("skip").find("Operation not permitted") != std::string::npos) GTEST_SKIP() << r.at("skip");
+    if (r.at("skip").find("Operation not permitted") != std::string::npos)
+      GTEST_SKIP() << r.at("skip");
     FAIL() << r.at("skip");
   }
   ExpectFailedThenSaved(r);

@@ -17,8 +17,12 @@
 namespace paramfile {
 namespace {
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-float FromBits(std::uint32_t u) { return std::bit_cast<float>(u); }
+std::uint32_t Bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+float FromBits(std::uint32_t u) {
+  return std::bit_cast<float>(u);
+}
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
@@ -40,8 +44,8 @@ ParameterSet Typical() {
   return s;
 }
 
-const std::array<std::string, kLineCount> kTypicalLines = {
-    "85", "125", "117", "0.4", "2", "20", "12", "12", "10", "11.5", "0.1", "30"};
+const std::array<std::string, kLineCount> kTypicalLines = {"85", "125", "117", "0.4",  "2",   "20",
+                                                           "12", "12",  "10",  "11.5", "0.1", "30"};
 
 std::string Join(const std::array<std::string, kLineCount>& lines, std::string_view end = "\r\n") {
   std::string text;
@@ -125,8 +129,8 @@ class SingleLines : public testing::TestWithParam<SingleCase> {};
 TEST_P(SingleLines, WriteTheFewestDigitsAndReadBackBitForBit) {
   const SingleCase& c = GetParam();
   ParameterSet set = Typical();
-  for (float* f : {&set.perVch, &set.perVoc, &set.perVf, &set.perItc, &set.perIoct,
-                   &set.perIbulk, &set.pROVC1, &set.pRSET, &set.pRS, &set.pRP}) {
+  for (float* f : {&set.perVch, &set.perVoc, &set.perVf, &set.perItc, &set.perIoct, &set.perIbulk,
+                   &set.pROVC1, &set.pRSET, &set.pRS, &set.pRP}) {
     *f = c.value;
   }
   const std::string text = Serialize(set);
@@ -142,31 +146,31 @@ TEST_P(SingleLines, WriteTheFewestDigitsAndReadBackBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SingleLines,
-    testing::Values(
-        SingleCase{"Zero", 0.0f, "0"}, SingleCase{"NegativeZero", -0.0f, "-0"},
-        SingleCase{"VchDefault", 85.0f, "85"}, SingleCase{"ItcDefault", 0.4f, "0.4"},
-        SingleCase{"Half", 0.5f, "0.5"}, SingleCase{"VfDefault", 117.0f, "117"},
-        SingleCase{"RsItem", 0.1f, "0.1"}, SingleCase{"RsetItem", 11.5f, "11.5"},
-        SingleCase{"MoreDecimalsThanThePattern", 85.6f, "85.6"},
-        SingleCase{"Negative", -12.75f, "-12.75"},
-        SingleCase{"ThirdNeedsEightDigits", 1.0f / 3.0f, "0.33333334"},
-        SingleCase{"TenThousandth", 0.0001f, "0.0001"},
-        SingleCase{"SevenDigitsBeforeThePoint", 123456.79f, "123456.79"},
-        SingleCase{"LargeWhole", 16777216.0f, "16777216"},
-        SingleCase{"TenBillion", 1e10f, "10000000000"},
-        // Large singles are whole numbers: their exact digits are as short as
-        // any text that reads back, and exact beats merely close.
-        SingleCase{"Huge", 3e38f, "300000000549775575777803994281145270272"},
-        SingleCase{"Largest", kFloatMax, "340282346638528859811704183484516925440"},
-        SingleCase{"MostNegative", -kFloatMax, "-340282346638528859811704183484516925440"},
-        SingleCase{"SmallestNormal", std::numeric_limits<float>::min(),
-                   "0.000000000000000000000000000000000000011754944"},
-        SingleCase{"SmallestSubnormal", std::numeric_limits<float>::denorm_min(),
-                   "0.000000000000000000000000000000000000000000001"},
-        // The one positive single whose shortest text (…7038531) reads back,
-        // through double rounding, as its neighbour: it needs a digit more.
-        SingleCase{"DoubleRoundingTrap", FromBits(0x15ae43fd),
-                   "0.000000000000000000000000070385307"}),
+    testing::Values(SingleCase{"Zero", 0.0f, "0"}, SingleCase{"NegativeZero", -0.0f, "-0"},
+                    SingleCase{"VchDefault", 85.0f, "85"}, SingleCase{"ItcDefault", 0.4f, "0.4"},
+                    SingleCase{"Half", 0.5f, "0.5"}, SingleCase{"VfDefault", 117.0f, "117"},
+                    SingleCase{"RsItem", 0.1f, "0.1"}, SingleCase{"RsetItem", 11.5f, "11.5"},
+                    SingleCase{"MoreDecimalsThanThePattern", 85.6f, "85.6"},
+                    SingleCase{"Negative", -12.75f, "-12.75"},
+                    SingleCase{"ThirdNeedsEightDigits", 1.0f / 3.0f, "0.33333334"},
+                    SingleCase{"TenThousandth", 0.0001f, "0.0001"},
+                    SingleCase{"SevenDigitsBeforeThePoint", 123456.79f, "123456.79"},
+                    SingleCase{"LargeWhole", 16777216.0f, "16777216"},
+                    SingleCase{"TenBillion", 1e10f, "10000000000"},
+                    // Large singles are whole numbers: their exact digits are as short as
+                    // any text that reads back, and exact beats merely close.
+                    SingleCase{"Huge", 3e38f, "300000000549775575777803994281145270272"},
+                    SingleCase{"Largest", kFloatMax, "340282346638528859811704183484516925440"},
+                    SingleCase{"MostNegative", -kFloatMax,
+                               "-340282346638528859811704183484516925440"},
+                    SingleCase{"SmallestNormal", std::numeric_limits<float>::min(),
+                               "0.000000000000000000000000000000000000011754944"},
+                    SingleCase{"SmallestSubnormal", std::numeric_limits<float>::denorm_min(),
+                               "0.000000000000000000000000000000000000000000001"},
+                    // The one positive single whose shortest text (…7038531) reads back,
+                    // through double rounding, as its neighbour: it needs a digit more.
+                    SingleCase{"DoubleRoundingTrap", FromBits(0x15ae43fd),
+                               "0.000000000000000000000000070385307"}),
     [](const testing::TestParamInfo<SingleCase>& row) { return std::string(row.param.name); });
 
 struct WholeCase {
@@ -207,10 +211,11 @@ TEST(RoundTrip, RandomSinglesComeBackBitForBit) {
   std::mt19937 random(20240601u);
   for (int trial = 0; trial < 20000; ++trial) {
     ParameterSet set;
-    for (float* f : {&set.perVch, &set.perVoc, &set.perVf, &set.perItc, &set.perIoct,
-                     &set.perIbulk, &set.pROVC1, &set.pRSET, &set.pRS, &set.pRP}) {
+    for (float* f : {&set.perVch, &set.perVoc, &set.perVf, &set.perItc, &set.perIoct, &set.perIbulk,
+                     &set.pROVC1, &set.pRSET, &set.pRS, &set.pRP}) {
       float v;
-      do v = FromBits(static_cast<std::uint32_t>(random())); while (!std::isfinite(v));
+      do v = FromBits(static_cast<std::uint32_t>(random()));
+      while (!std::isfinite(v));
       *f = v;
     }
     set.pVRALV = static_cast<std::int16_t>(random());
@@ -272,43 +277,45 @@ std::string WithoutLastLineEnd() {
 
 std::string MixedLineEnds() {
   std::string s;
-  for (std::size_t i = 0; i < kTypicalLines.size(); ++i) s += kTypicalLines[i] + (i % 2 ? "\n" : "\r\n");
+  for (std::size_t i = 0; i < kTypicalLines.size(); ++i)
+    s += kTypicalLines[i] + (i % 2 ? "\n" : "\r\n");
   return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Accepts,
-    testing::Values(
-        AcceptCase{"CrLf", Join(kTypicalLines), Typical()},
-        AcceptCase{"LineFeedOnly", Join(kTypicalLines, "\n"), Typical()},
-        AcceptCase{"MixedLineEnds", MixedLineEnds(), Typical()},
-        AcceptCase{"LastLineWithoutLineEnd", WithoutLastLineEnd(), Typical()},
-        AcceptCase{"ByteOrderMark", "\xEF\xBB\xBF" + Join(kTypicalLines), Typical()},
-        AcceptCase{"BlanksAroundNumbers", TypicalWithLine(1, " \t 86.5  "),
-                   TypicalWith([](ParameterSet& s) { s.perVch = 86.5f; })},
-        AcceptCase{"FractionWithoutLeadingZero", TypicalWithLine(4, ".5"),
-                   TypicalWith([](ParameterSet& s) { s.perItc = 0.5f; })},
-        AcceptCase{"NegativeFraction", TypicalWithLine(12, "-.25"),
-                   TypicalWith([](ParameterSet& s) { s.pRP = -0.25f; })},
-        AcceptCase{"ManyDigitsRoundToSingle", TypicalWithLine(11, "0.1000000000000000000001"),
-                   TypicalWith([](ParameterSet& s) { s.pRS = 0.1f; })},
-        AcceptCase{"BelowTheOverflowMidpoint",
-                   TypicalWithLine(9, "340282356000000000000000000000000000000"),
-                   TypicalWith([](ParameterSet& s) { s.pROVC1 = kFloatMax; })},
-        AcceptCase{"UnderflowIsZero", TypicalWithLine(10, "0." + std::string(60, '0') + "1"),
-                   TypicalWith([](ParameterSet& s) { s.pRSET = 0.0f; })},
-        AcceptCase{"VoltageHalfRoundsDownToEven", TypicalWithLine(7, "12.5"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALV = 12; })},
-        AcceptCase{"VoltageHalfRoundsUpToEven", TypicalWithLine(7, "13.5"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALV = 14; })},
-        AcceptCase{"VoltageFractionRounds", TypicalWithLine(7, "23.6"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALV = 24; })},
-        AcceptCase{"CapacityMinusHalfIsZero", TypicalWithLine(8, "-0.5"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALAH = 0; })},
-        AcceptCase{"CapacityJustInsideTop", TypicalWithLine(8, "32767.4"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; })},
-        AcceptCase{"CapacityHalfBelowBottomIsEven", TypicalWithLine(8, "-32768.5"),
-                   TypicalWith([](ParameterSet& s) { s.pVRALAH = -32768; })}),
+    testing::Values(AcceptCase{"CrLf", Join(kTypicalLines), Typical()},
+                    AcceptCase{"LineFeedOnly", Join(kTypicalLines, "\n"), Typical()},
+                    AcceptCase{"MixedLineEnds", MixedLineEnds(), Typical()},
+                    AcceptCase{"LastLineWithoutLineEnd", WithoutLastLineEnd(), Typical()},
+                    AcceptCase{"ByteOrderMark", "\xEF\xBB\xBF" + Join(kTypicalLines), Typical()},
+                    AcceptCase{"BlanksAroundNumbers", TypicalWithLine(1, " \t 86.5  "),
+                               TypicalWith([](ParameterSet& s) { s.perVch = 86.5f; })},
+                    AcceptCase{"FractionWithoutLeadingZero", TypicalWithLine(4, ".5"),
+                               TypicalWith([](ParameterSet& s) { s.perItc = 0.5f; })},
+                    AcceptCase{"NegativeFraction", TypicalWithLine(12, "-.25"),
+                               TypicalWith([](ParameterSet& s) { s.pRP = -0.25f; })},
+                    AcceptCase{"ManyDigitsRoundToSingle",
+                               TypicalWithLine(11, "0.1000000000000000000001"),
+                               TypicalWith([](ParameterSet& s) { s.pRS = 0.1f; })},
+                    AcceptCase{"BelowTheOverflowMidpoint",
+                               TypicalWithLine(9, "340282356000000000000000000000000000000"),
+                               TypicalWith([](ParameterSet& s) { s.pROVC1 = kFloatMax; })},
+                    AcceptCase{"UnderflowIsZero",
+                               TypicalWithLine(10, "0." + std::string(60, '0') + "1"),
+                               TypicalWith([](ParameterSet& s) { s.pRSET = 0.0f; })},
+                    AcceptCase{"VoltageHalfRoundsDownToEven", TypicalWithLine(7, "12.5"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALV = 12; })},
+                    AcceptCase{"VoltageHalfRoundsUpToEven", TypicalWithLine(7, "13.5"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALV = 14; })},
+                    AcceptCase{"VoltageFractionRounds", TypicalWithLine(7, "23.6"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALV = 24; })},
+                    AcceptCase{"CapacityMinusHalfIsZero", TypicalWithLine(8, "-0.5"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALAH = 0; })},
+                    AcceptCase{"CapacityJustInsideTop", TypicalWithLine(8, "32767.4"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; })},
+                    AcceptCase{"CapacityHalfBelowBottomIsEven", TypicalWithLine(8, "-32768.5"),
+                               TypicalWith([](ParameterSet& s) { s.pVRALAH = -32768; })}),
     [](const testing::TestParamInfo<AcceptCase>& row) { return std::string(row.param.name); });
 
 struct RefuseCase {
@@ -342,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"OnlyByteOrderMark", "\xEF\xBB\xBF", ErrorKind::BadLine, 1},
         RefuseCase{"OneLineEndOnly", "\r\n", ErrorKind::BadLine, 1},
         RefuseCase{"ElevenLines", ElevenLines(), ErrorKind::BadLine, 12},
-        RefuseCase{"EmptyThirteenthLine", Join(kTypicalLines) + "\r\n",
-                   ErrorKind::TooManyLines, 13},
+        RefuseCase{"EmptyThirteenthLine", Join(kTypicalLines) + "\r\n", ErrorKind::TooManyLines,
+                   13},
         RefuseCase{"EmptyThirteenthLineFeed", Join(kTypicalLines, "\n") + "\n",
                    ErrorKind::TooManyLines, 13},
         RefuseCase{"ThirteenthNumber", Join(kTypicalLines) + "5\r\n", ErrorKind::TooManyLines, 13},
@@ -359,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"DecimalComma", TypicalWithLine(10, "11,5"), ErrorKind::BadLine, 10},
         RefuseCase{"FullwidthDigits", TypicalWithLine(1, "８５"), ErrorKind::BadLine, 1},
         RefuseCase{"NulByte", TypicalWithLine(11, std::string("0.1\0", 4)), ErrorKind::BadLine, 11},
-        RefuseCase{"ByteOrderMarkNotAtStart", TypicalWithLine(2, "\xEF\xBB\xBF" "125"),
+        RefuseCase{"ByteOrderMarkNotAtStart",
+                   TypicalWithLine(2,
+                                   "\xEF\xBB\xBF"
+                                   "125"),
                    ErrorKind::BadLine, 2},
         // A carriage return alone is no line end: the whole file is one line.
         RefuseCase{"CarriageReturnsOnly", Join(kTypicalLines, "\r"), ErrorKind::BadLine, 1},
@@ -408,14 +418,20 @@ INSTANTIATE_TEST_SUITE_P(
                      2.4f},
         // 6 x 0.53f x 1000 / 100 rounds to 31.8f; dividing by 100 before
         // multiplying by 1000 would give 31.799997f instead.
-        SetpointCase{"ItcMultipliesBeforeDividing",
-                     TypicalWith([](ParameterSet& s) { s.pVRALAH = 6; s.perItc = 0.53f; }),
+        SetpointCase{"ItcMultipliesBeforeDividing", TypicalWith([](ParameterSet& s) {
+                       s.pVRALAH = 6;
+                       s.perItc = 0.53f;
+                     }),
                      15.0f, 14.04f, 10.2f, 0.12f, 31.8f, 1.2f},
-        SetpointCase{"NegativeBattery",
-                     TypicalWith([](ParameterSet& s) { s.pVRALV = -12; s.pVRALAH = -12; }),
+        SetpointCase{"NegativeBattery", TypicalWith([](ParameterSet& s) {
+                       s.pVRALV = -12;
+                       s.pVRALAH = -12;
+                     }),
                      -15.0f, -14.04f, -10.2f, -0.24f, -48.0f, -2.4f},
-        SetpointCase{"ZeroBattery",
-                     TypicalWith([](ParameterSet& s) { s.pVRALV = 0; s.pVRALAH = 0; }),
+        SetpointCase{"ZeroBattery", TypicalWith([](ParameterSet& s) {
+                       s.pVRALV = 0;
+                       s.pVRALAH = 0;
+                     }),
                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
     [](const testing::TestParamInfo<SetpointCase>& row) { return std::string(row.param.name); });
 
@@ -471,18 +487,27 @@ TEST_P(SetpointOverflow, RefusesTheWholeImport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Imports, SetpointOverflow,
-    testing::Values(
-        OverflowCase{"Voc", TypicalWith([](ParameterSet& s) { s.pVRALV = 200; s.perVoc = 3e38f; }),
-                     "pVoc"},
-        OverflowCase{"Vch", TypicalWith([](ParameterSet& s) { s.pVRALV = -200; s.perVch = 3e38f; }),
-                     "pVch"},
-        // 1e36 % of 1000 Ah is 1e37 A, which fits, but 1e40 mA does not.
-        OverflowCase{"ItcOnly",
-                     TypicalWith([](ParameterSet& s) { s.pVRALAH = 1000; s.perItc = 1e36f; }),
-                     "pItc"},
-        OverflowCase{"Ibulk",
-                     TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; s.perIbulk = kFloatMax; }),
-                     "pIbulk"}),
+    testing::Values(OverflowCase{"Voc", TypicalWith([](ParameterSet& s) {
+                                   s.pVRALV = 200;
+                                   s.perVoc = 3e38f;
+                                 }),
+                                 "pVoc"},
+                    OverflowCase{"Vch", TypicalWith([](ParameterSet& s) {
+                                   s.pVRALV = -200;
+                                   s.perVch = 3e38f;
+                                 }),
+                                 "pVch"},
+                    // 1e36 % of 1000 Ah is 1e37 A, which fits, but 1e40 mA does not.
+                    OverflowCase{"ItcOnly", TypicalWith([](ParameterSet& s) {
+                                   s.pVRALAH = 1000;
+                                   s.perItc = 1e36f;
+                                 }),
+                                 "pItc"},
+                    OverflowCase{"Ibulk", TypicalWith([](ParameterSet& s) {
+                                   s.pVRALAH = 32767;
+                                   s.perIbulk = kFloatMax;
+                                 }),
+                                 "pIbulk"}),
     [](const testing::TestParamInfo<OverflowCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
