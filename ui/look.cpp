@@ -179,7 +179,6 @@ QPixmap BackgroundPicture(qreal devicePixelRatio) {
                  static_cast<int>(std::ceil(kHeight * devicePixelRatio)));
   pixmap.setDevicePixelRatio(devicePixelRatio);
   QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
 
   // A pale blue-grey board: light enough that dark text keeps well above
   // 4.5:1 on every pixel.
@@ -193,7 +192,10 @@ QPixmap BackgroundPicture(qreal devicePixelRatio) {
   for (int x = 8; x < kWidth; x += 24) p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, kHeight));
   for (int y = 8; y < kHeight; y += 24) p.drawLine(QPointF(0, y + 0.5), QPointF(kWidth, y + 0.5));
 
-  // Copper-free traces with pads, running between the columns.
+  // Copper-free traces with pads, running between the columns. Only these
+  // slanted strokes and round pads need smoothing; the board and the grid are
+  // pixel-aligned, and drawing them unsmoothed keeps start-up quick.
+  p.setRenderHint(QPainter::Antialiasing);
   const QColor trace(184, 198, 213);
   p.setPen(QPen(trace, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const std::array<std::array<QPointF, 4>, 5> traces{{

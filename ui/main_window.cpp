@@ -235,7 +235,11 @@ void MainWindow::BuildControls() {
   client->setAutoFillBackground(true);
   setCentralWidget(client);
 
+  // Every control inherits the body font from the client area; only the
+  // banner, the red buttons and labels condensed to fit set their own. Set
+  // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
+  client->setFont(body);
   QWidget* previousFocus = nullptr;
 
   for (const layout::Control& c : layout::kControls) {
@@ -284,7 +288,6 @@ void MainWindow::BuildControls() {
       }
       case Kind::Frame: {
         auto* frame = new QGroupBox(ToQ(c.caption), parent);
-        frame->setFont(body);
         const QColor caption = c.name == kButtonTextFrame ? SystemColor(SystemColour::ButtonText)
                                                           : look->text.Color();
         frame->setPalette(MakePalette(look->back.Color(), caption));
@@ -305,7 +308,6 @@ void MainWindow::BuildControls() {
       }
       case Kind::Entry: {
         auto* edit = new QLineEdit(parent);
-        edit->setFont(body);
         edit->setPalette(MakePalette(look->back.Color(), look->text.Color()));
         edit->setGeometry(c.x, c.y, c.width, c.height);
         edit->setText(ToQ(c.caption));
@@ -314,13 +316,12 @@ void MainWindow::BuildControls() {
       }
       case Kind::List: {
         auto* list = new QComboBox(parent);
+        list->setPalette(MakePalette(look->back.Color(), look->text.Color()));
         list->setEditable(true);
         // Typed text is a value, never a new item; and no completion, which
         // would change the text behind the user's back.
         list->setInsertPolicy(QComboBox::NoInsert);
         list->setCompleter(nullptr);
-        list->setFont(body);
-        list->setPalette(MakePalette(look->back.Color(), look->text.Color()));
         list->setGeometry(c.x, c.y, c.width, c.height);
         list->setEditText(ToQ(c.caption));
         w = list;
@@ -331,7 +332,7 @@ void MainWindow::BuildControls() {
         auto* button = new QPushButton(ToQ(c.caption), parent);
         button->setObjectName(ToQ(c.name));
         button->setAutoDefault(false);
-        button->setFont(WindowFont(c.kind == Kind::RedButton ? FontRole::RedButton : FontRole::Body));
+        if (c.kind == Kind::RedButton) button->setFont(WindowFont(FontRole::RedButton));
         const QColor back = look->back.Color();
         const QColor text = look->text.Color();
         button->setPalette(MakePalette(back, text));

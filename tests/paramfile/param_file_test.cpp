@@ -377,9 +377,15 @@ TEST_F(FailedSave, DiskFull) {
     return report;
   });
   if (r.count("skip")) {
-    if (r.at("skip").find("Operation not permitted") != std::string::npos)
-      GTEST_SKIP() << r.at("skip");
-    FAIL() << r.at("skip");
+    // Not permitted (a container), or no mount of its own to make private (a
+    // chroot, where a tmpfs could leak out to the host's mounts): the machine
+    // cannot give this test a filesystem of its own.
+    const std::string& why = r.at("skip");
+    if (why.find("Operation not permitted") != std::string::npos ||
+        why.rfind("private mounts: Invalid argument", 0) == 0) {
+      GTEST_SKIP() << why;
+    }
+    FAIL() << why;
   }
   ExpectFailedThenSaved(r);
 }

@@ -1,92 +1,116 @@
-// Start-up of the main window against an empty window of the same size, in
-// one run, and the time one keystroke in a percentage field takes to handle.
-// Each start-up is measured from constructing the window to the end of its
-// first paint; the figures are medians over several rounds, alternating the
-// two windows after a warm-up that pays the platform's one-time costs.
+// Start-up of the program against an empty Qt window of the same size, side
+// by side in one run, and the time one keystroke in a percentage field takes
+// to handle.
+//
+// Start-up is what a user waits for: from launching a process to the end of
+// its window's first paint. Each sample launches this same binary as a child
+// ("--child main" or "--child empty"), so both pay the same loading of the
+// same libraries, and the child reports on its standard output once its first
+// paint has finished. The kinds alternate, after one warm-up each, and the
+// figures are medians. A third kind, the empty window with one Chinese label
+// in the window's font, shows what merely drawing Chinese text costs: the
+// empty window draws no text and so never loads a font.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 namespace {
 
-class PaintWatch : public QObject {
- public:
-  bool painted = false;
-
+// Announces the end of the first paint of the watched widget, then quits.
+class FirstPaint : public QObject {
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      // Queued behind the rest of this paint and its flush to the screen.
+      QTimer::singleShot(0, watched, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
     return false;
   }
+
+ private:
+  bool seen_ = false;
 };
+
+enum class Kind { Empty, Label, Main };
+
+int RunChild(int argc, char* argv[], Kind kind) {
+  QApplication app(argc, argv);
+  std::unique_ptr<QWidget> window;
+  QWidget* watched = nullptr;
+  if (kind == Kind::Main) {
+    auto w = std::make_unique<ui::MainWindow>();
+    watched = w->centralWidget();
+    window = std::move(w);
+  } else {
+    window = std::make_unique<QWidget>();
+    window->setFixedSize(831, 680);  // the main window's size with its menu bar
+    watched = window.get();
+    if (kind == Kind::Label) {
+      auto* label = new QLabel(QStringLiteral("电池参数"), window.get());
+      label->setFont(ui::WindowFont(ui::FontRole::Body));
+      label->move(32, 88);
+    }
+  }
+  FirstPaint watch;
+  watched->installEventFilter(&watch);
+  window->show();
+  return app.exec();
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-// Milliseconds from construction to first paint of what `make` builds.
-double TimeToFirstPaint(const std::function<std::unique_ptr<QWidget>()>& make,
-                        const std::function<QWidget*(QWidget*)>& painted) {
+// Milliseconds from launching a child to its report of the first paint.
+double LaunchToFirstPaint(const QString& self, const char* kind) {
   QElapsedTimer clock;
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   clock.start();
-  std::unique_ptr<QWidget> w = make();
-  PaintWatch watch;
-  painted(w.get())->installEventFilter(&watch);
-  w->show();
-  while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::processEvents();  // let the paint finish and flush
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  child.start(self, {QStringLiteral("--child"), QString::fromLatin1(kind)});
+  while (!child.canReadLine()) {
+    if (!child.waitForReadyRead(20000)) {
+      std::fprintf(stderr, "the %s child did not report its first paint\n", kind);
+      std::exit(1);
+    }
+  }
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  child.waitForFinished(20000);
+  return ms;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-
-  auto empty = [] {
-    auto w = std::make_unique<QWidget>();
-    w->setFixedSize(831, 680);  // the main window with its menu bar
-    return w;
-  };
-  auto mainWindow = []() -> std::unique_ptr<QWidget> { return std::make_unique<ui::MainWindow>(); };
-  auto self = [](QWidget* w) { return w; };
-  auto client = [](QWidget* w) { return static_cast<ui::MainWindow*>(w)->centralWidget(); };
-
-  TimeToFirstPaint(empty, self);  // warm-up: platform plug-in, first backing store
-  std::vector<double> emptyMs, windowMs;
-  for (int i = 0; i < rounds; ++i) {
-    emptyMs.push_back(TimeToFirstPaint(empty, self));
-    windowMs.push_back(TimeToFirstPaint(mainWindow, client));
-  }
-  const double e = Median(emptyMs), m = Median(windowMs);
-  std::printf("start-up to first paint (median of %d): empty window %.2f ms, main window %.2f ms, ratio %.2f\n",
-              rounds, e, m, m / e);
-  // The very first main window, which also loads the fonts, for reference.
-  std::printf("first main window of the run (fonts included): %.2f ms\n", windowMs.front());
-
-  // One keystroke in VchInitPer at 12 V: a digit and then its deletion, each
-  // a full round of the field's handling (read, engine, two displays, the
-  // field's own text set back).
+// Microseconds to handle one keystroke in VchInitPer at 12 V: a digit and
+// then its deletion, each a full round of the field's handling (read, engine,
+// two displays, the field's own text set back), without repaint.
+double KeystrokeMicroseconds() {
   ui::MainWindow window;
   window.show();
   QCoreApplication::processEvents();
-  auto* battery = window.findChild<QComboBox*>("VBatParaCom");
-  battery->setEditText("12");
+  window.findChild<QComboBox*>("VBatParaCom")->setEditText("12");
   auto* field = window.findChild<QLineEdit*>("VchInitPer");
   field->setFocus();
   field->end(false);
@@ -95,16 +119,45 @@ int main(int argc, char* argv[]) {
   clock.start();
   for (int i = 0; i < kKeys; ++i) {
     const bool digit = (i % 2) == 0;
-    QKeyEvent press(QEvent::KeyPress, digit ? Qt::Key_5 : Qt::Key_Backspace, Qt::NoModifier,
-                    digit ? QStringLiteral("5") : QString());
+    const Qt::Key key = digit ? Qt::Key_5 : Qt::Key_Backspace;
+    const QString text = digit ? QStringLiteral("5") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, digit ? Qt::Key_5 : Qt::Key_Backspace, Qt::NoModifier,
-                      digit ? QStringLiteral("5") : QString());
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(field, &release);
   }
-  const double perKeyUs = static_cast<double>(clock.nsecsElapsed()) / 1e3 / kKeys;
-  QCoreApplication::processEvents();
-  std::printf("one keystroke in VchInitPer, handled (without repaint): %.1f us (final text %s)\n", perKeyUs,
-              qPrintable(field->text()));
+  return static_cast<double>(clock.nsecsElapsed()) / 1e3 / kKeys;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc > 2 && std::strcmp(argv[1], "--child") == 0) {
+    const Kind kind = std::strcmp(argv[2], "main") == 0    ? Kind::Main
+                      : std::strcmp(argv[2], "label") == 0 ? Kind::Label
+                                                           : Kind::Empty;
+    return RunChild(argc, argv, kind);
+  }
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const QString self = QCoreApplication::applicationFilePath();
+
+  LaunchToFirstPaint(self, "empty");  // warm-up: file caches, font caches
+  LaunchToFirstPaint(self, "label");
+  LaunchToFirstPaint(self, "main");
+  std::vector<double> emptyMs, labelMs, mainMs;
+  for (int i = 0; i < rounds; ++i) {
+    emptyMs.push_back(LaunchToFirstPaint(self, "empty"));
+    labelMs.push_back(LaunchToFirstPaint(self, "label"));
+    mainMs.push_back(LaunchToFirstPaint(self, "main"));
+  }
+  const double e = Median(emptyMs);
+  const double l = Median(labelMs);
+  const double m = Median(mainMs);
+  std::printf("launch to first paint (median of %d): empty window %.1f ms, main window %.1f ms, ratio %.2f\n",
+              rounds, e, m, m / e);
+  std::printf("  for reference, the empty window with one Chinese label: %.1f ms (ratio %.2f)\n", l,
+              l / e);
+  std::printf("one keystroke in VchInitPer, handled: %.1f us\n", KeystrokeMicroseconds());
   return 0;
 }
