@@ -58,6 +58,16 @@ void BM_Reverse(benchmark::State& state) {
 }
 BENCHMARK(BM_Reverse);
 
+// The rendering every shown value goes through.
+void BM_FormatPattern(benchmark::State& state) {
+  float value = 132.3f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::FormatPattern(value, engine::Pattern::OneDecimal));
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(BM_FormatPattern);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -150,38 +150,36 @@ std::string FormatPattern(float value, Pattern pattern) {
   // A float has 24 significant bits and 100 needs 7, so the scaled value is
   // exact in double: the rounding below sees the exact binary value.
   const double scaled = std::fabs(static_cast<double>(value)) * scale;
+  if (scaled < 0x1p63) {
+    // Truncation is exact here and so is the remainder. Halves go away
+    // from zero: the magnitude rounds up.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    std::uint64_t units = whole + (scaled - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+    const bool negative = std::signbit(value) && units != 0;
+    // Digits from the last one backwards, the point after `decimals` of
+    // them, and at least one digit before the point.
+    std::array<char, 32> buffer;
+    char* const end = buffer.data() + buffer.size();
+    char* first = end;
+    int written = 0;
+    do {
+      *--first = static_cast<char>('0' + units % 10);
+      units /= 10;
+      if (++written == decimals) *--first = '.';
+    } while (units != 0 || written <= decimals);
+    if (negative) *--first = '-';
+    return std::string(first, end);
+  }
+  // So large (over 9e16) that the float is a whole number: its digits, then
+  // zero decimals. Float values reach 2^128, 39 digits.
   std::array<char, 64> digits{};
   char* const first = digits.data();
-  char* last = nullptr;
-  bool zero = false;
-  if (scaled < 0x1p63) {
-    // Truncation is exact here and the remainder below is exact too.
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    // Halves go away from zero: the magnitude rounds up.
-    const std::uint64_t units = whole + (scaled - static_cast<double>(whole) >= 0.5 ? 1 : 0);
-    zero = units == 0;
-    last = std::to_chars(first, first + digits.size(), units).ptr;
-  } else {
-    // So large that it is a whole number already.
-    last = std::to_chars(first, first + digits.size(), scaled, std::chars_format::fixed, 0).ptr;
-  }
-  // Digits of the scaled integer; the point goes in front of the last ones.
-  const auto count = static_cast<int>(last - first);
-  const int leading = count > decimals ? count - decimals : 1;  // digits before the point
-
-  std::string out;
-  out.reserve(static_cast<std::size_t>(leading + decimals + 2));
-  if (std::signbit(value) && !zero) out.push_back('-');
-  if (count > decimals) {
-    out.append(first, first + leading);
-  } else {
-    out.push_back('0');
-  }
-  if (decimals > 0) {
-    out.push_back('.');
-    for (int pad = count; pad < decimals; ++pad) out.push_back('0');
-    out.append(count > decimals ? first + leading : first, last);
-  }
+  char* const last = std::to_chars(first, first + digits.size(), std::fabs(static_cast<double>(value)),
+                                   std::chars_format::fixed, 0)
+                         .ptr;
+  std::string out = std::signbit(value) ? "-" : "";
+  out.append(first, last);
+  if (decimals > 0) out.append(".").append(static_cast<std::size_t>(decimals), '0');
   return out;
 }
 

@@ -183,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"Large", 1e10f, Pattern::Whole, "10000000000"},
         PatternCase{"LargestFloat", kFloatMax, Pattern::Whole,
                     "340282346638528859811704183484516925440"},
+        PatternCase{"LargeWithDecimals", 1e19f, Pattern::TwoDecimals, "9999999980506447872.00"},
+        PatternCase{"LargeNegativeWithDecimal", -1e19f, Pattern::OneDecimal, "-9999999980506447872.0"},
+        PatternCase{"JustBelowTheLargePath", 9e16f, Pattern::TwoDecimals, "90000000305594368.00"},
         PatternCase{"SmallestFloat", 1e-45f, Pattern::TwoDecimals, "0.00"}),
     [](const testing::TestParamInfo<PatternCase>& row) { return std::string(row.param.name); });
 
