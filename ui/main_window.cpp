@@ -631,14 +631,25 @@ void MainWindow::OnReverse() {
 
 void MainWindow::OnAdjust() { ApplyStage(stages::Stage::Init); }
 
+// Sets the dialog up afresh, as every run of its command does, and returns
+// the chosen path, or nothing when the user cancels.
+std::optional<QString> MainWindow::ChooseFile(QFileDialog* dialog, std::string_view title,
+                                              QFileDialog::AcceptMode mode,
+                                              QFileDialog::FileMode files) {
+  dialog->setWindowTitle(ToQ(title));
+  dialog->setAcceptMode(mode);
+  dialog->setFileMode(files);
+  dialog->setNameFilters(FileTypes());
+  dialog->setDirectory(StartFolder());
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return dialog->selectedFiles().front();
+}
+
 void MainWindow::OnImport() {
-  importDialog_->setWindowTitle(ToQ(kImportTitle));
-  importDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-  importDialog_->setFileMode(QFileDialog::ExistingFile);
-  importDialog_->setNameFilters(FileTypes());
-  importDialog_->setDirectory(StartFolder());
-  if (importDialog_->exec() != QDialog::Accepted || importDialog_->selectedFiles().isEmpty()) return;
-  const QString path = importDialog_->selectedFiles().front();
+  const std::optional<QString> chosen =
+      ChooseFile(importDialog_, kImportTitle, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  if (!chosen) return;
+  const QString& path = *chosen;
 
   paramfile::ImportResult result = paramfile::ImportFile(path, state_);
   if (!result.state) {
@@ -654,13 +665,10 @@ void MainWindow::OnImport() {
 }
 
 void MainWindow::OnSave() {
-  saveDialog_->setWindowTitle(ToQ(kSaveTitle));
-  saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-  saveDialog_->setFileMode(QFileDialog::AnyFile);
-  saveDialog_->setNameFilters(FileTypes());
-  saveDialog_->setDirectory(StartFolder());
-  if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-  const QString path = saveDialog_->selectedFiles().front();
+  const std::optional<QString> chosen =
+      ChooseFile(saveDialog_, kSaveTitle, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  if (!chosen) return;
+  const QString& path = *chosen;
   const paramfile::Error error = paramfile::SaveFile(path, state_);
   if (error.kind != paramfile::ErrorKind::None) {
     qCInfo(lcWindow) << "save to" << path << "failed:" << QString::fromStdString(error.detail);

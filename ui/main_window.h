@@ -15,10 +15,12 @@
 // controls are enabled and which result labels are opaque. No number is
 // computed here: the window only reads controls, calls the engine and shows.
 
+#include <QFileDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +30,6 @@
 #include "ui/stage_table.h"
 
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QShortcut;
@@ -65,6 +66,8 @@ class MainWindow : public QMainWindow {
   void OnAdjust();
   void OnImport();
   void OnSave();
+  std::optional<QString> ChooseFile(QFileDialog* dialog, std::string_view title,
+                                    QFileDialog::AcceptMode mode, QFileDialog::FileMode files);
   void OnHelp();
   void OnEnd();
 

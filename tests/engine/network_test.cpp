@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "engine/design_state.h"
+#include "test_support.h"
 #include "engine/setpoints.h"
 
 namespace engine {
 namespace {
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-std::vector<std::string> Displays(const DisplayUpdates& updates) {
-  std::vector<std::string> out;
-  for (const DisplayUpdate& u : updates) out.push_back(u.display);
-  return out;
-}
+using testing_support::Bits;
+using testing_support::Displays;
 
 // A 12 V, 12 Ah battery with the default percentages and the given resistors
 // of the worked example: RP 10 k, RSET 11.5 k, RS 0.1 ohm, ROVC1 10 k.

@@ -1,4 +1,5 @@
 #include "engine/numeric.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+using testing_support::Bits;
 
 struct LenientCase {
   const char* name;

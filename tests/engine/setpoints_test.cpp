@@ -12,22 +12,14 @@
 #include <vector>
 
 #include "engine/design_state.h"
+#include "test_support.h"
 
 namespace engine {
 namespace {
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-std::vector<std::string> Displays(const DisplayUpdates& updates) {
-  std::vector<std::string> out;
-  for (const DisplayUpdate& u : updates) out.push_back(u.display);
-  return out;
-}
-std::vector<std::string> Texts(const DisplayUpdates& updates) {
-  std::vector<std::string> out;
-  for (const DisplayUpdate& u : updates) out.push_back(u.text);
-  return out;
-}
+using testing_support::Bits;
+using testing_support::Displays;
+using testing_support::Texts;
 
 TEST(DesignRecord, StartsWithTheDefaultPercentagesAndZeroElsewhere) {
   // Start the expectation from all-zero bytes, so a wrong default shows.
