@@ -9,19 +9,19 @@ namespace engine {
 // intermediate. Resistances are in kilo-ohms except pRS, which is in ohms.
 struct DesignState {
   // Requested set-points as percentages: voltages of pVRALV, currents of pVRALAH.
-  float perVoc = 125.0f;    // %
-  float perVf = 117.0f;     // %
-  float perVch = 85.0f;     // %
-  float perIoct = 2.0f;     // %
-  float perItc = 0.4f;      // %
-  float perIbulk = 20.0f;   // %
+  float perVoc = 125.0f;   // %
+  float perVf = 117.0f;    // %
+  float perVch = 85.0f;    // %
+  float perIoct = 2.0f;    // %
+  float perItc = 0.4f;     // %
+  float perIbulk = 20.0f;  // %
   // Achieved set-points as percentages, from the chosen standard values.
-  float perFVoc = 0.0f;     // %
-  float perFVf = 0.0f;      // %
-  float perFVch = 0.0f;     // %
-  float perFIoct = 0.0f;    // %
-  float perFItc = 0.0f;     // %
-  float perFIbulk = 0.0f;   // %
+  float perFVoc = 0.0f;      // %
+  float perFVf = 0.0f;       // %
+  float perFVch = 0.0f;      // %
+  float perFIoct = 0.0f;     // %
+  float perFItc = 0.0f;      // %
+  float perFIbulk = 0.0f;    // %
   std::int16_t pVRALV = 0;   // V, battery nominal voltage
   std::int16_t pVRALAH = 0;  // Ah, battery capacity
   // Requested set-points as absolute values.

@@ -16,28 +16,36 @@ constexpr double kVref = 2.3;
 constexpr double kItrckScale = 0.115;
 constexpr double kGain = 1.852;
 
-double d(float value) { return static_cast<double>(value); }
+double d(float value) {
+  return static_cast<double>(value);
+}
 
 // One step of a calculation: either a test that refuses when it holds, or a
 // formula whose result is rounded to single and stored in `field`, and shown
 // in `label` when it has one. Formulas are written left to right in double,
 // reading the record as stored by the steps before.
 struct Step {
-  std::string_view refusal;                      // non-empty: a test
+  std::string_view refusal;  // non-empty: a test
   bool (*refuses)(const DesignState&) = nullptr;
-  float DesignState::*field = nullptr;           // otherwise: a formula
+  float DesignState::*field = nullptr;  // otherwise: a formula
   double (*formula)(const DesignState&) = nullptr;
-  std::string_view label;                        // empty: stored, not shown
+  std::string_view label;  // empty: stored, not shown
   Pattern pattern = Pattern::OneDecimal;
 };
 
 constexpr Step Test(std::string_view refusal, bool (*refuses)(const DesignState&)) {
   return {refusal, refuses, nullptr, nullptr, {}, Pattern::OneDecimal};
 }
-constexpr Step Store(float DesignState::*field, double (*formula)(const DesignState&),
-                     std::string_view label = {}, Pattern pattern = Pattern::OneDecimal) {
-  return {{}, nullptr, field, formula, label, pattern};
+// Shown in "0.0", or in "0" for the whole-number percentages.
+constexpr Step Store(float DesignState::*field, std::string_view label,
+                     double (*formula)(const DesignState&)) {
+  return {{}, nullptr, field, formula, label, Pattern::OneDecimal};
 }
+constexpr Step StoreWhole(float DesignState::*field, std::string_view label,
+                          double (*formula)(const DesignState&)) {
+  return {{}, nullptr, field, formula, label, Pattern::Whole};
+}
+constexpr std::string_view kNotShown;
 
 constexpr std::string_view kOutOfRange = "注意：计算结果超出范围";
 
@@ -50,27 +58,27 @@ constexpr std::array kCalculateSteps{
                   s.pIoct == 0.0f || s.pVf == 0.0f;
          }),
     Test("注意：你输入的电阻参数RS3//RS4为0", [](const S& s) { return s.pRP == 0.0f; }),
-    Store(&S::pRH, [](const S& s) { return d(s.pVoc) * d(s.pRP) / kVref - d(s.pRP); }),
-    Store(&S::pRS2, [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); },
-          "RS2Val"),
-    Store(&S::pRS1, [](const S& s) { return d(s.pRH) - d(s.pRS2); }, "RS1Val"),
-    Store(&S::pRS3, [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }, "RS3Val"),
+    Store(&S::pRH, kNotShown, [](const S& s) { return d(s.pVoc) * d(s.pRP) / kVref - d(s.pRP); }),
+    Store(&S::pRS2, "RS2Val",
+          [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); }),
+    Store(&S::pRS1, "RS1Val", [](const S& s) { return d(s.pRH) - d(s.pRS2); }),
+    Store(&S::pRS3, "RS3Val", [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }),
     // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal to Voc).
     Test("注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）",
          [](const S& s) { return s.pRS3 == s.pRP; }),
-    Store(&S::pRS4, [](const S& s) { return d(s.pRS3) * d(s.pRP) / (d(s.pRS3) - d(s.pRP)); },
-          "RS4Val"),
-    Store(&S::pRH, [](const S& s) { return d(s.pRS2) + d(s.pRS1); }, "RHVal"),
+    Store(&S::pRS4, "RS4Val",
+          [](const S& s) { return d(s.pRS3) * d(s.pRP) / (d(s.pRS3) - d(s.pRP)); }),
+    Store(&S::pRH, "RHVal", [](const S& s) { return d(s.pRS2) + d(s.pRS1); }),
     Test("注意：你输入的电阻参数RSET为0", [](const S& s) { return s.pRSET == 0.0f; }),
     Test("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
     Test("注意：你输入的电阻参数ROVC1为0", [](const S& s) { return s.pROVC1 == 0.0f; }),
-    Store(&S::pItrck, [](const S& s) { return kItrckScale / d(s.pRSET); }),
-    Store(&S::pRG1, [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; },
-          "RG1Val"),
-    Store(&S::pRG2, [](const S& s) { return d(s.pRG1) / kGain / d(s.pIbulk) / d(s.pRS); },
-          "RG2Val"),
-    Store(&S::pROVC2, [](const S& s) { return d(s.pROVC1) / kGain / d(s.pIoct) / d(s.pRS); },
-          "ROVC2Val"),
+    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+    Store(&S::pRG1, "RG1Val",
+          [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; }),
+    Store(&S::pRG2, "RG2Val",
+          [](const S& s) { return d(s.pRG1) / kGain / d(s.pIbulk) / d(s.pRS); }),
+    Store(&S::pROVC2, "ROVC2Val",
+          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pIoct) / d(s.pRS); }),
 };
 
 constexpr std::array kReverseSteps{
@@ -81,39 +89,35 @@ constexpr std::array kReverseSteps{
     Test("注意：你调整的RGn电阻值为0",
          [](const S& s) { return s.pFRG1 == 0.0f || s.pFRG2 == 0.0f; }),
     Test("注意：你调整的电阻值ROVC2为0", [](const S& s) { return s.pFROVC2 == 0.0f; }),
-    Store(&S::pFRH, [](const S& s) { return d(s.pFRS2) + d(s.pFRS1); }, "RHFinalVal"),
-    Store(&S::pFRP, [](const S& s) { return d(s.pFRS4) * d(s.pFRS3) / (d(s.pFRS4) + d(s.pFRS3)); },
-          "RPFinalVal"),
-    Store(&S::pFVch,
-          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / (d(s.pFRS2) + d(s.pFRP)); },
-          "VchFinalVal"),
-    Store(&S::pFVoc, [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / d(s.pFRP); },
-          "VocFinalVal"),
+    Store(&S::pFRH, "RHFinalVal", [](const S& s) { return d(s.pFRS2) + d(s.pFRS1); }),
+    Store(&S::pFRP, "RPFinalVal",
+          [](const S& s) { return d(s.pFRS4) * d(s.pFRS3) / (d(s.pFRS4) + d(s.pFRS3)); }),
+    Store(&S::pFVch, "VchFinalVal",
+          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / (d(s.pFRS2) + d(s.pFRP)); }),
+    Store(&S::pFVoc, "VocFinalVal",
+          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / d(s.pFRP); }),
     // The sum is formed anew from the three chosen values, not from pFRH.
-    Store(&S::pFVf,
-          [](const S& s) { return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kVref / d(s.pFRS3); },
-          "VfFinalVal"),
-    Store(&S::pItrck, [](const S& s) { return kItrckScale / d(s.pRSET); }),
-    Store(&S::pFItc,
-          [](const S& s) { return d(s.pItrck) * d(s.pFRG1) / 5.0 / d(s.pRS) * 1000.0; },
-          "ItcFinalVal"),
-    Store(&S::pFIbulk, [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kGain; },
-          "IbulkFinalVal"),
-    Store(&S::pFIoct, [](const S& s) { return d(s.pROVC1) / kGain / d(s.pRS) / d(s.pFROVC2); },
-          "IoctFinalVal"),
-    Store(&S::perFVch, [](const S& s) { return d(s.pFVch) * 100.0 / s.pVRALV; }, "VchFinalPer",
-          Pattern::Whole),
-    Store(&S::perFVf, [](const S& s) { return d(s.pFVf) * 100.0 / s.pVRALV; }, "VfFinalPer",
-          Pattern::Whole),
-    Store(&S::perFVoc, [](const S& s) { return d(s.pFVoc) * 100.0 / s.pVRALV; }, "VocFinalPer",
-          Pattern::Whole),
-    Store(&S::perFIoct, [](const S& s) { return d(s.pFIoct) * 100.0 / s.pVRALAH; },
-          "IoctFinalPer", Pattern::Whole),
+    Store(&S::pFVf, "VfFinalVal",
+          [](const S& s) { return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kVref / d(s.pFRS3); }),
+    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+    Store(&S::pFItc, "ItcFinalVal",
+          [](const S& s) { return d(s.pItrck) * d(s.pFRG1) / 5.0 / d(s.pRS) * 1000.0; }),
+    Store(&S::pFIbulk, "IbulkFinalVal",
+          [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kGain; }),
+    Store(&S::pFIoct, "IoctFinalVal",
+          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pRS) / d(s.pFROVC2); }),
+    StoreWhole(&S::perFVch, "VchFinalPer",
+               [](const S& s) { return d(s.pFVch) * 100.0 / s.pVRALV; }),
+    StoreWhole(&S::perFVf, "VfFinalPer", [](const S& s) { return d(s.pFVf) * 100.0 / s.pVRALV; }),
+    StoreWhole(&S::perFVoc, "VocFinalPer",
+               [](const S& s) { return d(s.pFVoc) * 100.0 / s.pVRALV; }),
+    StoreWhole(&S::perFIoct, "IoctFinalPer",
+               [](const S& s) { return d(s.pFIoct) * 100.0 / s.pVRALAH; }),
     // Itc is in mA and the capacity in Ah.
-    Store(&S::perFItc, [](const S& s) { return d(s.pFItc) * 100.0 / 1000.0 / s.pVRALAH; },
-          "ItcFinalPer", Pattern::OneDecimal),
-    Store(&S::perFIbulk, [](const S& s) { return d(s.pFIbulk) * 100.0 / s.pVRALAH; },
-          "IbulkFinalPer", Pattern::Whole),
+    Store(&S::perFItc, "ItcFinalPer",
+          [](const S& s) { return d(s.pFItc) * 100.0 / 1000.0 / s.pVRALAH; }),
+    StoreWhole(&S::perFIbulk, "IbulkFinalPer",
+               [](const S& s) { return d(s.pFIbulk) * 100.0 / s.pVRALAH; }),
 };
 
 // Runs the steps on the record in order, stopping at the first refusal. A
@@ -145,7 +149,9 @@ Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view ov
 
 }  // namespace
 
-Outcome Calculate(DesignState& state) { return Run(state, kCalculateSteps, kOutOfRange); }
+Outcome Calculate(DesignState& state) {
+  return Run(state, kCalculateSteps, kOutOfRange);
+}
 
 Outcome Reverse(DesignState& state) {
   // All or nothing: a refusal, whether a zero pick or a result that cannot be

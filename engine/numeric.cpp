@@ -10,14 +10,18 @@
 namespace engine {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Extent of a number inside a text, as found by the reading rules.
 struct Scan {
-  std::size_t end = 0;         // one past the last character of the number
+  std::size_t end = 0;  // one past the last character of the number
   bool negative = false;
-  std::size_t mantissa = 0;    // where the digits (or the point) start
+  std::size_t mantissa = 0;  // where the digits (or the point) start
   std::size_t mantissaEnd = 0;
   bool found = false;
 };
@@ -61,8 +65,8 @@ long MantissaOrder(std::string_view m) {
 // underflow a zero, as the text's real value would round to.
 double Convert(std::string_view mantissa, long exponent, std::string_view whole) {
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), value,
-                                         std::chars_format::general);
+  const auto [ptr, ec] =
+      std::from_chars(whole.data(), whole.data() + whole.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     const long order = MantissaOrder(mantissa) + exponent;
     return order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -174,9 +178,10 @@ std::string FormatPattern(float value, Pattern pattern) {
   // zero decimals. Float values reach 2^128, 39 digits.
   std::array<char, 64> digits{};
   char* const first = digits.data();
-  char* const last = std::to_chars(first, first + digits.size(), std::fabs(static_cast<double>(value)),
-                                   std::chars_format::fixed, 0)
-                         .ptr;
+  char* const last =
+      std::to_chars(first, first + digits.size(), std::fabs(static_cast<double>(value)),
+                    std::chars_format::fixed, 0)
+          .ptr;
   std::string out = std::signbit(value) ? "-" : "";
   out.append(first, last);
   if (decimals > 0) out.append(".").append(static_cast<std::size_t>(decimals), '0');
@@ -206,7 +211,8 @@ std::string FormatSignificant(double value, int significant) {
   std::string kept = mantissa.substr(0, static_cast<std::size_t>(significant));
   if (mantissa[static_cast<std::size_t>(significant)] >= '5') {
     int k = significant - 1;
-    while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9') kept[static_cast<std::size_t>(k--)] = '0';
+    while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9')
+      kept[static_cast<std::size_t>(k--)] = '0';
     if (k >= 0) {
       ++kept[static_cast<std::size_t>(k)];
     } else {
@@ -260,7 +266,11 @@ std::string FormatGeneralWith(double value, int significant) {
 
 }  // namespace
 
-std::string FormatGeneral(float value) { return FormatGeneralWith(value, 7); }
-std::string FormatGeneral(double value) { return FormatGeneralWith(value, 15); }
+std::string FormatGeneral(float value) {
+  return FormatGeneralWith(value, 7);
+}
+std::string FormatGeneral(double value) {
+  return FormatGeneralWith(value, 15);
+}
 
 }  // namespace engine

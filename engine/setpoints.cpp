@@ -28,20 +28,21 @@ struct SetpointRule {
 };
 
 // In group order: the voltage group on pVRALV, then the capacity group on pVRALAH.
+using S = DesignState;
+constexpr Pattern kWhole = Pattern::Whole;
+constexpr Pattern kOne = Pattern::OneDecimal;
+constexpr Pattern kTwo = Pattern::TwoDecimals;
+// clang-format off
 constexpr std::array<SetpointRule, 6> kRules{{
-    {Setpoint::Vch, &DesignState::perVch, Base::Voltage, &DesignState::pVch, false, "VchInitVal",
-     Pattern::OneDecimal, "VchInitPer", Pattern::Whole},
-    {Setpoint::Voc, &DesignState::perVoc, Base::Voltage, &DesignState::pVoc, false, "VocInitVal",
-     Pattern::OneDecimal, "VocInitPer", Pattern::Whole},
-    {Setpoint::Vf, &DesignState::perVf, Base::Voltage, &DesignState::pVf, false, "VfInitVal",
-     Pattern::OneDecimal, "VfInitPer", Pattern::Whole},
-    {Setpoint::Itc, &DesignState::perItc, Base::Capacity, &DesignState::pItc, true, "ItcInitVal",
-     Pattern::Whole, "ItcInitPer", Pattern::OneDecimal},
-    {Setpoint::Ioct, &DesignState::perIoct, Base::Capacity, &DesignState::pIoct, false,
-     "IoctInitVal", Pattern::TwoDecimals, "IoctInitPer", Pattern::Whole},
-    {Setpoint::Ibulk, &DesignState::perIbulk, Base::Capacity, &DesignState::pIbulk, false,
-     "IbulkInitVal", Pattern::TwoDecimals, "IbulkInitPer", Pattern::Whole},
+  // set-point       percent      base            absolute   mA     value display   pattern percent display  pattern
+  {Setpoint::Vch,   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
+  {Setpoint::Voc,   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
+  {Setpoint::Vf,    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
+  {Setpoint::Itc,   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
+  {Setpoint::Ioct,  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
+  {Setpoint::Ibulk, &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
 }};
+// clang-format on
 
 constexpr std::span<const SetpointRule> kVoltageGroup{kRules.data(), 3};
 constexpr std::span<const SetpointRule> kCapacityGroup{kRules.data() + 3, 3};
@@ -62,7 +63,8 @@ std::optional<float> AbsoluteValue(const DesignState& state, const SetpointRule&
 }
 
 void Show(const DesignState& state, const SetpointRule& rule, DisplayUpdates& out) {
-  out.push_back({std::string(rule.valueDisplay), FormatPattern(state.*rule.absolute, rule.valuePattern)});
+  out.push_back(
+      {std::string(rule.valueDisplay), FormatPattern(state.*rule.absolute, rule.valuePattern)});
   out.push_back(
       {std::string(rule.percentDisplay), FormatPattern(state.*rule.percent, rule.percentPattern)});
 }

@@ -77,8 +77,8 @@ enum class Form { OneDecimal, TwoDecimals, Whole, Int16, General };
 
 struct RefreshRow {
   std::string_view control;
-  float DesignState::*single;         // the value shown, unless it is an int16
-  std::int16_t DesignState::*int16;   // for the battery lists
+  float DesignState::*single;        // the value shown, unless it is an int16
+  std::int16_t DesignState::*int16;  // for the battery lists
   Form form;
 };
 

@@ -14,8 +14,8 @@
 namespace ui::layout {
 
 enum class Kind {
-  Picture,          // the background picture, beneath everything
-  Banner,           // the title on the picture
+  Picture,  // the background picture, beneath everything
+  Banner,   // the title on the picture
   VerticalLine,
   HorizontalLine,
   Frame,            // group box with its caption in the top edge

@@ -53,7 +53,8 @@ double Luminance(const QColor& c) {
 
 QColor Mix(const QColor& from, const QColor& to, double t) {
   auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
 }
 
 // Pixel sizes of the 96-dpi layout: 14.25 pt, 15 pt and 26.25 pt.
@@ -81,10 +82,10 @@ const QStringList& SongFamilies() {
 }
 
 const QStringList& NewSongFamilies() {
-  static const QStringList families = PresentFamilies(
-      {QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("宋体"),
-       QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-       QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN")});
+  static const QStringList families =
+      PresentFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("宋体"),
+                       QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                       QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN")});
   return families;
 }
 
@@ -147,9 +148,15 @@ QFont WindowFont(FontRole role) {
   font.setBold(true);
   font.setStyleHint(QFont::Serif);
   switch (role) {
-    case FontRole::Body: font.setPixelSize(kBodyPixels); break;
-    case FontRole::RedButton: font.setPixelSize(kRedButtonPixels); break;
-    case FontRole::Banner: font.setPixelSize(kBannerPixels); break;
+    case FontRole::Body:
+      font.setPixelSize(kBodyPixels);
+      break;
+    case FontRole::RedButton:
+      font.setPixelSize(kRedButtonPixels);
+      break;
+    case FontRole::Banner:
+      font.setPixelSize(kBannerPixels);
+      break;
   }
   return font;
 }
@@ -158,8 +165,8 @@ void SetFittedText(QLabel* label, const QString& text, const QFont& base) {
   label->setText(text);
   const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
   const bool indented = label->indent() > 0 && horizontal != Qt::AlignHCenter;
-  const qreal room = label->contentsRect().width() - 2 * label->margin() -
-                     (indented ? label->indent() : 0);
+  const qreal room =
+      label->contentsRect().width() - 2 * label->margin() - (indented ? label->indent() : 0);
   QFont font = base;
   qreal width = QFontMetricsF(font).horizontalAdvance(text);
   if (width > room && width > 0) {

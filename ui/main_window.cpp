@@ -42,9 +42,12 @@ QString ToQ(std::string_view text) {
 // Fixed texts of the window's boxes and dialogs.
 constexpr std::string_view kWarningTitle = "错误提示";
 constexpr std::string_view kUsageTitle = "使用说明";
-constexpr std::array<std::string_view, 6> kUsageItems{
-    "1.填入电池参数，充电参数", "2.输入RS3//RS4值", "3.输入RSET值",
-    "5.输入RS值",               "6.输入ROVC1值",    "7.按计算按钮"};
+constexpr std::array<std::string_view, 6> kUsageItems{"1.填入电池参数，充电参数",
+                                                      "2.输入RS3//RS4值",
+                                                      "3.输入RSET值",
+                                                      "5.输入RS值",
+                                                      "6.输入ROVC1值",
+                                                      "7.按计算按钮"};
 constexpr std::string_view kImportTitle = "导入充电参数百分比值";
 constexpr std::string_view kSaveTitle = "保存充电参数百分比值";
 constexpr std::array<std::string_view, 3> kFileTypes{"文本文件(*.txt)", "Word文档(*.dot)",
@@ -55,8 +58,7 @@ constexpr std::string_view kBatteryOutOfRange =
     "此数值超出 -32768 到 32767 的范围，未被采用；请输入较小的数值。";
 constexpr std::string_view kPercentOutOfRange =
     "此百分比或由它算出的数值超出单精度浮点数的范围，未被采用。";
-constexpr std::string_view kResistorOutOfRange =
-    "此电阻值超出单精度浮点数的范围，未被采用。";
+constexpr std::string_view kResistorOutOfRange = "此电阻值超出单精度浮点数的范围，未被采用。";
 
 // The text colour of a rejected entry: red, made dark enough to read.
 constexpr QRgb kRejectedText = qRgb(255, 0, 0);
@@ -72,8 +74,12 @@ struct Paint {
   QColor Color() const { return role ? SystemColor(*role) : QColor(fixed); }
 };
 
-constexpr Paint Role(SystemColour role) { return Paint{role, 0}; }
-constexpr Paint Fixed(QRgb rgb) { return Paint{std::nullopt, rgb}; }
+constexpr Paint Role(SystemColour role) {
+  return Paint{role, 0};
+}
+constexpr Paint Fixed(QRgb rgb) {
+  return Paint{std::nullopt, rgb};
+}
 
 struct KindLook {
   Kind kind;
@@ -229,8 +235,9 @@ void MainWindow::BuildControls() {
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
   QPalette clientPalette = QApplication::palette();
-  clientPalette.setColor(QPalette::Window, QColor(layout::kWindowBackRgb[0], layout::kWindowBackRgb[1],
-                                                  layout::kWindowBackRgb[2]));
+  clientPalette.setColor(
+      QPalette::Window,
+      QColor(layout::kWindowBackRgb[0], layout::kWindowBackRgb[1], layout::kWindowBackRgb[2]));
   client->setPalette(clientPalette);
   client->setAutoFillBackground(true);
   setCentralWidget(client);
@@ -288,8 +295,8 @@ void MainWindow::BuildControls() {
       }
       case Kind::Frame: {
         auto* frame = new QGroupBox(ToQ(c.caption), parent);
-        const QColor caption = c.name == kButtonTextFrame ? SystemColor(SystemColour::ButtonText)
-                                                          : look->text.Color();
+        const QColor caption =
+            c.name == kButtonTextFrame ? SystemColor(SystemColour::ButtonText) : look->text.Color();
         frame->setPalette(MakePalette(look->back.Color(), caption));
         frame->setAutoFillBackground(true);
         frame->setGeometry(c.x, c.y, c.width, c.height);
@@ -338,7 +345,8 @@ void MainWindow::BuildControls() {
         button->setPalette(MakePalette(back, text));
         // A style sheet, because platform styles paint buttons in their own
         // colours whatever the palette says.
-        button->setStyleSheet(ButtonStyle(ToQ(c.name), back, Readable(text, back), Greyed(text, back)));
+        button->setStyleSheet(
+            ButtonStyle(ToQ(c.name), back, Readable(text, back), Greyed(text, back)));
         button->setGeometry(c.x, c.y, c.width, c.height);
         w = button;
         break;
@@ -438,8 +446,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
-          list = qobject_cast<QComboBox*>(view->parentWidget() ? view->parentWidget()->parentWidget()
-                                                               : nullptr);
+          list = qobject_cast<QComboBox*>(
+              view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr);
         }
       }
       break;
@@ -447,8 +455,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (auto* viewport = qobject_cast<QWidget*>(watched)) {
         if (auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget())) {
-          list = qobject_cast<QComboBox*>(view->parentWidget() ? view->parentWidget()->parentWidget()
-                                                               : nullptr);
+          list = qobject_cast<QComboBox*>(
+              view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr);
         }
       }
       break;
@@ -458,9 +466,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (list) {
     picking_ = list;
     // A gesture that picks nothing must not leave the guard up.
-    QMetaObject::invokeMethod(this, [this, list] {
-      if (picking_ == list) picking_ = nullptr;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, list] {
+          if (picking_ == list) picking_ = nullptr;
+        },
+        Qt::QueuedConnection);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -571,7 +582,8 @@ void MainWindow::ClearRejected(QWidget* control) {
 // ---- showing ---------------------------------------------------------------
 
 void MainWindow::Show(const engine::DisplayUpdates& updates) {
-  for (const engine::DisplayUpdate& u : updates) SetControlText(u.display, QString::fromStdString(u.text));
+  for (const engine::DisplayUpdate& u : updates)
+    SetControlText(u.display, QString::fromStdString(u.text));
 }
 
 // Sets a control's text; on a field or list a different text is a change
@@ -629,7 +641,9 @@ void MainWindow::OnReverse() {
   Control(stages::kSaveCommand)->setEnabled(true);
 }
 
-void MainWindow::OnAdjust() { ApplyStage(stages::Stage::Init); }
+void MainWindow::OnAdjust() {
+  ApplyStage(stages::Stage::Init);
+}
 
 // Sets the dialog up afresh, as every run of its command does, and returns
 // the chosen path, or nothing when the user cancels.
@@ -653,7 +667,8 @@ void MainWindow::OnImport() {
 
   paramfile::ImportResult result = paramfile::ImportFile(path, state_);
   if (!result.state) {
-    qCInfo(lcWindow) << "import of" << path << "refused:" << QString::fromStdString(result.error.detail);
+    qCInfo(lcWindow) << "import of" << path
+                     << "refused:" << QString::fromStdString(result.error.detail);
     return;
   }
   // The loaded record first; then the texts, each running its control's
@@ -685,7 +700,9 @@ void MainWindow::OnHelp() {
 
 // The program ends at once: the event loop stops before anything else runs,
 // and nothing is saved.
-void MainWindow::OnEnd() { QCoreApplication::exit(0); }
+void MainWindow::OnEnd() {
+  QCoreApplication::exit(0);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window by the platform's own means is the same as "退出"; a

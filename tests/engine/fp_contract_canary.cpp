@@ -10,7 +10,9 @@ namespace {
 volatile double a = 1.0 + 0x1p-27;
 volatile double c = -(1.0 + 0x1p-26);
 
-double MultiplyAdd(double x, double y, double z) { return x * y + z; }
+double MultiplyAdd(double x, double y, double z) {
+  return x * y + z;
+}
 }  // namespace
 
 int main() {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/design_state.h"
-#include "test_support.h"
 #include "engine/setpoints.h"
+#include "test_support.h"
 
 namespace engine {
 namespace {
@@ -31,8 +31,11 @@ DesignState WorkedExample() {
   return s;
 }
 
-const DisplayUpdates kDividerUpdates{
-    {"RS2Val", "4.7"}, {"RS1Val", "50.5"}, {"RS3Val", "10.8"}, {"RS4Val", "132.3"}, {"RHVal", "55.2"}};
+const DisplayUpdates kDividerUpdates{{"RS2Val", "4.7"},
+                                     {"RS1Val", "50.5"},
+                                     {"RS3Val", "10.8"},
+                                     {"RS4Val", "132.3"},
+                                     {"RHVal", "55.2"}};
 
 TEST(Calculate, WorkedExample) {
   DesignState s = WorkedExample();
@@ -105,38 +108,39 @@ TEST_P(CalculateRefusals, RefuseAtTheFirstFailingTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, CalculateRefusals,
-    testing::Values(
-        RefusalCase{"BatteryVoltageZero", [](DesignState& s) { SetBatteryVoltage(s, 0); },
-                    "注意：你输入的充电参数为0", false},
-        RefusalCase{"OnlyIoctZero", [](DesignState& s) { s.pIoct = 0; }, "注意：你输入的充电参数为0",
-                    false},
-        RefusalCase{"NegativeZeroCountsAsZero", [](DesignState& s) { s.pVf = -0.0f; },
-                    "注意：你输入的充电参数为0", false},
-        RefusalCase{"AllZeroBeforeRP",
-                    [](DesignState& s) {
-                      SetBatteryVoltage(s, 0);
-                      SetBatteryCapacity(s, 0);
-                      s.pRP = 0;
-                    },
-                    "注意：你输入的充电参数为0", false},
-        RefusalCase{"RPZero", [](DesignState& s) { s.pRP = 0; }, "注意：你输入的电阻参数RS3//RS4为0",
-                    false},
-        RefusalCase{"RPNegativeZero", [](DesignState& s) { s.pRP = -0.0f; },
-                    "注意：你输入的电阻参数RS3//RS4为0", false},
-        RefusalCase{"RSETZero", [](DesignState& s) { s.pRSET = 0; }, "注意：你输入的电阻参数RSET为0",
-                    true},
-        RefusalCase{"RSETBeforeRS",
-                    [](DesignState& s) {
-                      s.pRSET = 0;
-                      s.pRS = 0;
-                    },
-                    "注意：你输入的电阻参数RSET为0", true},
-        RefusalCase{"RSZero", [](DesignState& s) { s.pRS = 0; }, "注意：你输入的电阻参数RS为0", true},
-        RefusalCase{"ROVC1Zero", [](DesignState& s) { s.pROVC1 = 0; },
-                    "注意：你输入的电阻参数ROVC1为0", true},
-        // Itrck = 0.115 / RSET does not fit in single: refused after the divider.
-        RefusalCase{"ItrckOutOfRange", [](DesignState& s) { s.pRSET = 1e-40f; }, "注意：计算结果超出范围",
-                    true}),
+    testing::Values(RefusalCase{"BatteryVoltageZero",
+                                [](DesignState& s) { SetBatteryVoltage(s, 0); },
+                                "注意：你输入的充电参数为0", false},
+                    RefusalCase{"OnlyIoctZero", [](DesignState& s) { s.pIoct = 0; },
+                                "注意：你输入的充电参数为0", false},
+                    RefusalCase{"NegativeZeroCountsAsZero", [](DesignState& s) { s.pVf = -0.0f; },
+                                "注意：你输入的充电参数为0", false},
+                    RefusalCase{"AllZeroBeforeRP",
+                                [](DesignState& s) {
+                                  SetBatteryVoltage(s, 0);
+                                  SetBatteryCapacity(s, 0);
+                                  s.pRP = 0;
+                                },
+                                "注意：你输入的充电参数为0", false},
+                    RefusalCase{"RPZero", [](DesignState& s) { s.pRP = 0; },
+                                "注意：你输入的电阻参数RS3//RS4为0", false},
+                    RefusalCase{"RPNegativeZero", [](DesignState& s) { s.pRP = -0.0f; },
+                                "注意：你输入的电阻参数RS3//RS4为0", false},
+                    RefusalCase{"RSETZero", [](DesignState& s) { s.pRSET = 0; },
+                                "注意：你输入的电阻参数RSET为0", true},
+                    RefusalCase{"RSETBeforeRS",
+                                [](DesignState& s) {
+                                  s.pRSET = 0;
+                                  s.pRS = 0;
+                                },
+                                "注意：你输入的电阻参数RSET为0", true},
+                    RefusalCase{"RSZero", [](DesignState& s) { s.pRS = 0; },
+                                "注意：你输入的电阻参数RS为0", true},
+                    RefusalCase{"ROVC1Zero", [](DesignState& s) { s.pROVC1 = 0; },
+                                "注意：你输入的电阻参数ROVC1为0", true},
+                    // Itrck = 0.115 / RSET does not fit in single: refused after the divider.
+                    RefusalCase{"ItrckOutOfRange", [](DesignState& s) { s.pRSET = 1e-40f; },
+                                "注意：计算结果超出范围", true}),
     [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 TEST(Calculate, RefusesWhenRS3EqualsTheParallelValue) {
@@ -197,29 +201,28 @@ TEST_P(CalculateSigns, NegativeResultsPassAndShowTheirSign) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, CalculateSigns,
-    testing::Values(
-        SignCase{"VchAboveVoc", [](DesignState& s) { s.pVch = 16; },
-                 [](const DesignState& s) {
-                   EXPECT_LT(s.pRS2, 0);
-                   EXPECT_GT(s.pRS1, s.pRH);
-                 }},
-        SignCase{"VfAboveVoc", [](DesignState& s) { s.pVf = 16; },
-                 [](const DesignState& s) {
-                   EXPECT_LT(s.pRS3, s.pRP);
-                   EXPECT_LT(s.pRS4, 0);
-                 }},
-        SignCase{"VfBelowReference", [](DesignState& s) { s.pVf = 2; },
-                 [](const DesignState& s) { EXPECT_LT(s.pRS3, 0); }},
-        SignCase{"VocBelowReference",
-                 [](DesignState& s) {
-                   s.pVoc = 2;
-                   s.pVch = 1.5f;
-                 },
-                 [](const DesignState& s) {
-                   // pRH as first computed is negative: Voc x RP / 2.3 - RP.
-                   EXPECT_LT(static_cast<double>(s.pVoc) * s.pRP / 2.3 - s.pRP, 0);
-                   EXPECT_LT(s.pRS3, 0);
-                 }}),
+    testing::Values(SignCase{"VchAboveVoc", [](DesignState& s) { s.pVch = 16; },
+                             [](const DesignState& s) {
+                               EXPECT_LT(s.pRS2, 0);
+                               EXPECT_GT(s.pRS1, s.pRH);
+                             }},
+                    SignCase{"VfAboveVoc", [](DesignState& s) { s.pVf = 16; },
+                             [](const DesignState& s) {
+                               EXPECT_LT(s.pRS3, s.pRP);
+                               EXPECT_LT(s.pRS4, 0);
+                             }},
+                    SignCase{"VfBelowReference", [](DesignState& s) { s.pVf = 2; },
+                             [](const DesignState& s) { EXPECT_LT(s.pRS3, 0); }},
+                    SignCase{"VocBelowReference",
+                             [](DesignState& s) {
+                               s.pVoc = 2;
+                               s.pVch = 1.5f;
+                             },
+                             [](const DesignState& s) {
+                               // pRH as first computed is negative: Voc x RP / 2.3 - RP.
+                               EXPECT_LT(static_cast<double>(s.pVoc) * s.pRP / 2.3 - s.pRP, 0);
+                               EXPECT_LT(s.pRS3, 0);
+                             }}),
     [](const testing::TestParamInfo<SignCase>& row) { return std::string(row.param.name); });
 
 TEST(Calculate, NegativeSenseResistor) {
@@ -252,11 +255,11 @@ TEST(Reverse, WorkedExample) {
   const Outcome o = Reverse(s);
   EXPECT_FALSE(o.refusal.has_value());
   const DisplayUpdates expected{
-      {"RHFinalVal", "55.7"}, {"RPFinalVal", "10.1"},   {"VchFinalVal", "10.2"},
-      {"VocFinalVal", "15.0"}, {"VfFinalVal", "13.9"},  {"ItcFinalVal", "40.0"},
+      {"RHFinalVal", "55.7"},   {"RPFinalVal", "10.1"},  {"VchFinalVal", "10.2"},
+      {"VocFinalVal", "15.0"},  {"VfFinalVal", "13.9"},  {"ItcFinalVal", "40.0"},
       {"IbulkFinalVal", "2.1"}, {"IoctFinalVal", "0.2"}, {"VchFinalPer", "85"},
-      {"VfFinalPer", "116"},   {"VocFinalPer", "125"},   {"IoctFinalPer", "2"},
-      {"ItcFinalPer", "0.3"},  {"IbulkFinalPer", "18"}};
+      {"VfFinalPer", "116"},    {"VocFinalPer", "125"},  {"IoctFinalPer", "2"},
+      {"ItcFinalPer", "0.3"},   {"IbulkFinalPer", "18"}};
   EXPECT_EQ(o.updates, expected);
 }
 
@@ -266,9 +269,12 @@ TEST(Reverse, TheComputedValuesGiveBackTheRequestedPercentages) {
   ASSERT_FALSE(o.refusal.has_value());
   ASSERT_EQ(o.updates.size(), 14u);
   const DisplayUpdates percentages(o.updates.begin() + 8, o.updates.end());
-  EXPECT_EQ(percentages, (DisplayUpdates{{"VchFinalPer", "85"}, {"VfFinalPer", "117"},
-                                         {"VocFinalPer", "125"}, {"IoctFinalPer", "2"},
-                                         {"ItcFinalPer", "0.4"}, {"IbulkFinalPer", "20"}}));
+  EXPECT_EQ(percentages, (DisplayUpdates{{"VchFinalPer", "85"},
+                                         {"VfFinalPer", "117"},
+                                         {"VocFinalPer", "125"},
+                                         {"IoctFinalPer", "2"},
+                                         {"ItcFinalPer", "0.4"},
+                                         {"IbulkFinalPer", "20"}}));
 }
 
 struct ReverseRefusalCase {
@@ -294,39 +300,43 @@ TEST_P(ReverseRefusals, ChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, ReverseRefusals,
-    testing::Values(
-        ReverseRefusalCase{"RS2AndRG1Empty",
-                           [](DesignState& s) {
-                             s.pFRS2 = 0;
-                             s.pFRG1 = 0;
-                           },
-                           "注意：你调整的RSn电阻值为0"},
-        ReverseRefusalCase{"RS4NegativeZero", [](DesignState& s) { s.pFRS4 = -0.0f; },
-                           "注意：你调整的RSn电阻值为0"},
-        ReverseRefusalCase{"RG1Empty", [](DesignState& s) { s.pFRG1 = 0; }, "注意：你调整的RGn电阻值为0"},
-        ReverseRefusalCase{"RG2BeforeROVC2",
-                           [](DesignState& s) {
-                             s.pFRG2 = 0;
-                             s.pFROVC2 = 0;
-                           },
-                           "注意：你调整的RGn电阻值为0"},
-        ReverseRefusalCase{"ROVC2Empty", [](DesignState& s) { s.pFROVC2 = 0; },
-                           "注意：你调整的电阻值ROVC2为0"},
-        // RS4 = -RS3: the parallel value has a zero denominator.
-        ReverseRefusalCase{"ParallelDenominatorZero", [](DesignState& s) { s.pFRS4 = -s.pFRS3; },
-                           "注意：你调整的电阻值无法计算"},
-        // RS3 = RS4 = 20 gives RP 10; RS2 = -10 makes RS2 + RP zero.
-        ReverseRefusalCase{"VchDenominatorZero",
-                           [](DesignState& s) {
-                             s.pFRS3 = 20;
-                             s.pFRS4 = 20;
-                             s.pFRS2 = -10;
-                           },
-                           "注意：你调整的电阻值无法计算"},
-        // Late in the run: nothing before it may be stored either.
-        ReverseRefusalCase{"CurrentOutOfRange", [](DesignState& s) { s.pFRG2 = 1e-45f; },
-                           "注意：你调整的电阻值无法计算"}),
-    [](const testing::TestParamInfo<ReverseRefusalCase>& row) { return std::string(row.param.name); });
+    testing::Values(ReverseRefusalCase{"RS2AndRG1Empty",
+                                       [](DesignState& s) {
+                                         s.pFRS2 = 0;
+                                         s.pFRG1 = 0;
+                                       },
+                                       "注意：你调整的RSn电阻值为0"},
+                    ReverseRefusalCase{"RS4NegativeZero", [](DesignState& s) { s.pFRS4 = -0.0f; },
+                                       "注意：你调整的RSn电阻值为0"},
+                    ReverseRefusalCase{"RG1Empty", [](DesignState& s) { s.pFRG1 = 0; },
+                                       "注意：你调整的RGn电阻值为0"},
+                    ReverseRefusalCase{"RG2BeforeROVC2",
+                                       [](DesignState& s) {
+                                         s.pFRG2 = 0;
+                                         s.pFROVC2 = 0;
+                                       },
+                                       "注意：你调整的RGn电阻值为0"},
+                    ReverseRefusalCase{"ROVC2Empty", [](DesignState& s) { s.pFROVC2 = 0; },
+                                       "注意：你调整的电阻值ROVC2为0"},
+                    // RS4 = -RS3: the parallel value has a zero denominator.
+                    ReverseRefusalCase{"ParallelDenominatorZero",
+                                       [](DesignState& s) { s.pFRS4 = -s.pFRS3; },
+                                       "注意：你调整的电阻值无法计算"},
+                    // RS3 = RS4 = 20 gives RP 10; RS2 = -10 makes RS2 + RP zero.
+                    ReverseRefusalCase{"VchDenominatorZero",
+                                       [](DesignState& s) {
+                                         s.pFRS3 = 20;
+                                         s.pFRS4 = 20;
+                                         s.pFRS2 = -10;
+                                       },
+                                       "注意：你调整的电阻值无法计算"},
+                    // Late in the run: nothing before it may be stored either.
+                    ReverseRefusalCase{"CurrentOutOfRange",
+                                       [](DesignState& s) { s.pFRG2 = 1e-45f; },
+                                       "注意：你调整的电阻值无法计算"}),
+    [](const testing::TestParamInfo<ReverseRefusalCase>& row) {
+      return std::string(row.param.name);
+    });
 
 TEST(Reverse, ANewPickChangesWhatDependsOnIt) {
   DesignState s = Picked(51, 4.7f, 11, 120, 2, 5.1f, 220);

@@ -12,7 +12,9 @@
 namespace engine::testing_support {
 
 // Floats are compared bit for bit where the stored single matters.
-inline std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+inline std::uint32_t Bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
 
 inline std::vector<std::string> Displays(const DisplayUpdates& updates) {
   std::vector<std::string> out;

@@ -45,39 +45,62 @@ struct StageExpectation {
 };
 
 constexpr StageExpectation kStages[] = {
-    {"Calculate", true, -1, false, -1},     {"ImportInit", true, -1, false, -1},
-    {"Adjust", false, -1, true, -1},        {"Reverse", false, -1, true, -1},
-    {"VBatParaCom", true, -1, false, -1},   {"AHBatParaCom", true, -1, false, -1},
-    {"RSETVal", true, -1, false, -1},       {"RSVal", true, -1, false, -1},
-    {"RPVal", true, -1, false, -1},         {"ROVC1Val", true, -1, false, -1},
-    {"VchInitPer", true, -1, false, -1},    {"VocInitPer", true, -1, false, -1},
-    {"VfInitPer", true, -1, false, -1},     {"ItcInitPer", true, -1, false, -1},
-    {"IoctInitPer", true, -1, false, -1},   {"IbulkInitPer", true, -1, false, -1},
-    {"RS1FinalVal", false, -1, true, -1},   {"RS2FinalVal", false, -1, true, -1},
-    {"RS3FinalVal", false, -1, true, -1},   {"RS4FinalVal", false, -1, true, -1},
-    {"RG1FinalVal", false, -1, true, -1},   {"RG2FinalVal", false, -1, true, -1},
-    {"ROVC2FinaVal", false, -1, true, -1},  {"RHVal", true, 1, true, 0},
-    {"VchInitVal", true, 1, true, 0},       {"VocInitVal", true, 1, true, 0},
-    {"VfInitVal", true, 1, true, 0},        {"ItcInitVal", true, 1, true, 0},
-    {"IoctInitVal", true, 1, true, 0},      {"IbulkInitVal", true, 1, true, 0},
-    {"RHFinalVal", true, 0, true, 1},       {"RPFinalVal", true, 0, false, 1},
-    {"VchFinalPer", true, 0, true, 1},      {"VocFinalPer", true, 0, true, 1},
-    {"VfFinalPer", true, 0, true, 1},       {"ItcFinalPer", true, 0, true, 1},
-    {"IoctFinalPer", true, 0, true, 1},     {"IbulkFinalPer", true, 0, true, 1},
-    {"VchFinalVal", true, 0, true, 1},      {"VocFinalVal", true, 0, true, 1},
-    {"VfFinalVal", true, 0, true, 1},       {"ItcFinalVal", true, 0, true, 1},
-    {"IoctFinalVal", true, 0, true, 1},     {"IbulkFinalVal", true, 0, true, 1},
+    {"Calculate", true, -1, false, -1},
+    {"ImportInit", true, -1, false, -1},
+    {"Adjust", false, -1, true, -1},
+    {"Reverse", false, -1, true, -1},
+    {"VBatParaCom", true, -1, false, -1},
+    {"AHBatParaCom", true, -1, false, -1},
+    {"RSETVal", true, -1, false, -1},
+    {"RSVal", true, -1, false, -1},
+    {"RPVal", true, -1, false, -1},
+    {"ROVC1Val", true, -1, false, -1},
+    {"VchInitPer", true, -1, false, -1},
+    {"VocInitPer", true, -1, false, -1},
+    {"VfInitPer", true, -1, false, -1},
+    {"ItcInitPer", true, -1, false, -1},
+    {"IoctInitPer", true, -1, false, -1},
+    {"IbulkInitPer", true, -1, false, -1},
+    {"RS1FinalVal", false, -1, true, -1},
+    {"RS2FinalVal", false, -1, true, -1},
+    {"RS3FinalVal", false, -1, true, -1},
+    {"RS4FinalVal", false, -1, true, -1},
+    {"RG1FinalVal", false, -1, true, -1},
+    {"RG2FinalVal", false, -1, true, -1},
+    {"ROVC2FinaVal", false, -1, true, -1},
+    {"RHVal", true, 1, true, 0},
+    {"VchInitVal", true, 1, true, 0},
+    {"VocInitVal", true, 1, true, 0},
+    {"VfInitVal", true, 1, true, 0},
+    {"ItcInitVal", true, 1, true, 0},
+    {"IoctInitVal", true, 1, true, 0},
+    {"IbulkInitVal", true, 1, true, 0},
+    {"RHFinalVal", true, 0, true, 1},
+    {"RPFinalVal", true, 0, false, 1},
+    {"VchFinalPer", true, 0, true, 1},
+    {"VocFinalPer", true, 0, true, 1},
+    {"VfFinalPer", true, 0, true, 1},
+    {"ItcFinalPer", true, 0, true, 1},
+    {"IoctFinalPer", true, 0, true, 1},
+    {"IbulkFinalPer", true, 0, true, 1},
+    {"VchFinalVal", true, 0, true, 1},
+    {"VocFinalVal", true, 0, true, 1},
+    {"VfFinalVal", true, 0, true, 1},
+    {"ItcFinalVal", true, 0, true, 1},
+    {"IoctFinalVal", true, 0, true, 1},
+    {"IbulkFinalVal", true, 0, true, 1},
     // Untouched by the stages: always enabled and opaque.
-    {"RS1Val", true, 1, true, 1},           {"RG2Val", true, 1, true, 1},
+    {"RS1Val", true, 1, true, 1},
+    {"RG2Val", true, 1, true, 1},
     {"ROVC2Val", true, 1, true, 1},
 };
 
 const char* const kResultLabels[] = {
-    "VchInitVal",  "VocInitVal",  "VfInitVal",    "ItcInitVal",   "IoctInitVal",  "IbulkInitVal",
-    "VchFinalPer", "VocFinalPer", "VfFinalPer",   "ItcFinalPer",  "IoctFinalPer", "IbulkFinalPer",
-    "VchFinalVal", "VocFinalVal", "VfFinalVal",   "ItcFinalVal",  "IoctFinalVal", "IbulkFinalVal",
-    "RPFinalVal",  "RHVal",       "RHFinalVal",   "ROVC2Val",     "RS1Val",       "RS2Val",
-    "RS3Val",      "RS4Val",      "RG1Val",       "RG2Val"};
+    "VchInitVal",  "VocInitVal",  "VfInitVal",  "ItcInitVal",  "IoctInitVal",  "IbulkInitVal",
+    "VchFinalPer", "VocFinalPer", "VfFinalPer", "ItcFinalPer", "IoctFinalPer", "IbulkFinalPer",
+    "VchFinalVal", "VocFinalVal", "VfFinalVal", "ItcFinalVal", "IoctFinalVal", "IbulkFinalVal",
+    "RPFinalVal",  "RHVal",       "RHFinalVal", "ROVC2Val",    "RS1Val",       "RS2Val",
+    "RS3Val",      "RS4Val",      "RG1Val",     "RG2Val"};
 
 const char* const kFinalLists[] = {"RS1FinalVal", "RS2FinalVal", "RS3FinalVal", "RS4FinalVal",
                                    "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"};
@@ -144,7 +167,8 @@ class MainWindowTest : public QObject {
   void CheckStage(bool final) const;
   SeenBox ExpectBox(const std::function<void()>& trigger, const char* observe = nullptr);
   void ThroughDialog(const char* button, const char* dialogName, const QString& path,
-                     QString* title = nullptr, QStringList* filters = nullptr, QString* folder = nullptr);
+                     QString* title = nullptr, QStringList* filters = nullptr,
+                     QString* folder = nullptr);
 
   std::unique_ptr<ui::MainWindow> window_;
   QTimer watchdog_;
@@ -192,7 +216,8 @@ void MainWindowTest::init() {
 void MainWindowTest::cleanup() {
   watchdog_.stop();
   window_.reset();
-  QVERIFY2(unexpected_.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + unexpected_.join(" | ")));
+  QVERIFY2(unexpected_.isEmpty(),
+           qPrintable(QStringLiteral("unexpected modal box: ") + unexpected_.join(" | ")));
 }
 
 void MainWindowTest::Focus(QWidget* w) {
@@ -371,9 +396,9 @@ void MainWindowTest::startUpState() {
 
   QCOMPARE(Text("UNIT(3)"), QStringLiteral("AH"));
   QCOMPARE(Text("UNIT(2)"), QStringLiteral("V"));
-  for (const char* name : {"VBatParaCom", "AHBatParaCom", "RSETVal", "RSVal", "RPVal", "ROVC1Val",
-                           "VchInitPer", "VocInitPer", "VfInitPer", "ItcInitPer", "IoctInitPer",
-                           "IbulkInitPer"}) {
+  for (const char* name :
+       {"VBatParaCom", "AHBatParaCom", "RSETVal", "RSVal", "RPVal", "ROVC1Val", "VchInitPer",
+        "VocInitPer", "VfInitPer", "ItcInitPer", "IoctInitPer", "IbulkInitPer"}) {
     QVERIFY2(Text(name) == QStringLiteral("输入"), name);
   }
   for (const char* name : kFinalLists) QVERIFY2(Text(name).isEmpty(), name);
@@ -428,11 +453,11 @@ void MainWindowTest::entryExamples_data() {
   QTest::newRow("pick 48 V shows the voltages and percentages")
       << QStringList{"pick:VBatParaCom:48"}
       << QStringList{"VchInitVal=40.8", "VocInitVal=60.0", "VfInitVal=56.2", "VchInitPer=85",
-                     "VocInitPer=125", "VfInitPer=117", "VBatParaCom=48", "ItcInitPer=输入"};
+                     "VocInitPer=125",  "VfInitPer=117",   "VBatParaCom=48", "ItcInitPer=输入"};
   QTest::newRow("pick 6 Ah shows the currents and percentages")
       << QStringList{"pick:AHBatParaCom:6"}
       << QStringList{"ItcInitVal=24", "IoctInitVal=0.12", "IbulkInitVal=1.20", "ItcInitPer=0.4",
-                     "IoctInitPer=2", "IbulkInitPer=20", "VchInitPer=输入"};
+                     "IoctInitPer=2", "IbulkInitPer=20",  "VchInitPer=输入"};
   QTest::newRow("typed 13.5 V rounds to 14 V, list keeps its text")
       << QStringList{"type:VBatParaCom:13.5"}
       << QStringList{"VBatParaCom=13.5", "VchInitVal=11.9", "VocInitVal=17.5", "VfInitVal=16.4"};
@@ -447,9 +472,8 @@ void MainWindowTest::entryExamples_data() {
   QTest::newRow("a point typed after the digits vanishes")
       << QStringList{"pick:VBatParaCom:12", "type:VocInitPer:120."}
       << QStringList{"VocInitPer=120", "VocInitVal=14.4"};
-  QTest::newRow("leading zeros vanish")
-      << QStringList{"pick:VBatParaCom:12", "type:VfInitPer:085"}
-      << QStringList{"VfInitPer=85", "VfInitVal=10.2"};
+  QTest::newRow("leading zeros vanish") << QStringList{"pick:VBatParaCom:12", "type:VfInitPer:085"}
+                                        << QStringList{"VfInitPer=85", "VfInitVal=10.2"};
   QTest::newRow("emptying ItcInitPer stores 0")
       << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:"}
       << QStringList{"ItcInitPer=0.0", "ItcInitVal=0"};
@@ -514,9 +538,10 @@ void MainWindowTest::wholeDesignRoad() {
   Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
        "pick:RSVal:0.1", "type:ROVC1Val:10"});
   Click("Calculate");
-  const QStringList computed{"RS2Val=4.7", "RS1Val=50.5",  "RS3Val=10.8", "RS4Val=132.3",
-                             "RHVal=55.2", "RG1Val=2.4",   "RG2Val=5.4",  "ROVC2Val=225.0"};
-  for (const QString& e : computed) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  const QStringList computed{"RS2Val=4.7", "RS1Val=50.5", "RS3Val=10.8", "RS4Val=132.3",
+                             "RHVal=55.2", "RG1Val=2.4",  "RG2Val=5.4",  "ROVC2Val=225.0"};
+  for (const QString& e : computed)
+    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
   CheckStage(true);
   QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
 
@@ -526,12 +551,13 @@ void MainWindowTest::wholeDesignRoad() {
        "pick:ROVC2FinaVal:220"});
   QCOMPARE(Text("RS3FinalVal"), QStringLiteral("11"));
   Click("Reverse");
-  const QStringList achieved{
-      "RHFinalVal=55.7",  "RPFinalVal=10.1",   "VchFinalVal=10.2", "VocFinalVal=15.0",
-      "VfFinalVal=13.9",  "ItcFinalVal=40.0",  "IbulkFinalVal=2.1", "IoctFinalVal=0.2",
-      "VchFinalPer=85",   "VfFinalPer=116",    "VocFinalPer=125",  "IoctFinalPer=2",
-      "ItcFinalPer=0.3",  "IbulkFinalPer=18"};
-  for (const QString& e : achieved) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  const QStringList achieved{"RHFinalVal=55.7",   "RPFinalVal=10.1",  "VchFinalVal=10.2",
+                             "VocFinalVal=15.0",  "VfFinalVal=13.9",  "ItcFinalVal=40.0",
+                             "IbulkFinalVal=2.1", "IoctFinalVal=0.2", "VchFinalPer=85",
+                             "VfFinalPer=116",    "VocFinalPer=125",  "IoctFinalPer=2",
+                             "ItcFinalPer=0.3",   "IbulkFinalPer=18"};
+  for (const QString& e : achieved)
+    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
   QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
   CheckStage(true);  // Reverse changes nothing else of the stage
 
@@ -568,13 +594,14 @@ void MainWindowTest::wholeDesignRoad() {
   QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", "所有文件(*.*)"}));
   QCOMPARE(folder, QDir::homePath());
-  const QStringList imported{
-      "VchInitVal=10.2", "VchInitPer=85",  "VfInitVal=14.0",   "VfInitPer=117",
-      "VocInitVal=15.0", "VocInitPer=125", "IoctInitVal=0.24", "IoctInitPer=2",
-      "ItcInitVal=48",   "ItcInitPer=0.4", "IbulkInitVal=2.40", "IbulkInitPer=20",
-      "VBatParaCom=12",  "AHBatParaCom=12", "RSETVal=11.5",    "ROVC1Val=10",
-      "RSVal=0.1",       "RPVal=10"};
-  for (const QString& e : imported) QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  const QStringList imported{"VchInitVal=10.2",  "VchInitPer=85",     "VfInitVal=14.0",
+                             "VfInitPer=117",    "VocInitVal=15.0",   "VocInitPer=125",
+                             "IoctInitVal=0.24", "IoctInitPer=2",     "ItcInitVal=48",
+                             "ItcInitPer=0.4",   "IbulkInitVal=2.40", "IbulkInitPer=20",
+                             "VBatParaCom=12",   "AHBatParaCom=12",   "RSETVal=11.5",
+                             "ROVC1Val=10",      "RSVal=0.1",         "RPVal=10"};
+  for (const QString& e : imported)
+    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
   CheckStage(false);
   QCOMPARE(Text("RS1FinalVal"), QStringLiteral("51k"));  // import leaves the picks alone
 
@@ -593,17 +620,18 @@ void MainWindowTest::refusals_data() {
   QTest::addColumn<QStringList>("steps");
   QTest::addColumn<bool>("calculateFirst");  // then the refused command is Reverse
   QTest::addColumn<QString>("refusal");
-  QTest::addColumn<QString>("observe");   // control=text while the box is open
+  QTest::addColumn<QString>("observe");  // control=text while the box is open
 
   const QStringList battery{"pick:VBatParaCom:12", "pick:AHBatParaCom:12"};
   const QStringList inputs = battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5",
                                                    "pick:RSVal:0.1", "pick:ROVC1Val:10"};
-  const QStringList picks{"pick:RS1FinalVal:51", "pick:RS2FinalVal:4.7", "pick:RS3FinalVal:11",
-                          "pick:RS4FinalVal:120", "pick:RG1FinalVal:2", "pick:RG2FinalVal:5.1",
+  const QStringList picks{"pick:RS1FinalVal:51",  "pick:RS2FinalVal:4.7", "pick:RS3FinalVal:11",
+                          "pick:RS4FinalVal:120", "pick:RG1FinalVal:2",   "pick:RG2FinalVal:5.1",
                           "pick:ROVC2FinaVal:220"};
 
   QTest::newRow("no battery: set-points are zero")
-      << QStringList{"pick:RPVal:10"} << false << "注意：你输入的充电参数为0" << "RS2Val= ";
+      << QStringList{"pick:RPVal:10"} << false << "注意：你输入的充电参数为0"
+      << "RS2Val= ";
   QTest::newRow("a zero percentage")
       << (inputs + QStringList{"type:IoctInitPer:0"}) << false << "注意：你输入的充电参数为0"
       << "RS2Val= ";
@@ -613,24 +641,29 @@ void MainWindowTest::refusals_data() {
   QTest::newRow("RSET zero: the divider is already shown")
       << (battery + QStringList{"pick:RPVal:10"}) << false << "注意：你输入的电阻参数RSET为0"
       << "RS2Val=4.7";
-  QTest::newRow("RS zero")
-      << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5"}) << false
-      << "注意：你输入的电阻参数RS为0" << "RHVal=55.2";
-  QTest::newRow("ROVC1 zero")
-      << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5", "pick:RSVal:0.1"}) << false
-      << "注意：你输入的电阻参数ROVC1为0" << "RG1Val= ";
+  QTest::newRow("RS zero") << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5"}) << false
+                           << "注意：你输入的电阻参数RS为0"
+                           << "RHVal=55.2";
+  QTest::newRow("ROVC1 zero") << (battery + QStringList{"pick:RPVal:10", "pick:RSETVal:11.5",
+                                                        "pick:RSVal:0.1"})
+                              << false << "注意：你输入的电阻参数ROVC1为0"
+                              << "RG1Val= ";
   QTest::newRow("an RS pick left empty")
       << (inputs + QStringList{"*"} + picks + QStringList{"type:RS2FinalVal:"}) << true
-      << "注意：你调整的RSn电阻值为0" << "RHFinalVal= ";
+      << "注意：你调整的RSn电阻值为0"
+      << "RHFinalVal= ";
   QTest::newRow("an RG pick without a number")
       << (inputs + QStringList{"*"} + picks + QStringList{"type:RG1FinalVal:x"}) << true
-      << "注意：你调整的RGn电阻值为0" << "RHFinalVal= ";
+      << "注意：你调整的RGn电阻值为0"
+      << "RHFinalVal= ";
   QTest::newRow("ROVC2 pick left empty")
       << (inputs + QStringList{"*"} + picks + QStringList{"type:ROVC2FinaVal:"}) << true
-      << "注意：你调整的电阻值ROVC2为0" << "RHFinalVal= ";
+      << "注意：你调整的电阻值ROVC2为0"
+      << "RHFinalVal= ";
   QTest::newRow("a refused Reverse after a good one keeps results and 保存")
       << (inputs + QStringList{"*"} + picks + QStringList{"!", "type:RG2FinalVal:"}) << true
-      << "注意：你调整的RGn电阻值为0" << "RHFinalVal=55.7";
+      << "注意：你调整的RGn电阻值为0"
+      << "RHFinalVal=55.7";
 }
 
 // Steps before "*" run in InitStage, "*" presses 计算, "!" presses 反推.
@@ -650,8 +683,8 @@ void MainWindowTest::refusals() {
   }
   const bool saveBefore = Find<QPushButton>("SaveFinal")->isEnabled();
   const QByteArray observed = observe.section('=', 0, 0).toUtf8();
-  const SeenBox box = ExpectBox([&] { Click(calculateFirst ? "Reverse" : "Calculate"); },
-                                observed.constData());
+  const SeenBox box =
+      ExpectBox([&] { Click(calculateFirst ? "Reverse" : "Calculate"); }, observed.constData());
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
   QCOMPARE(box.text, refusal);
@@ -684,7 +717,8 @@ void MainWindowTest::cancelledDialogsChangeNothing() {
 
 void MainWindowTest::badFileImportsNothing() {
   QTemporaryDir dir;
-  const QByteArray good = "85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n48\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n";
+  const QByteArray good =
+      "85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n48\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n";
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -781,7 +815,8 @@ void MainWindowTest::everyTextReadsAndFits() {
     const QList<QWidget*> all = window_->centralWidget()->findChildren<QWidget*>();
     int checked = 0;
     for (QWidget* w : all) {
-      if (w->objectName().isEmpty() || w->objectName() == "Image1" || w->objectName() == "Label19") continue;
+      if (w->objectName().isEmpty() || w->objectName() == "Image1" || w->objectName() == "Label19")
+        continue;
       const QPalette::ColorGroup g = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
       const QPalette p = w->palette();
       QColor back;
@@ -806,11 +841,14 @@ void MainWindowTest::everyTextReadsAndFits() {
       }
       ++checked;
       QVERIFY2(Contrast(text, back) >= 4.5,
-               qPrintable(QStringLiteral("%1: %2 on %3, %4:1").arg(w->objectName(), text.name(), back.name())
+               qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                              .arg(w->objectName(), text.name(), back.name())
                               .arg(Contrast(text, back))));
       if (auto* l = qobject_cast<QLabel*>(w)) {
-        const int room = l->contentsRect().width() - ((l->alignment() & Qt::AlignLeft) ? l->indent() : 0);
-        QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room, qPrintable(l->objectName()));
+        const int room =
+            l->contentsRect().width() - ((l->alignment() & Qt::AlignLeft) ? l->indent() : 0);
+        QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room,
+                 qPrintable(l->objectName()));
         QVERIFY(l->font().bold());
       }
       if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -868,8 +906,8 @@ void MainWindowTest::accessibleNamesAndTabOrder() {
   QCOMPARE(Find<QWidget>("VchInitPer")->accessibleName(), QStringLiteral("Vch 百分比"));
   QCOMPARE(Find<QWidget>("RS1Val")->accessibleName(), QStringLiteral("RS1 计算值"));
   // Reading order: left column, middle, right; disabled controls skipped.
-  const QStringList expected{"VBatParaCom", "AHBatParaCom", "RSETVal",    "RSVal",
-                             "Calculate",   "ImportInit",   "VchInitPer", "VocInitPer",
+  const QStringList expected{"VBatParaCom", "AHBatParaCom", "RSETVal",     "RSVal",
+                             "Calculate",   "ImportInit",   "VchInitPer",  "VocInitPer",
                              "VfInitPer",   "ItcInitPer",   "IoctInitPer", "IbulkInitPer",
                              "RPVal",       "ROVC1Val",     "VBatParaCom"};
   Focus(Find<QWidget>("VBatParaCom"));
@@ -880,8 +918,9 @@ void MainWindowTest::accessibleNamesAndTabOrder() {
   }
   QCOMPARE(visited, expected);
   for (const char* name : {"VBatParaCom", "RPVal", "VchInitPer", "RS1FinalVal", "ROVC2FinaVal"}) {
-    QVERIFY2(Find<QWidget>(name)->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
-             name);
+    QVERIFY2(
+        Find<QWidget>(name)->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
+        name);
   }
 }
 

@@ -154,8 +154,10 @@ int main(int argc, char* argv[]) {
   const double e = Median(emptyMs);
   const double l = Median(labelMs);
   const double m = Median(mainMs);
-  std::printf("launch to first paint (median of %d): empty window %.1f ms, main window %.1f ms, ratio %.2f\n",
-              rounds, e, m, m / e);
+  std::printf(
+      "launch to first paint (median of %d): empty window %.1f ms, main window %.1f ms, ratio "
+      "%.2f\n",
+      rounds, e, m, m / e);
   std::printf("  for reference, the empty window with one Chinese label: %.1f ms (ratio %.2f)\n", l,
               l / e);
   std::printf("one keystroke in VchInitPer, handled: %.1f us\n", KeystrokeMicroseconds());
