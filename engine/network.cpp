@@ -141,7 +141,7 @@ Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view ov
     }
     state.*step.field = *value;
     if (!step.label.empty()) {
-      outcome.updates.emplace_back(std::string(step.label), FormatPattern(*value, step.pattern));
+      outcome.updates.push_back({std::string(step.label), FormatPattern(*value, step.pattern)});
     }
   }
   return outcome;
