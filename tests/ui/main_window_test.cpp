@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -338,24 +339,36 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
   QCOMPARE(dialog->parent(), window_.get());
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   bool handled = false;
+  int presses = 0;
   expecting_ = true;
   QTimer poll;
   poll.setInterval(20);
   connect(&poll, &QTimer::timeout, this, [&] {
-    if (handled || QApplication::activeModalWidget() != dialog) return;
-    handled = true;
-    if (title) *title = dialog->windowTitle();
-    if (filters) *filters = dialog->nameFilters();
-    if (folder) *folder = dialog->directory().absolutePath();
+    if (QApplication::activeModalWidget() != dialog) return;
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!handled) {
+      handled = true;
+      if (title) *title = dialog->windowTitle();
+      if (filters) *filters = dialog->nameFilters();
+      if (folder) *folder = dialog->directory().absolutePath();
+      if (!path.isEmpty()) {
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, path);
+      }
+    }
+    // The file name box completes as the folder loads; an open completion
+    // list takes the next click for itself, so close it first, and press
+    // again (every 10 ticks) while the dialog is still up.
+    if (presses++ % 10 != 0) return;
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
+      completer->popup()->hide();
+    }
     if (path.isEmpty()) {
       QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
       return;
     }
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    name->setFocus();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, path);
     QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
     if (!accept) accept = buttons->button(QDialogButtonBox::Save);
     QTest::mouseClick(accept, Qt::LeftButton);
