@@ -403,6 +403,9 @@ void MainWindowTest::startUpState() {
   QCOMPARE(window_->windowTitle(), QStringLiteral("UC3909参数设计"));
   QWidget* client = window_->centralWidget();
   QCOMPARE(client->size(), QSize(831, 657));
+  // In proportion at any scale factor (the suite also runs at 2): the client
+  // area is 831 x 657 device-independent pixels, drawn at the device's ratio.
+  QCOMPARE(client->grab().size(), (QSizeF(831, 657) * client->devicePixelRatioF()).toSize());
   QCOMPARE(window_->minimumSize(), window_->maximumSize());
   QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY((window_->windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
