@@ -17,15 +17,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// Extent of a number inside a text, as found by the reading rules.
-struct Scan {
-  std::size_t end = 0;  // one past the last character of the number
-  bool negative = false;
-  std::size_t mantissa = 0;  // where the digits (or the point) start
-  std::size_t mantissaEnd = 0;
-  bool found = false;
-};
-
 // Scans "digits[.digits]" or ".digits" starting at pos.
 bool ScanMantissa(std::string_view s, std::size_t pos, std::size_t& end) {
   std::size_t i = pos;
