@@ -74,18 +74,25 @@ QStringList PresentFamilies(const QStringList& wanted) {
   return present;
 }
 
+// The faces to fall back on where the Windows ones are missing: Song-style
+// CJK faces, best first.
+QStringList SongFallbacks() {
+  return {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+          QStringLiteral("AR PL UMing CN")};
+}
+
 const QStringList& SongFamilies() {
   static const QStringList families = PresentFamilies(
-      {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-       QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN")});
+      QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + SongFallbacks());
   return families;
 }
 
+// "新宋体" first, then "宋体" and its fallbacks.
 const QStringList& NewSongFamilies() {
   static const QStringList families =
-      PresentFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("宋体"),
-                       QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                       QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN")});
+      PresentFamilies(QStringList{QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
+                                  QStringLiteral("宋体"), QStringLiteral("SimSun")} +
+                      SongFallbacks());
   return families;
 }
 

@@ -249,6 +249,18 @@ void MainWindow::BuildControls() {
   client->setFont(body);
   QWidget* previousFocus = nullptr;
 
+  // All controls of a kind share one palette: work each out once (the
+  // contrast guard behind it is not free) rather than once per control.
+  std::array<std::optional<QPalette>, static_cast<std::size_t>(Kind::HighlightButton) + 1> palettes;
+  const auto paletteOf = [&palettes](Kind kind) -> const QPalette& {
+    std::optional<QPalette>& p = palettes[static_cast<std::size_t>(kind)];
+    if (!p) {
+      const KindLook* look = LookOf(kind);
+      p = MakePalette(look->back.Color(), look->text.Color());
+    }
+    return *p;
+  };
+
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);
     Q_ASSERT(parent);
@@ -288,16 +300,17 @@ void MainWindow::BuildControls() {
         line->setFrameShape(c.kind == Kind::VerticalLine ? QFrame::VLine : QFrame::HLine);
         line->setFrameShadow(QFrame::Plain);
         line->setLineWidth(1);
-        line->setPalette(MakePalette(look->back.Color(), look->text.Color()));
+        line->setPalette(paletteOf(c.kind));
         line->setGeometry(c.x, c.y, c.width, c.height);
         w = line;
         break;
       }
       case Kind::Frame: {
         auto* frame = new QGroupBox(ToQ(c.caption), parent);
-        const QColor caption =
-            c.name == kButtonTextFrame ? SystemColor(SystemColour::ButtonText) : look->text.Color();
-        frame->setPalette(MakePalette(look->back.Color(), caption));
+        frame->setPalette(
+            c.name == kButtonTextFrame
+                ? MakePalette(look->back.Color(), SystemColor(SystemColour::ButtonText))
+                : paletteOf(c.kind));
         frame->setAutoFillBackground(true);
         frame->setGeometry(c.x, c.y, c.width, c.height);
         w = frame;
@@ -309,13 +322,13 @@ void MainWindow::BuildControls() {
       case Kind::UnitLeft:
       case Kind::Result: {
         QLabel* label = MakeLabel(parent, c, body);
-        label->setPalette(MakePalette(look->back.Color(), look->text.Color()));
+        label->setPalette(paletteOf(c.kind));
         w = label;
         break;
       }
       case Kind::Entry: {
         auto* edit = new QLineEdit(parent);
-        edit->setPalette(MakePalette(look->back.Color(), look->text.Color()));
+        edit->setPalette(paletteOf(c.kind));
         edit->setGeometry(c.x, c.y, c.width, c.height);
         edit->setText(ToQ(c.caption));
         w = edit;
@@ -323,7 +336,7 @@ void MainWindow::BuildControls() {
       }
       case Kind::List: {
         auto* list = new QComboBox(parent);
-        list->setPalette(MakePalette(look->back.Color(), look->text.Color()));
+        list->setPalette(paletteOf(c.kind));
         list->setEditable(true);
         // Typed text is a value, never a new item; and no completion, which
         // would change the text behind the user's back.
@@ -337,12 +350,11 @@ void MainWindow::BuildControls() {
       case Kind::RedButton:
       case Kind::HighlightButton: {
         auto* button = new QPushButton(ToQ(c.caption), parent);
-        button->setObjectName(ToQ(c.name));
         button->setAutoDefault(false);
         if (c.kind == Kind::RedButton) button->setFont(WindowFont(FontRole::RedButton));
         const QColor back = look->back.Color();
         const QColor text = look->text.Color();
-        button->setPalette(MakePalette(back, text));
+        button->setPalette(paletteOf(c.kind));
         // A style sheet, because platform styles paint buttons in their own
         // colours whatever the palette says.
         button->setStyleSheet(
