@@ -46,14 +46,8 @@ constexpr std::array<FixedList, 4> kFixedLists{{
 
 }  // namespace
 
-StdValues::StdValues() = default;
-
-std::span<const Entry> StdValues::entries() const {
+std::span<const Entry> StdValues() {
   return kStdValues;
-}
-
-std::size_t StdValues::size() const {
-  return kStdValues.size();
 }
 
 std::span<const FixedList> FixedLists() {

@@ -20,12 +20,7 @@ struct Entry {
 };
 
 // The 58 standard values in index order (kOhm).
-class StdValues {
- public:
-  StdValues();
-  std::span<const Entry> entries() const;
-  std::size_t size() const;
-};
+std::span<const Entry> StdValues();
 
 // One fixed list: the control it fills and its items in order.
 struct FixedList {

@@ -504,7 +504,7 @@ void MainWindow::LoadStep() {
   for (const stdvalues::FixedList& fixed : stdvalues::FixedLists()) {
     fill(ControlAs<QComboBox>(fixed.control), stdvalues::ItemTexts(fixed.items));
   }
-  const std::vector<std::string> standard = stdvalues::ItemTexts(stdValues_.entries());
+  const std::vector<std::string> standard = stdvalues::ItemTexts(stdvalues::StdValues());
   for (std::string_view name : entry::kInputStdLists) fill(ControlAs<QComboBox>(name), standard);
   for (std::string_view name : entry::kFinalStdLists) fill(ControlAs<QComboBox>(name), standard);
 

@@ -83,7 +83,6 @@ class MainWindow : public QMainWindow {
   T* ControlAs(std::string_view name) const;
 
   engine::DesignState state_;
-  stdvalues::StdValues stdValues_;
   QHash<QString, QWidget*> controls_;
   QFileDialog* importDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;

@@ -20,10 +20,8 @@ const std::vector<std::string> kExpectedStdTexts = {
     "300", "330", "360", "390", "430", "560", "681", "750", "820", "910"};
 
 TEST(StdValuesTable, OffersExactlyTheDesignItemsInIndexOrder) {
-  const StdValues values;
-  ASSERT_EQ(values.size(), 58u);
-  ASSERT_EQ(values.entries().size(), 58u);
-  EXPECT_EQ(ItemTexts(values.entries()), kExpectedStdTexts);
+  ASSERT_EQ(StdValues().size(), 58u);
+  EXPECT_EQ(ItemTexts(StdValues()), kExpectedStdTexts);
 }
 
 // A few entries that a "tidy" E-series table would get wrong, checked by
@@ -40,7 +38,7 @@ class StdValuesEntry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(StdValuesEntry, HoldsTheListedValueAndKind) {
   const EntryCase& c = GetParam();
-  const Entry& e = StdValues().entries()[c.index];
+  const Entry& e = StdValues()[c.index];
   EXPECT_EQ(e.value, c.value);
   EXPECT_EQ(e.kind, c.kind);
   EXPECT_EQ(ItemText(e), c.text);
@@ -64,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StdValuesTable, DecimalEntriesAreExactlyTheSevenFractions) {
   std::vector<std::size_t> decimal;
-  const auto entries = StdValues().entries();
+  const auto entries = StdValues();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].kind == Kind::Decimal) decimal.push_back(i);
   }
@@ -72,7 +70,7 @@ TEST(StdValuesTable, DecimalEntriesAreExactlyTheSevenFractions) {
 }
 
 TEST(StdValuesTable, IsStrictlyAscending) {
-  const auto entries = StdValues().entries();
+  const auto entries = StdValues();
   for (std::size_t i = 1; i < entries.size(); ++i) {
     EXPECT_LT(entries[i - 1].value, entries[i].value) << "at index " << i;
   }
