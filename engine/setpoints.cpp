@@ -17,6 +17,7 @@ enum class Base { Voltage, Capacity };
 // battery quantity it is a share of, and how its two displays show it.
 struct SetpointRule {
   Setpoint setpoint;
+  std::string_view name;
   float DesignState::*percent;
   Base base;
   float DesignState::*absolute;
@@ -34,13 +35,13 @@ constexpr Pattern kOne = Pattern::OneDecimal;
 constexpr Pattern kTwo = Pattern::TwoDecimals;
 // clang-format off
 constexpr std::array<SetpointRule, 6> kRules{{
-  // set-point       percent      base            absolute   mA     value display   pattern percent display  pattern
-  {Setpoint::Vch,   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
-  {Setpoint::Voc,   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
-  {Setpoint::Vf,    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
-  {Setpoint::Itc,   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
-  {Setpoint::Ioct,  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
-  {Setpoint::Ibulk, &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
+  // set-point       name     percent      base            absolute   mA     value display   pattern percent display  pattern
+  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
+  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
+  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
+  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
+  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
+  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
 }};
 // clang-format on
 
@@ -95,6 +96,33 @@ DisplayUpdates SetBattery(DesignState& state, double value, std::int16_t DesignS
 }
 
 }  // namespace
+
+std::string_view SetpointName(Setpoint setpoint) {
+  return RuleOf(setpoint).name;
+}
+
+std::string_view PercentDisplay(Setpoint setpoint) {
+  return RuleOf(setpoint).percentDisplay;
+}
+
+void AppendSetpointDisplays(const DesignState& state, Setpoint setpoint, DisplayUpdates& out) {
+  Show(state, RuleOf(setpoint), out);
+}
+
+std::optional<Setpoint> RecomputeLoadedSetpoints(DesignState& state) {
+  DesignState next = state;
+  for (const SetpointRule& rule : kRules) {
+    const std::int16_t base = rule.base == Base::Voltage ? next.pVRALV : next.pVRALAH;
+    const double scale = rule.milli ? 1000.0 : 1.0;
+    const double value =
+        static_cast<double>(base) * static_cast<double>(next.*rule.percent) * scale / 100.0;
+    const std::optional<float> single = ToSingle(value);
+    if (!single) return rule.setpoint;
+    next.*rule.absolute = *single;
+  }
+  state = next;
+  return std::nullopt;
+}
 
 DisplayUpdates SetBatteryVoltage(DesignState& state, double value) {
   return SetBattery(state, value, &DesignState::pVRALV, kVoltageGroup);

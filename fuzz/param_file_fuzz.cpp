@@ -72,19 +72,21 @@ void CheckRoundTrip(const ParameterSet& set, std::string_view origin) {
 }
 
 void CheckImport(const ParameterSet& set, std::string_view origin) {
-  const engine::DesignState current;
-  const paramfile::ImportResult r = paramfile::ApplyImport(current, set);
-  if (!r.state) {
+  const engine::DesignState before;
+  engine::DesignState record = before;
+  const paramfile::ImportResult r = paramfile::ApplyImport(record, set);
+  if (!r.ok()) {
     Check(r.error.kind == ErrorKind::SetpointOverflow, "import refused for another reason", origin);
+    Check(record == before, "refused import changed the record", origin);
     return;
   }
-  Check(SameBits(paramfile::FromState(*r.state), set), "import changed a value", origin);
-  for (float v : {r.state->pVoc, r.state->pVf, r.state->pVch, r.state->pIoct, r.state->pItc,
-                  r.state->pIbulk}) {
+  Check(SameBits(paramfile::FromState(record), set), "import changed a value", origin);
+  for (float v : {record.pVoc, record.pVf, record.pVch, record.pIoct, record.pItc, record.pIbulk}) {
     Check(std::isfinite(v), "set-point not finite", origin);
   }
-  Check(r.state->pFRS1 == current.pFRS1 && r.state->perFVch == current.perFVch,
-        "import touched a result", origin);
+  Check(record.pFRS1 == before.pFRS1 && record.perFVch == before.perFVch, "import touched a result",
+        origin);
+  Check(r.updates.size() == 18, "not every input shown", origin);
 }
 
 ParameterSet RawSet(const std::uint8_t* data, std::size_t size) {

@@ -20,8 +20,10 @@ namespace paramfile {
 // without being read in full.
 inline constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-// Reads and converts the whole file; `current` is never modified.
-ImportResult ImportFile(const QString& path, const engine::DesignState& current);
+// Reads and converts the whole file and imports it into `record`, all or
+// nothing: on any error the record is unchanged. Anything but a regular file
+// (a folder, a FIFO, a device) is refused before it is read.
+ImportResult ImportFile(const QString& path, engine::DesignState& record);
 
 // Writes the twelve inputs of `state`; an existing file is replaced only by a
 // complete new one. Returns ErrorKind::None on success.

@@ -1,5 +1,6 @@
 #include "paramfile/param_set.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -17,57 +18,35 @@ namespace {
 
 using engine::DesignState;
 
-// One line of the file: the field of the set it holds and the field of the
-// record it comes from and goes to. Exactly one of the two pairs is set.
+// One line of the file and the field of the set it holds: a single or a
+// whole number, exactly one of the two.
 struct Line {
   const char* name;
   float ParameterSet::*single;
-  float DesignState::*stateSingle;
   std::int16_t ParameterSet::*whole;
-  std::int16_t DesignState::*stateWhole;
 };
 
-constexpr Line Single(const char* name, float ParameterSet::*set, float DesignState::*state) {
-  return {name, set, state, nullptr, nullptr};
+constexpr Line Single(const char* name, float ParameterSet::*field) {
+  return {name, field, nullptr};
 }
-constexpr Line Whole(const char* name, std::int16_t ParameterSet::*set,
-                     std::int16_t DesignState::*state) {
-  return {name, nullptr, nullptr, set, state};
+constexpr Line Whole(const char* name, std::int16_t ParameterSet::*field) {
+  return {name, nullptr, field};
 }
 
+using P = ParameterSet;
 constexpr std::array<Line, kLineCount> kLines{{
-    Single("perVch", &ParameterSet::perVch, &DesignState::perVch),
-    Single("perVoc", &ParameterSet::perVoc, &DesignState::perVoc),
-    Single("perVf", &ParameterSet::perVf, &DesignState::perVf),
-    Single("perItc", &ParameterSet::perItc, &DesignState::perItc),
-    Single("perIoct", &ParameterSet::perIoct, &DesignState::perIoct),
-    Single("perIbulk", &ParameterSet::perIbulk, &DesignState::perIbulk),
-    Whole("pVRALV", &ParameterSet::pVRALV, &DesignState::pVRALV),
-    Whole("pVRALAH", &ParameterSet::pVRALAH, &DesignState::pVRALAH),
-    Single("pROVC1", &ParameterSet::pROVC1, &DesignState::pROVC1),
-    Single("pRSET", &ParameterSet::pRSET, &DesignState::pRSET),
-    Single("pRS", &ParameterSet::pRS, &DesignState::pRS),
-    Single("pRP", &ParameterSet::pRP, &DesignState::pRP),
-}};
-
-// The import's own set-point formulas: battery x percent x scale / 100, in
-// that order. For Itc the product with 1000 comes before the division, which
-// is not how the entry fields compute it, so the last bit may differ.
-struct SetpointRule {
-  const char* name;
-  float DesignState::*target;
-  std::int16_t DesignState::*battery;
-  float DesignState::*percent;
-  double scale;
-};
-
-constexpr std::array<SetpointRule, 6> kSetpoints{{
-    {"pVoc", &DesignState::pVoc, &DesignState::pVRALV, &DesignState::perVoc, 1.0},
-    {"pVf", &DesignState::pVf, &DesignState::pVRALV, &DesignState::perVf, 1.0},
-    {"pVch", &DesignState::pVch, &DesignState::pVRALV, &DesignState::perVch, 1.0},
-    {"pIoct", &DesignState::pIoct, &DesignState::pVRALAH, &DesignState::perIoct, 1.0},
-    {"pItc", &DesignState::pItc, &DesignState::pVRALAH, &DesignState::perItc, 1000.0},
-    {"pIbulk", &DesignState::pIbulk, &DesignState::pVRALAH, &DesignState::perIbulk, 1.0},
+    Single("perVch", &P::perVch),
+    Single("perVoc", &P::perVoc),
+    Single("perVf", &P::perVf),
+    Single("perItc", &P::perItc),
+    Single("perIoct", &P::perIoct),
+    Single("perIbulk", &P::perIbulk),
+    Whole("pVRALV", &P::pVRALV),
+    Whole("pVRALAH", &P::pVRALAH),
+    Single("pROVC1", &P::pROVC1),
+    Single("pRSET", &P::pRSET),
+    Single("pRS", &P::pRS),
+    Single("pRP", &P::pRP),
 }};
 
 std::string LineName(int line) {
@@ -151,21 +130,23 @@ std::string WriteWhole(std::int16_t value) {
 }
 
 ParseResult Refuse(ErrorKind kind, int line, std::string detail) {
-  return {std::nullopt, Error{kind, line, std::move(detail)}};
+  Error error;
+  error.kind = kind;
+  error.line = line;
+  error.detail = std::move(detail);
+  return {std::nullopt, std::move(error)};
+}
+
+// Lines as a reader counts them: every line end, and a last line without one.
+int LinesIn(std::string_view bytes) {
+  const auto feeds = std::count(bytes.begin(), bytes.end(), '\n');
+  return static_cast<int>(feeds) + (bytes.empty() || bytes.ends_with('\n') ? 0 : 1);
 }
 
 }  // namespace
 
 ParameterSet FromState(const DesignState& state) {
-  ParameterSet set;
-  for (const Line& line : kLines) {
-    if (line.single) {
-      set.*line.single = state.*line.stateSingle;
-    } else {
-      set.*line.whole = state.*line.stateWhole;
-    }
-  }
-  return set;
+  return engine::InputsOf(state);
 }
 
 int FirstUnwritableLine(const ParameterSet& set) {
@@ -196,7 +177,10 @@ ParseResult Parse(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     if (count == kLineCount) {
-      return Refuse(ErrorKind::TooManyLines, kLineCount + 1, "more than twelve lines");
+      ParseResult refused =
+          Refuse(ErrorKind::TooManyLines, kLineCount + 1, "more than twelve lines");
+      refused.error.lineCount = LinesIn(bytes);
+      return refused;
     }
     const std::size_t feed = bytes.find('\n', pos);
     std::string_view text;
@@ -215,7 +199,11 @@ ParseResult Parse(std::string_view bytes) {
   for (int i = 0; i < kLineCount; ++i) {
     const int number = i + 1;
     const Line& line = kLines[static_cast<std::size_t>(i)];
-    if (i >= count) return Refuse(ErrorKind::BadLine, number, LineName(number) + " is missing");
+    if (i >= count) {
+      ParseResult refused = Refuse(ErrorKind::BadLine, number, LineName(number) + " is missing");
+      refused.error.lineCount = count;
+      return refused;
+    }
     const std::optional<double> read = engine::ReadStrict(texts[static_cast<std::size_t>(i)]);
     if (!read) return Refuse(ErrorKind::BadLine, number, LineName(number) + " is not a number");
     if (line.single) {
@@ -237,26 +225,16 @@ ParseResult Parse(std::string_view bytes) {
   return {set, Error{}};
 }
 
-ImportResult ApplyImport(const DesignState& current, const ParameterSet& set) {
-  DesignState next = current;
-  for (const Line& line : kLines) {
-    if (line.single) {
-      next.*line.stateSingle = set.*line.single;
-    } else {
-      next.*line.stateWhole = set.*line.whole;
-    }
+ImportResult ApplyImport(DesignState& record, const ParameterSet& set) {
+  engine::LoadOutcome loaded = engine::LoadInputs(record, set);
+  if (loaded.overflow) {
+    Error error;
+    error.kind = ErrorKind::SetpointOverflow;
+    error.detail =
+        std::string(engine::SetpointName(*loaded.overflow)) + " does not fit in single precision";
+    return {std::move(error), {}};
   }
-  for (const SetpointRule& rule : kSetpoints) {
-    const double value = static_cast<double>(next.*rule.battery) *
-                         static_cast<double>(next.*rule.percent) * rule.scale / 100.0;
-    const std::optional<float> single = engine::ToSingle(value);
-    if (!single) {
-      return {std::nullopt, Error{ErrorKind::SetpointOverflow, 0,
-                                  std::string(rule.name) + " does not fit in single precision"}};
-    }
-    next.*rule.target = *single;
-  }
-  return {next, Error{}};
+  return {Error{}, std::move(loaded.updates)};
 }
 
 }  // namespace paramfile

@@ -9,32 +9,20 @@
 #include <string_view>
 
 #include "engine/design_state.h"
+#include "engine/display_update.h"
+#include "engine/inputs.h"
 
 namespace paramfile {
 
 // The twelve inputs, in the file's line order.
-struct ParameterSet {
-  float perVch = 0.0f;       // line 1, %
-  float perVoc = 0.0f;       // line 2, %
-  float perVf = 0.0f;        // line 3, %
-  float perItc = 0.0f;       // line 4, %
-  float perIoct = 0.0f;      // line 5, %
-  float perIbulk = 0.0f;     // line 6, %
-  std::int16_t pVRALV = 0;   // line 7, V
-  std::int16_t pVRALAH = 0;  // line 8, Ah
-  float pROVC1 = 0.0f;       // line 9, kOhm
-  float pRSET = 0.0f;        // line 10, kOhm
-  float pRS = 0.0f;          // line 11, Ohm
-  float pRP = 0.0f;          // line 12, kOhm
-
-  friend bool operator==(const ParameterSet&, const ParameterSet&) = default;
-};
+using ParameterSet = engine::Inputs;
 
 inline constexpr int kLineCount = 12;
 
 enum class ErrorKind {
   None,
   Open,              // the file cannot be opened or read
+  NotRegular,        // a folder, a pipe, a device: refused before it is opened
   TooLarge,          // over the size cap
   TooManyLines,      // a thirteenth line, even an empty one
   BadLine,           // strict reading refused the line, or it is missing
@@ -43,10 +31,15 @@ enum class ErrorKind {
   Write,             // creating, writing, flushing or committing failed
 };
 
+// Why the system refused to open, read or write a file, as far as it says.
+enum class Cause { Other, NoPermission, DiskFull, FolderMissing, FileTooLarge };
+
 struct Error {
   ErrorKind kind = ErrorKind::None;
-  int line = 0;        // 1..12 where a line is to blame (13: a line too many), else 0
-  std::string detail;  // for the caller's log or a test; never shown in a box
+  int line = 0;                // 1..12 where a line is to blame (13: a line too many), else 0
+  int lineCount = 0;           // the lines the text has, where their number is to blame
+  Cause cause = Cause::Other;  // for Open and Write
+  std::string detail;          // the system's own words, or what went wrong, in English
 };
 
 ParameterSet FromState(const engine::DesignState& state);
@@ -73,13 +66,15 @@ struct ParseResult {
 };
 ParseResult Parse(std::string_view bytes);
 
-// The record after an import of `set` into `current`: the twelve fields
-// stored and the six requested set-points recomputed by the import's own
-// formulas. Empty (with the error) when a set-point does not fit.
+// Imports `set` into the record, all or nothing (engine::LoadInputs): on
+// success the updates show every input in refresh order; when a set-point
+// does not fit, the record is unchanged and the error says which.
 struct ImportResult {
-  std::optional<engine::DesignState> state;
   Error error;
+  engine::DisplayUpdates updates;
+
+  bool ok() const { return error.kind == ErrorKind::None; }
 };
-ImportResult ApplyImport(const engine::DesignState& current, const ParameterSet& set);
+ImportResult ApplyImport(engine::DesignState& record, const ParameterSet& set);
 
 }  // namespace paramfile

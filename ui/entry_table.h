@@ -1,66 +1,55 @@
 #pragma once
 
-// What each entry control does with its text: which field of the design
-// record it feeds, which reading rule it uses on a change of its text and on
-// the pick of an item, and which engine operation refreshes the displays.
-// Also the order in which an import puts the loaded values on screen.
+// What each entry list does with its text: the input of the record it feeds,
+// the reading rule it uses on a change of its text and on the pick of an
+// item, and what its tooltip says when the record cannot hold the number.
+// The six percentage fields are the engine's set-points (engine::kSetpoints
+// with engine::PercentDisplay); they are read leniently on every change.
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "engine/inputs.h"
 
 namespace ui::entry {
 
 enum class Reading { Lenient, Strict };
 
-// The six percentage fields: their text is read leniently on every change.
-struct PercentField {
-  std::string_view control;
-  engine::Setpoint setpoint;
-};
-
-inline constexpr std::array kPercentFields{
-    PercentField{"VchInitPer", engine::Setpoint::Vch},
-    PercentField{"VocInitPer", engine::Setpoint::Voc},
-    PercentField{"VfInitPer", engine::Setpoint::Vf},
-    PercentField{"ItcInitPer", engine::Setpoint::Itc},
-    PercentField{"IoctInitPer", engine::Setpoint::Ioct},
-    PercentField{"IbulkInitPer", engine::Setpoint::Ibulk},
-};
-
-// What a list's number goes into: a battery operation that refreshes the
-// set-points, or one resistor field of the record (stored as it reads,
-// rounded to single precision, refreshing nothing).
-enum class Target { BatteryVoltage, BatteryCapacity, Resistor };
+// Why an entry was not taken, shown as the marked control's tooltip.
+inline constexpr std::string_view kBatteryOutOfRange =
+    "此数值超出 -32768 到 32767 的范围，未被采用；请输入较小的数值。";
+inline constexpr std::string_view kPercentOutOfRange =
+    "此百分比或由它算出的数值超出单精度浮点数的范围，未被采用。";
+inline constexpr std::string_view kResistorOutOfRange =
+    "此电阻值超出单精度浮点数的范围，未被采用。";
 
 struct List {
-  std::string_view control;
-  Target target;
-  float engine::DesignState::*field;  // for Target::Resistor only
+  engine::Input input;
   Reading onChange;
   Reading onPick;
+  std::string_view rejected;
 };
 
-using engine::DesignState;
+using engine::Input;
 using enum Reading;
+constexpr std::string_view kBattery = kBatteryOutOfRange;
+constexpr std::string_view kResistor = kResistorOutOfRange;
 
 // clang-format off
 inline constexpr std::array kLists{
-  List{"VBatParaCom",  Target::BatteryVoltage,  nullptr,               Lenient, Strict},
-  List{"AHBatParaCom", Target::BatteryCapacity, nullptr,               Lenient, Lenient},
-  List{"RPVal",        Target::Resistor,        &DesignState::pRP,     Lenient, Lenient},
-  List{"RSETVal",      Target::Resistor,        &DesignState::pRSET,   Lenient, Lenient},
-  List{"RSVal",        Target::Resistor,        &DesignState::pRS,     Lenient, Lenient},
-  List{"ROVC1Val",     Target::Resistor,        &DesignState::pROVC1,  Lenient, Lenient},
-  List{"RS1FinalVal",  Target::Resistor,        &DesignState::pFRS1,   Lenient, Strict},
-  List{"RS2FinalVal",  Target::Resistor,        &DesignState::pFRS2,   Lenient, Strict},
-  List{"RS3FinalVal",  Target::Resistor,        &DesignState::pFRS3,   Lenient, Strict},
-  List{"RS4FinalVal",  Target::Resistor,        &DesignState::pFRS4,   Lenient, Strict},
-  List{"RG1FinalVal",  Target::Resistor,        &DesignState::pFRG1,   Lenient, Strict},
-  List{"RG2FinalVal",  Target::Resistor,        &DesignState::pFRG2,   Lenient, Strict},
-  List{"ROVC2FinaVal", Target::Resistor,        &DesignState::pFROVC2, Lenient, Strict},
+  List{Input::BatteryVoltage,  Lenient, Strict,  kBattery},
+  List{Input::BatteryCapacity, Lenient, Lenient, kBattery},
+  List{Input::RP,              Lenient, Lenient, kResistor},
+  List{Input::RSET,            Lenient, Lenient, kResistor},
+  List{Input::RS,              Lenient, Lenient, kResistor},
+  List{Input::ROVC1,           Lenient, Lenient, kResistor},
+  List{Input::FRS1,            Lenient, Strict,  kResistor},
+  List{Input::FRS2,            Lenient, Strict,  kResistor},
+  List{Input::FRS3,            Lenient, Strict,  kResistor},
+  List{Input::FRS4,            Lenient, Strict,  kResistor},
+  List{Input::FRG1,            Lenient, Strict,  kResistor},
+  List{Input::FRG2,            Lenient, Strict,  kResistor},
+  List{Input::FROVC2,          Lenient, Strict,  kResistor},
 };
 // clang-format on
 
@@ -70,39 +59,5 @@ inline constexpr std::array<std::string_view, 2> kInputStdLists{"RPVal", "ROVC1V
 inline constexpr std::array<std::string_view, 7> kFinalStdLists{
     "RS1FinalVal", "RS2FinalVal", "RS3FinalVal", "RS4FinalVal",
     "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"};
-
-// After an import, the texts set in this order; each text set on a field or
-// a list runs that control's own change handling, nested, before the next.
-enum class Form { OneDecimal, TwoDecimals, Whole, Int16, General };
-
-struct RefreshRow {
-  std::string_view control;
-  float DesignState::*single;        // the value shown, unless it is an int16
-  std::int16_t DesignState::*int16;  // for the battery lists
-  Form form;
-};
-
-// clang-format off
-inline constexpr std::array kImportRefresh{
-  RefreshRow{"VchInitVal",   &DesignState::pVch,     nullptr, Form::OneDecimal},
-  RefreshRow{"VchInitPer",   &DesignState::perVch,   nullptr, Form::Whole},
-  RefreshRow{"VfInitVal",    &DesignState::pVf,      nullptr, Form::OneDecimal},
-  RefreshRow{"VfInitPer",    &DesignState::perVf,    nullptr, Form::Whole},
-  RefreshRow{"VocInitVal",   &DesignState::pVoc,     nullptr, Form::OneDecimal},
-  RefreshRow{"VocInitPer",   &DesignState::perVoc,   nullptr, Form::Whole},
-  RefreshRow{"IoctInitVal",  &DesignState::pIoct,    nullptr, Form::TwoDecimals},
-  RefreshRow{"IoctInitPer",  &DesignState::perIoct,  nullptr, Form::Whole},
-  RefreshRow{"ItcInitVal",   &DesignState::pItc,     nullptr, Form::Whole},
-  RefreshRow{"ItcInitPer",   &DesignState::perItc,   nullptr, Form::OneDecimal},
-  RefreshRow{"IbulkInitVal", &DesignState::pIbulk,   nullptr, Form::TwoDecimals},
-  RefreshRow{"IbulkInitPer", &DesignState::perIbulk, nullptr, Form::Whole},
-  RefreshRow{"VBatParaCom",  nullptr, &DesignState::pVRALV,   Form::Int16},
-  RefreshRow{"AHBatParaCom", nullptr, &DesignState::pVRALAH,  Form::Int16},
-  RefreshRow{"RSETVal",      &DesignState::pRSET,    nullptr, Form::General},
-  RefreshRow{"ROVC1Val",     &DesignState::pROVC1,   nullptr, Form::General},
-  RefreshRow{"RSVal",        &DesignState::pRS,      nullptr, Form::General},
-  RefreshRow{"RPVal",        &DesignState::pRP,      nullptr, Form::General},
-};
-// clang-format on
 
 }  // namespace ui::entry

@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,23 +16,24 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStringList>
 
 #include <array>
 #include <optional>
 #include <string>
 
+#include "engine/engine.h"
 #include "paramfile/param_file.h"
+#include "stdvalues/std_values.h"
+#include "ui/entry_table.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
+#include "ui/pick_guard.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
 
 namespace ui {
 namespace {
-
-using layout::Kind;
 
 QString ToQ(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -53,114 +53,6 @@ constexpr std::string_view kSaveTitle = "保存充电参数百分比值";
 constexpr std::array<std::string_view, 3> kFileTypes{"文本文件(*.txt)", "Word文档(*.dot)",
                                                      "所有文件(*.*)"};
 
-// Why an entry was not taken, shown as the marked control's tooltip.
-constexpr std::string_view kBatteryOutOfRange =
-    "此数值超出 -32768 到 32767 的范围，未被采用；请输入较小的数值。";
-constexpr std::string_view kPercentOutOfRange =
-    "此百分比或由它算出的数值超出单精度浮点数的范围，未被采用。";
-constexpr std::string_view kResistorOutOfRange = "此电阻值超出单精度浮点数的范围，未被采用。";
-
-// The text colour of a rejected entry: red, made dark enough to read.
-constexpr QRgb kRejectedText = qRgb(255, 0, 0);
-constexpr QRgb kRedButtonBack = qRgb(255, 0, 0);
-constexpr QRgb kFrameCaption = qRgb(0, 0, 0);
-
-// What each kind of control is painted in: back and text, as system colour
-// roles or fixed colours.
-struct Paint {
-  std::optional<SystemColour> role;
-  QRgb fixed = 0;
-
-  QColor Color() const { return role ? SystemColor(*role) : QColor(fixed); }
-};
-
-constexpr Paint Role(SystemColour role) {
-  return Paint{role, 0};
-}
-constexpr Paint Fixed(QRgb rgb) {
-  return Paint{std::nullopt, rgb};
-}
-
-struct KindLook {
-  Kind kind;
-  Paint back;
-  Paint text;
-};
-
-// clang-format off
-const std::array kKindLooks{
-  KindLook{Kind::Frame,           Role(SystemColour::InactiveTitleBar), Fixed(kFrameCaption)},
-  KindLook{Kind::QuantityName,    Role(SystemColour::WindowFrame),      Role(SystemColour::Highlight)},
-  KindLook{Kind::ResistorName,    Role(SystemColour::ButtonFace),       Role(SystemColour::ButtonText)},
-  KindLook{Kind::Unit,            Role(SystemColour::ScrollBar),        Role(SystemColour::Highlight)},
-  KindLook{Kind::UnitLeft,        Role(SystemColour::ScrollBar),        Role(SystemColour::Highlight)},
-  KindLook{Kind::Result,          Role(SystemColour::ButtonFace),       Role(SystemColour::ButtonText)},
-  KindLook{Kind::Entry,           Role(SystemColour::ButtonShadow),     Role(SystemColour::WindowText)},
-  KindLook{Kind::List,            Role(SystemColour::ButtonShadow),     Role(SystemColour::WindowText)},
-  KindLook{Kind::RedButton,       Fixed(kRedButtonBack),                Role(SystemColour::ButtonText)},
-  KindLook{Kind::HighlightButton, Role(SystemColour::Highlight),        Role(SystemColour::ButtonText)},
-  KindLook{Kind::VerticalLine,    Role(SystemColour::InactiveTitleBar), Role(SystemColour::WindowText)},
-  KindLook{Kind::HorizontalLine,  Role(SystemColour::InactiveTitleBar), Role(SystemColour::WindowText)},
-};
-// clang-format on
-
-// The frame whose caption is in the button text colour rather than black.
-constexpr std::string_view kButtonTextFrame = "Frame3";
-
-const KindLook* LookOf(Kind kind) {
-  for (const KindLook& look : kKindLooks) {
-    if (look.kind == kind) return &look;
-  }
-  return nullptr;
-}
-
-// A palette with one back and one text colour in every role a control
-// paints with, the text kept readable and greyed readably when disabled.
-QPalette MakePalette(const QColor& back, const QColor& text) {
-  QPalette p = QApplication::palette();
-  const QColor readable = Readable(text, back);
-  const QColor greyed = Greyed(text, back);
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    const QColor& t = group == QPalette::Disabled ? greyed : readable;
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-      p.setColor(group, role, back);
-    }
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      p.setColor(group, role, t);
-    }
-    const QColor highlight = p.color(group, QPalette::Highlight);
-    p.setColor(group, QPalette::HighlightedText,
-               Readable(p.color(group, QPalette::HighlightedText), highlight));
-  }
-  return p;
-}
-
-QString ButtonStyle(const QString& name, const QColor& back, const QColor& text,
-                    const QColor& greyed) {
-  const QColor edge = back.darker(160);
-  return QStringLiteral(
-             "QPushButton#%1 { background-color: %2; color: %3; border: 1px solid %4;"
-             " border-radius: 2px; }"
-             "QPushButton#%1:pressed { background-color: %5; }"
-             "QPushButton#%1:focus { border: 2px solid %3; }"
-             "QPushButton#%1:disabled { color: %6; }")
-      .arg(name, back.name(), text.name(), edge.name(), back.darker(115).name(), greyed.name());
-}
-
-QLabel* MakeLabel(QWidget* parent, const layout::Control& c, const QFont& font) {
-  auto* label = new QLabel(parent);
-  label->setFrameShape(QFrame::Box);
-  label->setFrameShadow(QFrame::Plain);
-  label->setLineWidth(1);
-  const bool left = c.kind == Kind::Result || c.kind == Kind::UnitLeft;
-  label->setAlignment(left ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-  label->setIndent(left ? 2 : 0);
-  label->setAutoFillBackground(true);
-  label->setGeometry(c.x, c.y, c.width, c.height);
-  SetFittedText(label, ToQ(c.caption), font);
-  return label;
-}
-
 QString EntryText(const QWidget* w) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
   if (const auto* list = qobject_cast<const QComboBox*>(w)) return list->currentText();
@@ -171,22 +63,6 @@ std::optional<double> Read(entry::Reading rule, const QString& text) {
   const std::string utf8 = text.toStdString();
   if (rule == entry::Reading::Lenient) return engine::ReadLenient(utf8);
   return engine::ReadStrict(utf8);
-}
-
-QString FormatRefresh(const engine::DesignState& s, const entry::RefreshRow& row) {
-  switch (row.form) {
-    case entry::Form::OneDecimal:
-      return ToQ(engine::FormatPattern(s.*row.single, engine::Pattern::OneDecimal));
-    case entry::Form::TwoDecimals:
-      return ToQ(engine::FormatPattern(s.*row.single, engine::Pattern::TwoDecimals));
-    case entry::Form::Whole:
-      return ToQ(engine::FormatPattern(s.*row.single, engine::Pattern::Whole));
-    case entry::Form::Int16:
-      return QString::number(s.*row.int16);
-    case entry::Form::General:
-      return ToQ(engine::FormatGeneral(s.*row.single));
-  }
-  return {};
 }
 
 QString StartFolder() {
@@ -212,9 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // maximize box; the layout keeps it at the size of its contents.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  pickGuard_ = new PickGuard(this);
   BuildControls();
   BuildMenu();
-  BuildDialogs();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   LoadStep();
 }
@@ -249,121 +125,10 @@ void MainWindow::BuildControls() {
   client->setFont(body);
   QWidget* previousFocus = nullptr;
 
-  // All controls of a kind share one palette: work each out once (the
-  // contrast guard behind it is not free) rather than once per control.
-  std::array<std::optional<QPalette>, static_cast<std::size_t>(Kind::HighlightButton) + 1> palettes;
-  const auto paletteOf = [&palettes](Kind kind) -> const QPalette& {
-    std::optional<QPalette>& p = palettes[static_cast<std::size_t>(kind)];
-    if (!p) {
-      const KindLook* look = LookOf(kind);
-      p = MakePalette(look->back.Color(), look->text.Color());
-    }
-    return *p;
-  };
-
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);
     Q_ASSERT(parent);
-    QWidget* w = nullptr;
-    const KindLook* look = LookOf(c.kind);
-    switch (c.kind) {
-      case Kind::Picture: {
-        auto* picture = new QLabel(parent);
-        picture->setPixmap(BackgroundPicture(devicePixelRatioF()));
-        picture->setGeometry(c.x, c.y, c.width, c.height);
-        picture->lower();
-        w = picture;
-        break;
-      }
-      case Kind::Banner: {
-        auto* banner = new QLabel(parent);
-        banner->setFrameShape(QFrame::Box);
-        banner->setFrameShadow(QFrame::Plain);
-        banner->setAlignment(Qt::AlignCenter);
-        banner->setFont(WindowFont(FontRole::Banner));
-        banner->setText(ToQ(c.caption));
-        // The picture beneath is light everywhere; text in the window text
-        // colour reads on it.
-        QPalette p = banner->palette();
-        p.setColor(QPalette::WindowText,
-                   Readable(SystemColor(SystemColour::WindowText), QColor(208, 219, 230)));
-        banner->setPalette(p);
-        banner->move(c.x, c.y);
-        // The banner takes the size of its text.
-        banner->adjustSize();
-        w = banner;
-        break;
-      }
-      case Kind::VerticalLine:
-      case Kind::HorizontalLine: {
-        auto* line = new QFrame(parent);
-        line->setFrameShape(c.kind == Kind::VerticalLine ? QFrame::VLine : QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setLineWidth(1);
-        line->setPalette(paletteOf(c.kind));
-        line->setGeometry(c.x, c.y, c.width, c.height);
-        w = line;
-        break;
-      }
-      case Kind::Frame: {
-        auto* frame = new QGroupBox(ToQ(c.caption), parent);
-        frame->setPalette(
-            c.name == kButtonTextFrame
-                ? MakePalette(look->back.Color(), SystemColor(SystemColour::ButtonText))
-                : paletteOf(c.kind));
-        frame->setAutoFillBackground(true);
-        frame->setGeometry(c.x, c.y, c.width, c.height);
-        w = frame;
-        break;
-      }
-      case Kind::QuantityName:
-      case Kind::ResistorName:
-      case Kind::Unit:
-      case Kind::UnitLeft:
-      case Kind::Result: {
-        QLabel* label = MakeLabel(parent, c, body);
-        label->setPalette(paletteOf(c.kind));
-        w = label;
-        break;
-      }
-      case Kind::Entry: {
-        auto* edit = new QLineEdit(parent);
-        edit->setPalette(paletteOf(c.kind));
-        edit->setGeometry(c.x, c.y, c.width, c.height);
-        edit->setText(ToQ(c.caption));
-        w = edit;
-        break;
-      }
-      case Kind::List: {
-        auto* list = new QComboBox(parent);
-        list->setPalette(paletteOf(c.kind));
-        list->setEditable(true);
-        // Typed text is a value, never a new item; and no completion, which
-        // would change the text behind the user's back.
-        list->setInsertPolicy(QComboBox::NoInsert);
-        list->setCompleter(nullptr);
-        list->setGeometry(c.x, c.y, c.width, c.height);
-        list->setEditText(ToQ(c.caption));
-        w = list;
-        break;
-      }
-      case Kind::RedButton:
-      case Kind::HighlightButton: {
-        auto* button = new QPushButton(ToQ(c.caption), parent);
-        button->setAutoDefault(false);
-        if (c.kind == Kind::RedButton) button->setFont(WindowFont(FontRole::RedButton));
-        const QColor back = look->back.Color();
-        const QColor text = look->text.Color();
-        button->setPalette(paletteOf(c.kind));
-        // A style sheet, because platform styles paint buttons in their own
-        // colours whatever the palette says.
-        button->setStyleSheet(
-            ButtonStyle(ToQ(c.name), back, Readable(text, back), Greyed(text, back)));
-        button->setGeometry(c.x, c.y, c.width, c.height);
-        w = button;
-        break;
-      }
-    }
+    QWidget* w = looks_.Make(parent, c);
     w->setObjectName(ToQ(c.name));
     if (!c.accessibleName.empty()) w->setAccessibleName(ToQ(c.accessibleName));
     controls_.insert(ToQ(c.name), w);
@@ -396,96 +161,40 @@ void MainWindow::BuildMenu() {
   for (const Command& c : commands) {
     connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, this, c.handler);
   }
-
-  // Enter and Esc press "计算" while it is enabled (a main window has no
-  // default or cancel button of its own).
-  for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)}) {
-    auto* shortcut = new QShortcut(QKeySequence(key), this);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-      auto* calculate = ControlAs<QPushButton>("Calculate");
-      if (calculate->isEnabled()) calculate->click();
-    });
-    calculateKeys_.push_back(shortcut);
-  }
 }
 
-void MainWindow::BuildDialogs() {
-  importDialog_ = new QFileDialog(this);
-  importDialog_->setObjectName(QStringLiteral("ImportDialog"));
-  saveDialog_ = new QFileDialog(this);
-  saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+// Enter and Esc press "计算" while it is enabled: a main window has no
+// default or cancel button of its own. They arrive here only when the
+// focused control did not use them; window shortcuts would fire even for the
+// Enter or Esc that an open list uses to pick or to close.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    auto* calculate = ControlAs<QPushButton>("Calculate");
+    if (calculate->isEnabled()) calculate->click();
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::ConnectEntries() {
-  for (const entry::PercentField& field : entry::kPercentFields) {
-    auto* edit = ControlAs<QLineEdit>(field.control);
-    connect(edit, &QLineEdit::textChanged, this, [this, &field] { OnPercentChange(field); });
+  for (engine::Setpoint setpoint : engine::kSetpoints) {
+    auto* edit = ControlAs<QLineEdit>(engine::PercentDisplay(setpoint));
+    connect(edit, &QLineEdit::textChanged, this, [this, setpoint] { OnPercentChange(setpoint); });
   }
   for (const entry::List& list : entry::kLists) {
-    auto* combo = ControlAs<QComboBox>(list.control);
+    auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
     connect(combo, &QComboBox::editTextChanged, this, [this, &list, combo] {
-      if (picking_ != combo) OnListChange(list);
+      if (!pickGuard_->IsPicking(combo)) OnListChange(list);
     });
     connect(combo, &QComboBox::activated, this, [this, &list](int index) {
-      picking_ = nullptr;
+      pickGuard_->PickDone();
       OnListPick(list, index);
     });
-    // A pick changes the list's text before it reports the pick; these are
-    // the user actions that pick (release on an item, Enter in the open
-    // list, arrow keys and the wheel on the closed list). Installed after
-    // the list's own popup filters, so they run first.
-    combo->installEventFilter(this);
-    combo->view()->installEventFilter(this);
-    combo->view()->viewport()->installEventFilter(this);
+    pickGuard_->Watch(combo);
   }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  QComboBox* list = nullptr;
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
-          key == Qt::Key_PageDown) {
-        list = qobject_cast<QComboBox*>(watched);
-      }
-      break;
-    }
-    case QEvent::Wheel:
-      list = qobject_cast<QComboBox*>(watched);
-      break;
-    case QEvent::ShortcutOverride: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
-          list = qobject_cast<QComboBox*>(
-              view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr);
-        }
-      }
-      break;
-    }
-    case QEvent::MouseButtonRelease:
-      if (auto* viewport = qobject_cast<QWidget*>(watched)) {
-        if (auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget())) {
-          list = qobject_cast<QComboBox*>(
-              view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr);
-        }
-      }
-      break;
-    default:
-      break;
-  }
-  if (list) {
-    picking_ = list;
-    // A gesture that picks nothing must not leave the guard up.
-    QMetaObject::invokeMethod(
-        this,
-        [this, list] {
-          if (picking_ == list) picking_ = nullptr;
-        },
-        Qt::QueuedConnection);
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::LoadStep() {
@@ -516,12 +225,14 @@ void MainWindow::LoadStep() {
 
 // ---- entry handling --------------------------------------------------------
 
-void MainWindow::OnPercentChange(const entry::PercentField& field) {
-  QWidget* edit = Control(field.control);
+void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
+  const std::string_view name = engine::PercentDisplay(setpoint);
+  QWidget* edit = Control(name);
   const double value = *Read(entry::Reading::Lenient, EntryText(edit));
-  const engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, field.setpoint, value);
+  emit entryHandled(ToQ(name), false);
+  const engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
   if (updates.empty()) {
-    MarkRejected(edit, ToQ(kPercentOutOfRange));
+    MarkRejected(edit, entry::kPercentOutOfRange);
     return;
   }
   ClearRejected(edit);
@@ -529,55 +240,36 @@ void MainWindow::OnPercentChange(const entry::PercentField& field) {
 }
 
 void MainWindow::OnListChange(const entry::List& list) {
-  const std::optional<double> value = Read(list.onChange, EntryText(Control(list.control)));
+  const std::string_view name = engine::InputDisplay(list.input);
+  emit entryHandled(ToQ(name), false);
+  const std::optional<double> value = Read(list.onChange, EntryText(Control(name)));
   if (value) StoreListValue(list, *value);
 }
 
 void MainWindow::OnListPick(const entry::List& list, int index) {
-  auto* combo = ControlAs<QComboBox>(list.control);
+  auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
+  emit entryHandled(combo->objectName(), true);
   // The picked item's own text, whatever the edit box holds.
   const std::optional<double> value = Read(list.onPick, combo->itemText(index));
   if (value) StoreListValue(list, *value);
 }
 
 void MainWindow::StoreListValue(const entry::List& list, double value) {
-  QWidget* control = Control(list.control);
-  switch (list.target) {
-    case entry::Target::BatteryVoltage:
-    case entry::Target::BatteryCapacity: {
-      const engine::DisplayUpdates updates = list.target == entry::Target::BatteryVoltage
-                                                 ? engine::SetBatteryVoltage(state_, value)
-                                                 : engine::SetBatteryCapacity(state_, value);
-      if (updates.empty()) {
-        MarkRejected(control, ToQ(kBatteryOutOfRange));
-        return;
-      }
-      ClearRejected(control);
-      Show(updates);
-      return;
-    }
-    case entry::Target::Resistor: {
-      const std::optional<float> single = engine::ToSingle(value);
-      if (!single) {
-        MarkRejected(control, ToQ(kResistorOutOfRange));
-        return;
-      }
-      ClearRejected(control);
-      state_.*list.field = *single;
-      return;
-    }
+  QWidget* control = Control(engine::InputDisplay(list.input));
+  const std::optional<engine::DisplayUpdates> updates = engine::SetInput(state_, list.input, value);
+  if (!updates) {
+    MarkRejected(control, list.rejected);
+    return;
   }
+  ClearRejected(control);
+  Show(*updates);
 }
 
-void MainWindow::MarkRejected(QWidget* control, const QString& reason) {
+void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
   auto* list = qobject_cast<QComboBox*>(control);
   QWidget* textWidget = list ? static_cast<QWidget*>(list->lineEdit()) : control;
-  QPalette p = textWidget->palette();
-  const QColor red = Readable(QColor(kRejectedText), p.color(QPalette::Active, QPalette::Base));
-  p.setColor(QPalette::Active, QPalette::Text, red);
-  p.setColor(QPalette::Inactive, QPalette::Text, red);
-  textWidget->setPalette(p);
-  control->setToolTip(reason);
+  textWidget->setPalette(RejectedPalette(textWidget->palette()));
+  control->setToolTip(ToQ(reason));
 }
 
 void MainWindow::ClearRejected(QWidget* control) {
@@ -585,8 +277,7 @@ void MainWindow::ClearRejected(QWidget* control) {
   if (auto* list = qobject_cast<QComboBox*>(control)) {
     list->lineEdit()->setPalette(list->palette());
   } else {
-    const KindLook* look = LookOf(Kind::Entry);
-    control->setPalette(MakePalette(look->back.Color(), look->text.Color()));
+    control->setPalette(looks_.PaletteOf(layout::Kind::Entry));
   }
   control->setToolTip(QString());
 }
@@ -621,8 +312,6 @@ void MainWindow::ApplyStage(stages::Stage stage) {
     w->setEnabled(s.enabled);
     if (s.back != stages::Back::Untouched) w->setAutoFillBackground(s.back == stages::Back::Opaque);
   }
-  const bool calculateEnabled = Control("Calculate")->isEnabled();
-  for (QShortcut* key : calculateKeys_) key->setEnabled(calculateEnabled);
 }
 
 // ---- commands --------------------------------------------------------------
@@ -657,14 +346,18 @@ void MainWindow::OnAdjust() {
   ApplyStage(stages::Stage::Init);
 }
 
-// Sets the dialog up afresh, as every run of its command does, and returns
-// the chosen path, or nothing when the user cancels.
-std::optional<QString> MainWindow::ChooseFile(QFileDialog* dialog, std::string_view title,
-                                              QFileDialog::AcceptMode mode,
-                                              QFileDialog::FileMode files) {
-  dialog->setWindowTitle(ToQ(title));
-  dialog->setAcceptMode(mode);
-  dialog->setFileMode(files);
+// Sets the command's dialog up afresh, as every run of its command does,
+// and returns the chosen path, or nothing when the user cancels. Each dialog
+// is made on its command's first run and kept for the window's life.
+std::optional<QString> MainWindow::ChooseFile(bool save) {
+  QFileDialog*& dialog = save ? saveDialog_ : importDialog_;
+  if (!dialog) {
+    dialog = new QFileDialog(this);
+    dialog->setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("ImportDialog"));
+  }
+  dialog->setWindowTitle(ToQ(save ? kSaveTitle : kImportTitle));
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(FileTypes());
   dialog->setDirectory(StartFolder());
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
@@ -672,33 +365,23 @@ std::optional<QString> MainWindow::ChooseFile(QFileDialog* dialog, std::string_v
 }
 
 void MainWindow::OnImport() {
-  const std::optional<QString> chosen =
-      ChooseFile(importDialog_, kImportTitle, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  const std::optional<QString> chosen = ChooseFile(false);
   if (!chosen) return;
-  const QString& path = *chosen;
-
-  paramfile::ImportResult result = paramfile::ImportFile(path, state_);
-  if (!result.state) {
-    qCInfo(lcWindow) << "import of" << path
+  const paramfile::ImportResult result = paramfile::ImportFile(*chosen, state_);
+  if (!result.ok()) {
+    qCInfo(lcWindow) << "import of" << *chosen
                      << "refused:" << QString::fromStdString(result.error.detail);
     return;
   }
-  // The loaded record first; then the texts, each running its control's
-  // own handling on the new record.
-  state_ = *result.state;
-  for (const entry::RefreshRow& row : entry::kImportRefresh) {
-    SetControlText(row.control, FormatRefresh(state_, row));
-  }
+  Show(result.updates);
 }
 
 void MainWindow::OnSave() {
-  const std::optional<QString> chosen =
-      ChooseFile(saveDialog_, kSaveTitle, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  const std::optional<QString> chosen = ChooseFile(true);
   if (!chosen) return;
-  const QString& path = *chosen;
-  const paramfile::Error error = paramfile::SaveFile(path, state_);
+  const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
   if (error.kind != paramfile::ErrorKind::None) {
-    qCInfo(lcWindow) << "save to" << path << "failed:" << QString::fromStdString(error.detail);
+    qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
   }
 }
 

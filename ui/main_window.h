@@ -11,30 +11,36 @@
 // percentage text sets that field's text, which runs the field's own change
 // handling again, nested; that is how a percentage is rewritten to its
 // pattern. The command buttons call Calculate or Reverse, show the updates,
-// then the refusal box or the stage change; the stage table decides which
-// controls are enabled and which result labels are opaque. No number is
-// computed here: the window only reads controls, calls the engine and shows.
+// then the refusal box or the stage change; an import shows the updates the
+// loaded record gives. The stage table decides which controls are enabled
+// and which result labels are opaque. No number is computed here: the window
+// only reads controls, calls the engine and shows.
 
-#include <QFileDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
-#include "stdvalues/std_values.h"
-#include "ui/entry_table.h"
+#include "engine/design_state.h"
+#include "engine/display_update.h"
+#include "engine/setpoints.h"
+#include "ui/control_look.h"
 #include "ui/stage_table.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QShortcut;
+class QFileDialog;
 
 namespace ui {
+
+class PickGuard;
+
+namespace entry {
+struct List;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -43,19 +49,26 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  // The design record, read-only: what the window has stored so far.
+  const engine::DesignState& state() const { return state_; }
+
+ signals:
+  // An entry control's text was handled: by its change handling, or by the
+  // handling of the user's pick of an item. Diagnostics for tests and tools.
+  void entryHandled(const QString& control, bool picked);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildControls();
   void BuildMenu();
-  void BuildDialogs();
   void ConnectEntries();
   void LoadStep();
 
   // The handlers, one per kind of entry control.
-  void OnPercentChange(const entry::PercentField& field);
+  void OnPercentChange(engine::Setpoint setpoint);
   void OnListChange(const entry::List& list);
   void OnListPick(const entry::List& list, int index);
   void StoreListValue(const entry::List& list, double value);
@@ -66,8 +79,7 @@ class MainWindow : public QMainWindow {
   void OnAdjust();
   void OnImport();
   void OnSave();
-  std::optional<QString> ChooseFile(QFileDialog* dialog, std::string_view title,
-                                    QFileDialog::AcceptMode mode, QFileDialog::FileMode files);
+  std::optional<QString> ChooseFile(bool save);
   void OnHelp();
   void OnEnd();
 
@@ -75,7 +87,7 @@ class MainWindow : public QMainWindow {
   void SetControlText(std::string_view control, const QString& text);
   void ApplyStage(stages::Stage stage);
   void Warn(const std::string& refusal);
-  void MarkRejected(QWidget* control, const QString& reason);
+  void MarkRejected(QWidget* control, std::string_view reason);
   void ClearRejected(QWidget* control);
 
   QWidget* Control(std::string_view name) const;
@@ -83,13 +95,13 @@ class MainWindow : public QMainWindow {
   T* ControlAs(std::string_view name) const;
 
   engine::DesignState state_;
+  ControlLooks looks_;
   QHash<QString, QWidget*> controls_;
+  // Made on first use: building a file dialog costs more than the rest of
+  // start-up together.
   QFileDialog* importDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
-  std::vector<QShortcut*> calculateKeys_;
-  // The list whose text the user's pick is changing right now: that text
-  // change belongs to the pick, not to a change of its own.
-  QComboBox* picking_ = nullptr;
+  PickGuard* pickGuard_ = nullptr;
 };
 
 }  // namespace ui

@@ -16,6 +16,14 @@ double MultiplyAdd(double x, double y, double z) {
 }  // namespace
 
 int main() {
+  // Built with -O2 -mfma so that a compiler allowed to fuse would do so; the
+  // fused instruction then needs a processor that has it.
+#if defined(__x86_64__) || defined(__i386__)
+  if (!__builtin_cpu_supports("fma")) {
+    std::printf("this processor has no FMA instruction: nothing to check\n");
+    return 77;
+  }
+#endif
   const double result = MultiplyAdd(a, a, c);
   if (result != 0.0) {
     std::printf("multiply and add were fused: got %a, expected 0\n", result);

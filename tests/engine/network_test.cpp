@@ -45,8 +45,6 @@ TEST(Calculate, WorkedExample) {
   expected.insert(expected.end(), {{"RG1Val", "2.4"}, {"RG2Val", "5.4"}, {"ROVC2Val", "225.0"}});
   EXPECT_EQ(o.updates, expected);
   EXPECT_EQ(Bits(s.pItrck), Bits(0.01f)) << "the single nearest to 0.01";
-  // RH is replaced by RS2 + RS1 as stored.
-  EXPECT_EQ(Bits(s.pRH), Bits(static_cast<float>(static_cast<double>(s.pRS2) + s.pRS1)));
 }
 
 TEST(Calculate, LeavesPicksAchievedValuesAndInputsAlone) {
@@ -219,8 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                                s.pVch = 1.5f;
                              },
                              [](const DesignState& s) {
-                               // pRH as first computed is negative: Voc x RP / 2.3 - RP.
-                               EXPECT_LT(static_cast<double>(s.pVoc) * s.pRP / 2.3 - s.pRP, 0);
+                               // RH = Voc x RP / 2.3 - RP < 0, so RS1 = RH - RS2 and
+                               // RS3, both scaled from RH, come out negative too.
+                               EXPECT_LT(s.pRH, 0);
+                               EXPECT_LT(s.pRS1, 0);
                                EXPECT_LT(s.pRS3, 0);
                              }}),
     [](const testing::TestParamInfo<SignCase>& row) { return std::string(row.param.name); });

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,16 +103,25 @@ class ImportFileTest : public testing::Test {
 TEST_F(ImportFileTest, ReadsStoresAndRecomputes) {
   const fs::path path = Path("design.txt");
   ASSERT_TRUE(Spit(path, kTypicalText));
-  engine::DesignState current;
-  current.pRS1 = 9.0f;
-  const ImportResult r = ImportFile(Q(path), current);
-  ASSERT_TRUE(r.state) << r.error.detail;
-  EXPECT_EQ(r.error.kind, ErrorKind::None);
-  EXPECT_EQ(r.state->pVRALAH, 12);
-  EXPECT_EQ(r.state->perItc, 0.4f);
-  EXPECT_EQ(r.state->pItc, 48.0f);
-  EXPECT_EQ(r.state->pRP, 30.0f);
-  EXPECT_EQ(r.state->pRS1, 9.0f);
+  engine::DesignState record;
+  record.pRS1 = 9.0f;
+  const ImportResult r = ImportFile(Q(path), record);
+  ASSERT_TRUE(r.ok()) << r.error.detail;
+  EXPECT_EQ(record.pVRALAH, 12);
+  EXPECT_EQ(record.perItc, 0.4f);
+  EXPECT_EQ(record.pItc, 48.0f);
+  EXPECT_EQ(record.pRP, 30.0f);
+  EXPECT_EQ(record.pRS1, 9.0f);
+  // Every input back on screen, in the order the window refreshes them.
+  // clang-format off
+  const engine::DisplayUpdates shown{
+    {"VchInitVal", "10.2"},  {"VchInitPer", "85"},  {"VfInitVal", "14.0"},   {"VfInitPer", "117"},
+    {"VocInitVal", "15.0"},  {"VocInitPer", "125"}, {"IoctInitVal", "0.24"}, {"IoctInitPer", "2"},
+    {"ItcInitVal", "48"},    {"ItcInitPer", "0.4"}, {"IbulkInitVal", "2.40"}, {"IbulkInitPer", "20"},
+    {"VBatParaCom", "12"},   {"AHBatParaCom", "12"}, {"RSETVal", "11.5"},    {"ROVC1Val", "10"},
+    {"RSVal", "0.1"},        {"RPVal", "30"}};
+  // clang-format on
+  EXPECT_EQ(r.updates, shown);
 }
 
 struct ImportRefusal {
@@ -127,13 +137,13 @@ TEST_P(ImportRefuses, NamesTheLineAndChangesNothing) {
   const ImportRefusal& c = GetParam();
   const fs::path path = Path("design.txt");
   ASSERT_TRUE(Spit(path, c.bytes));
-  const engine::DesignState current = SavedDesign();
-  const engine::DesignState snapshot = current;
-  const ImportResult r = ImportFile(Q(path), current);
-  EXPECT_FALSE(r.state);
+  engine::DesignState record = SavedDesign();
+  const ImportResult r = ImportFile(Q(path), record);
+  EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.kind, c.kind) << r.error.detail;
   EXPECT_EQ(r.error.line, c.line) << r.error.detail;
-  EXPECT_TRUE(SameRecord(current, snapshot));
+  EXPECT_TRUE(r.updates.empty());
+  EXPECT_TRUE(SameRecord(record, SavedDesign()));
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -174,9 +184,10 @@ TEST_F(ImportFileTest, AcceptsAFileOfExactlyTheCap) {
   const fs::path path = Path("padded.txt");
   ASSERT_TRUE(Spit(path, PaddedTo(64 * 1024)));
   ASSERT_EQ(fs::file_size(path), 65536u);
-  const ImportResult r = ImportFile(Q(path), engine::DesignState{});
-  ASSERT_TRUE(r.state) << r.error.detail;
-  EXPECT_EQ(r.state->perVch, 85.0f);
+  engine::DesignState record;
+  const ImportResult r = ImportFile(Q(path), record);
+  ASSERT_TRUE(r.ok()) << r.error.detail;
+  EXPECT_EQ(record.perVch, 85.0f);
 }
 
 struct UnreadablePath {
@@ -191,18 +202,22 @@ class ImportUnreadable : public ImportFileTest,
 TEST_P(ImportUnreadable, RefusesWithoutReadingItAll) {
   const UnreadablePath& c = GetParam();
   fs::create_directory(Path("folder"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   const fs::path path = c.path[0] == '/' ? fs::path(c.path) : Path(c.path);
-  const ImportResult r = ImportFile(Q(path), engine::DesignState{});
-  EXPECT_FALSE(r.state);
+  engine::DesignState record;
+  const ImportResult r = ImportFile(Q(path), record);
+  EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.kind, c.kind) << r.error.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ImportUnreadable,
     testing::Values(UnreadablePath{"Missing", "missing.txt", ErrorKind::Open},
-                    UnreadablePath{"Folder", "folder", ErrorKind::Open},
-                    // Endless: a reader that does not stop at the cap never returns.
-                    UnreadablePath{"EndlessDevice", "/dev/zero", ErrorKind::TooLarge}),
+                    UnreadablePath{"Folder", "folder", ErrorKind::NotRegular},
+                    // Endless: a device is refused before a byte of it is read.
+                    UnreadablePath{"EndlessDevice", "/dev/zero", ErrorKind::NotRegular},
+                    // No writer: an ordinary open would wait for one for ever.
+                    UnreadablePath{"FifoWithoutWriter", "fifo", ErrorKind::NotRegular}),
     [](const testing::TestParamInfo<UnreadablePath>& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- save
@@ -215,9 +230,10 @@ TEST_F(SaveFileTest, WritesTheInputsAndImportsThemBack) {
   EXPECT_EQ(Slurp(path), kSavedText);
   EXPECT_EQ(Listing(path.parent_path()), std::vector<std::string>{"design.txt"});
 
-  const ImportResult r = ImportFile(Q(path), engine::DesignState{});
-  ASSERT_TRUE(r.state) << r.error.detail;
-  EXPECT_EQ(FromState(*r.state), FromState(SavedDesign()));
+  engine::DesignState record;
+  const ImportResult r = ImportFile(Q(path), record);
+  ASSERT_TRUE(r.ok()) << r.error.detail;
+  EXPECT_EQ(FromState(record), FromState(SavedDesign()));
 }
 
 TEST_F(SaveFileTest, ReplacesALongerFileWhole) {
@@ -241,6 +257,7 @@ TEST_F(FailedSave, FolderMissing) {
   ASSERT_TRUE(Spit(Path("design.txt"), kOldText));
   const Error e = SaveFile(Q(Path("missing") / "design.txt"), SavedDesign());
   EXPECT_EQ(e.kind, ErrorKind::Write) << e.detail;
+  EXPECT_EQ(e.cause, Cause::FolderMissing) << e.detail;
   ExpectNothingTouched({"design.txt"});
 }
 
@@ -321,6 +338,7 @@ std::string SaveAndReport(const fs::path& dir, const std::function<bool()>& caus
   const Error failed = SaveFile(Q(path), SavedDesign());
   out << "kind=" << static_cast<int>(failed.kind) << "\n"
       << "detail=" << failed.detail << "\n"
+      << "cause=" << static_cast<int>(failed.cause) << "\n"
       << "intact=" << (Slurp(path) == kOldText) << "\n";
   std::vector<std::string> names = Listing(dir);
   names.erase(std::remove(names.begin(), names.end(), "filler"), names.end());
@@ -332,9 +350,10 @@ std::string SaveAndReport(const fs::path& dir, const std::function<bool()>& caus
   return out.str();
 }
 
-void ExpectFailedThenSaved(const std::map<std::string, std::string>& r) {
+void ExpectFailedThenSaved(const std::map<std::string, std::string>& r, Cause cause) {
   ASSERT_EQ(r.count("error"), 0u) << r.at("error");
   EXPECT_EQ(r.at("kind"), std::to_string(static_cast<int>(ErrorKind::Write))) << r.at("detail");
+  EXPECT_EQ(r.at("cause"), std::to_string(static_cast<int>(cause))) << r.at("detail");
   EXPECT_EQ(r.at("intact"), "1") << "the old file was changed";
   EXPECT_EQ(r.at("listing"), "design.txt") << "a temporary file was left behind";
   EXPECT_EQ(r.at("retry"), std::to_string(static_cast<int>(ErrorKind::None)));
@@ -387,7 +406,7 @@ TEST_F(FailedSave, DiskFull) {
     }
     FAIL() << why;
   }
-  ExpectFailedThenSaved(r);
+  ExpectFailedThenSaved(r, Cause::DiskFull);
 }
 
 // The file-size limit that `ulimit -f` sets, with SIGXFSZ ignored so that the
@@ -407,7 +426,39 @@ TEST_F(FailedSave, FileSizeLimit) {
           setrlimit(RLIMIT_FSIZE, &limit);
         });
   });
-  ExpectFailedThenSaved(r);
+  ExpectFailedThenSaved(r, Cause::FileTooLarge);
+}
+
+// A folder the saving user may not write in. Root may write anywhere, so as
+// root the child saves with the effective identity of an unprivileged user.
+TEST_F(FailedSave, ReadOnlyFolder) {
+  const fs::path dir = Path("");
+  const auto r = InChild([&dir]() -> std::string {
+    const bool root = geteuid() == 0;
+    return SaveAndReport(
+        dir,
+        [&dir, root] {
+          if (!root) return chmod(dir.c_str(), 0555) == 0;
+          return chmod(dir.c_str(), 0755) == 0 && seteuid(65534) == 0;
+        },
+        [&dir, root] {
+          if (root) (void)seteuid(0);
+          chmod(dir.c_str(), 0700);
+        });
+  });
+  ExpectFailedThenSaved(r, Cause::NoPermission);
+}
+
+// Over a file the user may not write, in a folder they may: QSaveFile could
+// rename over it, but a file made read-only is meant to stay as it is.
+TEST_F(FailedSave, ReadOnlyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  ASSERT_TRUE(Spit(Path("design.txt"), kOldText));
+  ASSERT_EQ(chmod(Path("design.txt").c_str(), 0444), 0);
+  const Error e = SaveFile(Q(Path("design.txt")), SavedDesign());
+  EXPECT_EQ(e.kind, ErrorKind::Write) << e.detail;
+  EXPECT_EQ(e.cause, Cause::NoPermission) << e.detail;
+  ExpectNothingTouched({"design.txt"});
 }
 
 }  // namespace

@@ -400,14 +400,15 @@ class Recomputes : public testing::TestWithParam<SetpointCase> {};
 
 TEST_P(Recomputes, TheSixRequestedSetpoints) {
   const SetpointCase& c = GetParam();
-  const ImportResult r = ApplyImport(engine::DesignState{}, c.set);
-  ASSERT_TRUE(r.state) << r.error.detail;
-  EXPECT_EQ(Bits(r.state->pVoc), Bits(c.pVoc));
-  EXPECT_EQ(Bits(r.state->pVf), Bits(c.pVf));
-  EXPECT_EQ(Bits(r.state->pVch), Bits(c.pVch));
-  EXPECT_EQ(Bits(r.state->pIoct), Bits(c.pIoct));
-  EXPECT_EQ(Bits(r.state->pItc), Bits(c.pItc)) << r.state->pItc;
-  EXPECT_EQ(Bits(r.state->pIbulk), Bits(c.pIbulk));
+  engine::DesignState record;
+  const ImportResult r = ApplyImport(record, c.set);
+  ASSERT_TRUE(r.ok()) << r.error.detail;
+  EXPECT_EQ(Bits(record.pVoc), Bits(c.pVoc));
+  EXPECT_EQ(Bits(record.pVf), Bits(c.pVf));
+  EXPECT_EQ(Bits(record.pVch), Bits(c.pVch));
+  EXPECT_EQ(Bits(record.pIoct), Bits(c.pIoct));
+  EXPECT_EQ(Bits(record.pItc), Bits(c.pItc)) << record.pItc;
+  EXPECT_EQ(Bits(record.pIbulk), Bits(c.pIbulk));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -464,8 +465,8 @@ TEST(ApplyImport, StoresTheTwelveFieldsAndKeepsEverythingElse) {
   expected.pIbulk = 2.4f;
 
   const ImportResult r = ApplyImport(current, Typical());
-  ASSERT_TRUE(r.state);
-  EXPECT_TRUE(*r.state == expected);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(current == expected);
 }
 
 struct OverflowCase {
@@ -478,8 +479,10 @@ class SetpointOverflow : public testing::TestWithParam<OverflowCase> {};
 
 TEST_P(SetpointOverflow, RefusesTheWholeImport) {
   const OverflowCase& c = GetParam();
-  const ImportResult r = ApplyImport(engine::DesignState{}, c.set);
-  EXPECT_FALSE(r.state);
+  engine::DesignState record;
+  const ImportResult r = ApplyImport(record, c.set);
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(record == engine::DesignState{});
   EXPECT_EQ(r.error.kind, ErrorKind::SetpointOverflow);
   EXPECT_EQ(r.error.line, 0);
   EXPECT_NE(r.error.detail.find(c.setpoint), std::string::npos) << r.error.detail;
@@ -491,23 +494,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.pVRALV = 200;
                                    s.perVoc = 3e38f;
                                  }),
-                                 "pVoc"},
+                                 "Voc"},
                     OverflowCase{"Vch", TypicalWith([](ParameterSet& s) {
                                    s.pVRALV = -200;
                                    s.perVch = 3e38f;
                                  }),
-                                 "pVch"},
+                                 "Vch"},
                     // 1e36 % of 1000 Ah is 1e37 A, which fits, but 1e40 mA does not.
                     OverflowCase{"ItcOnly", TypicalWith([](ParameterSet& s) {
                                    s.pVRALAH = 1000;
                                    s.perItc = 1e36f;
                                  }),
-                                 "pItc"},
+                                 "Itc"},
                     OverflowCase{"Ibulk", TypicalWith([](ParameterSet& s) {
                                    s.pVRALAH = 32767;
                                    s.perIbulk = kFloatMax;
                                  }),
-                                 "pIbulk"}),
+                                 "Ibulk"}),
     [](const testing::TestParamInfo<OverflowCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -134,6 +135,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
@@ -142,6 +144,8 @@ class MainWindowTest : public QObject {
   void entryExamples_data();
   void entryExamples();
   void rejectedEntryIsMarkedUntilValid();
+  void aPickRunsOnlyThePickHandling_data();
+  void aPickRunsOnlyThePickHandling();
   void wholeDesignRoad();
   void refusals_data();
   void refusals();
@@ -166,6 +170,7 @@ class MainWindowTest : public QObject {
   void Paste(const char* control, const QString& text);
   void Click(const char* button);
   void CheckStage(bool final) const;
+  void ExpectTexts(const QStringList& expected) const;
   SeenBox ExpectBox(const std::function<void()>& trigger, const char* observe = nullptr);
   void ThroughDialog(const char* button, const char* dialogName, const QString& path,
                      QString* title = nullptr, QStringList* filters = nullptr,
@@ -190,6 +195,11 @@ QString MainWindowTest::Text(const char* name) const {
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
   return QStringLiteral("<no text>");
+}
+
+void MainWindowTest::initTestCase() {
+  // The dialogs are Qt's own on every desktop, so the tests can drive them.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 void MainWindowTest::init() {
@@ -335,16 +345,16 @@ SeenBox MainWindowTest::ExpectBox(const std::function<void()>& trigger, const ch
 // when `path` is empty).
 void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, const QString& path,
                                    QString* title, QStringList* filters, QString* folder) {
-  auto* dialog = Find<QFileDialog>(dialogName);
-  QCOMPARE(dialog->parent(), window_.get());
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  QFileDialog* dialog = nullptr;
   bool handled = false;
   int presses = 0;
   expecting_ = true;
   QTimer poll;
   poll.setInterval(20);
   connect(&poll, &QTimer::timeout, this, [&] {
-    if (QApplication::activeModalWidget() != dialog) return;
+    auto* modal = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!modal || modal->objectName() != QLatin1String(dialogName)) return;
+    dialog = modal;
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!handled) {
@@ -352,16 +362,21 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
       if (title) *title = dialog->windowTitle();
       if (filters) *filters = dialog->nameFilters();
       if (folder) *folder = dialog->directory().absolutePath();
-      if (!path.isEmpty()) {
-        name->setFocus();
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, path);
-      }
     }
-    // The file name box completes as the folder loads; an open completion
-    // list takes the next click for itself, so close it first, and press
-    // again (every 10 ticks) while the dialog is still up.
+    // A dialog just made may empty its file name box once its folder has
+    // loaded, and the box completes as it loads; so enter the path whenever
+    // the box does not hold it, close an open completion list (it would take
+    // the click for itself), and press again every 10 ticks while the dialog
+    // is still up.
     if (presses++ % 10 != 0) return;
+    if (!path.isEmpty() && name->text() != path) {
+      // Pasted whole: typed key by key, each "/" would send the dialog off
+      // to that folder while the rest is still being typed.
+      name->setFocus();
+      QGuiApplication::clipboard()->setText(path);
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    }
     if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
       completer->popup()->hide();
     }
@@ -378,7 +393,18 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
   poll.stop();
   expecting_ = false;
   QVERIFY2(handled, dialogName);
+  // A child of the window, made once and kept.
+  QCOMPARE(dialog->parent(), window_.get());
+  QCOMPARE(Find<QFileDialog>(dialogName), dialog);
   QVERIFY(!dialog->isVisible());
+}
+
+// Each "control=text" names a control and the text it must show.
+void MainWindowTest::ExpectTexts(const QStringList& expected) const {
+  for (const QString& e : expected) {
+    const QByteArray control = e.section('=', 0, 0).toUtf8();
+    QCOMPARE(Text(control.constData()), e.section('=', 1));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -515,10 +541,7 @@ void MainWindowTest::entryExamples() {
   QFETCH(QStringList, steps);
   QFETCH(QStringList, expected);
   Run(steps);
-  for (const QString& e : expected) {
-    const QByteArray control = e.section('=', 0, 0).toUtf8();
-    QCOMPARE(Text(control.constData()), e.section('=', 1));
-  }
+  ExpectTexts(expected);
 }
 
 void MainWindowTest::rejectedEntryIsMarkedUntilValid() {
@@ -544,8 +567,54 @@ void MainWindowTest::rejectedEntryIsMarkedUntilValid() {
   QCOMPARE(per->text(), QStringLiteral("1e39"));
   Paste("VchInitPer", "85");
   QVERIFY(per->toolTip().isEmpty());
+  Run({"pick:RPVal:10"});
   Paste("RPVal", "1e40");
   QVERIFY(!Find<QComboBox>("RPVal")->toolTip().isEmpty());
+  QCOMPARE(window_->state().pRP, 10.0f);  // the record keeps the last value it took
+}
+
+// A pick changes the list's text and then reports the pick; only the pick's
+// handling may run, once, whichever gesture picked.
+void MainWindowTest::aPickRunsOnlyThePickHandling_data() {
+  QTest::addColumn<QString>("gesture");
+  QTest::addColumn<QString>("expectedText");
+  QTest::newRow("click on an item of the open list") << "click"
+                                                     << "48";
+  QTest::newRow("Enter on an item of the open list") << "enter"
+                                                     << "48";
+  QTest::newRow("Down on the closed list") << "down"
+                                           << "48";
+  QTest::newRow("wheel on the closed list") << "wheel"
+                                            << "48";
+}
+
+void MainWindowTest::aPickRunsOnlyThePickHandling() {
+  QFETCH(QString, gesture);
+  QFETCH(QString, expectedText);
+  auto* list = Find<QComboBox>("VBatParaCom");
+  Run({"pick:VBatParaCom:24"});
+  Focus(list);
+  QSignalSpy handled(window_.get(), &ui::MainWindow::entryHandled);
+  if (gesture == "click") {
+    Pick("VBatParaCom", "48");
+  } else if (gesture == "enter") {
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY(!list->view()->isVisible());
+  } else if (gesture == "down") {
+    QTest::keyClick(list, Qt::Key_Down);
+  } else {
+    QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+  }
+  QCOMPARE(Text("VBatParaCom"), expectedText);
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("40.8"));
+  QCOMPARE(handled.count(), 1);
+  QCOMPARE(handled.at(0).at(0).toString(), QStringLiteral("VBatParaCom"));
+  QCOMPARE(handled.at(0).at(1).toBool(), true);
 }
 
 void MainWindowTest::wholeDesignRoad() {
@@ -556,8 +625,7 @@ void MainWindowTest::wholeDesignRoad() {
   Click("Calculate");
   const QStringList computed{"RS2Val=4.7", "RS1Val=50.5", "RS3Val=10.8", "RS4Val=132.3",
                              "RHVal=55.2", "RG1Val=2.4",  "RG2Val=5.4",  "ROVC2Val=225.0"};
-  for (const QString& e : computed)
-    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  ExpectTexts(computed);
   CheckStage(true);
   QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
 
@@ -572,8 +640,7 @@ void MainWindowTest::wholeDesignRoad() {
                              "IbulkFinalVal=2.1", "IoctFinalVal=0.2", "VchFinalPer=85",
                              "VfFinalPer=116",    "VocFinalPer=125",  "IoctFinalPer=2",
                              "ItcFinalPer=0.3",   "IbulkFinalPer=18"};
-  for (const QString& e : achieved)
-    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  ExpectTexts(achieved);
   QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
   CheckStage(true);  // Reverse changes nothing else of the stage
 
@@ -616,8 +683,7 @@ void MainWindowTest::wholeDesignRoad() {
                              "ItcInitPer=0.4",   "IbulkInitVal=2.40", "IbulkInitPer=20",
                              "VBatParaCom=12",   "AHBatParaCom=12",   "RSETVal=11.5",
                              "ROVC1Val=10",      "RSVal=0.1",         "RPVal=10"};
-  for (const QString& e : imported)
-    QCOMPARE(Text(e.section('=', 0, 0).toUtf8()), e.section('=', 1));
+  ExpectTexts(imported);
   CheckStage(false);
   QCOMPARE(Text("RS1FinalVal"), QStringLiteral("51k"));  // import leaves the picks alone
 

@@ -1,0 +1,72 @@
+#include "ui/pick_guard.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace ui {
+namespace {
+
+// The list whose popup view `widget` (the view or its viewport) belongs to.
+QComboBox* ListOfView(QAbstractItemView* view) {
+  QWidget* container = view ? view->parentWidget() : nullptr;
+  return qobject_cast<QComboBox*>(container ? container->parentWidget() : nullptr);
+}
+
+bool IsStepKey(int key) {
+  return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+         key == Qt::Key_PageDown;
+}
+
+bool IsEnterKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+PickGuard::PickGuard(QObject* parent) : QObject(parent) {}
+
+void PickGuard::Watch(QComboBox* list) {
+  list->installEventFilter(this);
+  list->view()->installEventFilter(this);
+  list->view()->viewport()->installEventFilter(this);
+}
+
+bool PickGuard::eventFilter(QObject* watched, QEvent* event) {
+  QComboBox* list = nullptr;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (IsStepKey(static_cast<QKeyEvent*>(event)->key()))
+        list = qobject_cast<QComboBox*>(watched);
+      break;
+    case QEvent::Wheel:
+      list = qobject_cast<QComboBox*>(watched);
+      break;
+    case QEvent::ShortcutOverride:
+      if (IsEnterKey(static_cast<QKeyEvent*>(event)->key())) {
+        list = ListOfView(qobject_cast<QAbstractItemView*>(watched));
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (auto* viewport = qobject_cast<QWidget*>(watched)) {
+        list = ListOfView(qobject_cast<QAbstractItemView*>(viewport->parentWidget()));
+      }
+      break;
+    default:
+      break;
+  }
+  if (list) {
+    picking_ = list;
+    // A gesture that picks nothing must not leave the guard up.
+    QMetaObject::invokeMethod(
+        this,
+        [this, list] {
+          if (picking_ == list) picking_ = nullptr;
+        },
+        Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ui
