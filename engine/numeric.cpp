@@ -68,6 +68,32 @@ double Convert(std::string_view mantissa, long exponent, std::string_view whole)
 
 }  // namespace
 
+std::string FoldFullWidth(std::string_view utf8) {
+  // U+FF01..U+FF5E are the full-width forms of ASCII 0x21..0x7E, encoded
+  // EF BC 81..EF BD 9E; U+3000 is E3 80 80.
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+    if (i + 2 < utf8.size() && byte(0) == 0xEF && (byte(1) == 0xBC || byte(1) == 0xBD)) {
+      const int code = 0xFF00 + ((byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
+      const char ascii = static_cast<char>(code - 0xFF00 + 0x20);
+      if ((ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == '+' || ascii == '-') {
+        out += ascii;
+        i += 3;
+        continue;
+      }
+    }
+    if (i + 2 < utf8.size() && byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) {
+      out += ' ';
+      i += 3;
+      continue;
+    }
+    out += utf8[i++];
+  }
+  return out;
+}
+
 double ReadLenient(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;

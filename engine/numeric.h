@@ -18,6 +18,12 @@ namespace engine {
 // double reads as an infinity, which no field of the record accepts.
 double ReadLenient(std::string_view text);
 
+// The text with the full-width forms that Chinese input methods type folded
+// to ASCII: the digits ０-９, the point ．, the signs ＋ and －, and the
+// ideographic space. Everything else is kept as it is, so the reading rules
+// below then apply unchanged.
+std::string FoldFullWidth(std::string_view utf8);
+
 // The whole text, blanks around it aside, as one number: an optional minus
 // sign, digits, an optional period and fraction (a fraction may omit the
 // leading zero). No plus sign, no exponent. Anything else, the empty text

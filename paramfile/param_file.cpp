@@ -53,8 +53,7 @@ Cause CauseOf(int code) {
 // What the system said about the failed step. The error number is read at
 // once, before anything else can change it; where it tells nothing, the
 // target's folder is looked at, which explains the usual open failures.
-Error Why(ErrorKind kind, const char* step, const QFileDevice& file, int code,
-          const QString& path) {
+Error Why(ErrorKind kind, const QFileDevice& file, int code, const QString& path) {
   Cause cause = CauseOf(code);
   if (cause == Cause::Other) {
     const QFileInfo target(path);
@@ -66,7 +65,7 @@ Error Why(ErrorKind kind, const char* step, const QFileDevice& file, int code,
       cause = Cause::NoPermission;
     }
   }
-  return Failure(kind, cause, std::string(step) + ": " + file.errorString().toStdString());
+  return Failure(kind, cause, file.errorString().toStdString());
 }
 
 ImportResult Refused(Error error) {
@@ -83,7 +82,7 @@ std::optional<Error> OpenRegular(const QString& path, QFile& file) {
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
-    return Failure(ErrorKind::Open, CauseOf(code), "open: " + std::string(std::strerror(code)));
+    return Failure(ErrorKind::Open, CauseOf(code), std::strerror(code));
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -92,7 +91,7 @@ std::optional<Error> OpenRegular(const QString& path, QFile& file) {
   }
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    return Why(ErrorKind::Open, "open", file, 0, path);
+    return Why(ErrorKind::Open, file, 0, path);
   }
   return std::nullopt;
 #else
@@ -101,7 +100,7 @@ std::optional<Error> OpenRegular(const QString& path, QFile& file) {
     return Failure(ErrorKind::NotRegular, Cause::Other, "not a regular file");
   }
   file.setFileName(path);
-  if (!file.open(QIODevice::ReadOnly)) return Why(ErrorKind::Open, "open", file, 0, path);
+  if (!file.open(QIODevice::ReadOnly)) return Why(ErrorKind::Open, file, 0, path);
   return std::nullopt;
 #endif
 }
@@ -120,7 +119,7 @@ ImportResult ImportFile(const QString& path, engine::DesignState& record) {
   qint64 total = 0;
   while (total < bytes.size()) {
     const qint64 got = file.read(bytes.data() + total, bytes.size() - total);
-    if (got < 0) return Refused(Why(ErrorKind::Open, "read", file, errno, path));
+    if (got < 0) return Refused(Why(ErrorKind::Open, file, errno, path));
     if (got == 0) break;
     total += got;
   }
@@ -150,18 +149,18 @@ Error SaveFile(const QString& path, const engine::DesignState& state) {
   // failure cancels the write, which removes the temporary file.
   QSaveFile file(path);
   errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) return Why(ErrorKind::Write, "create", file, errno, path);
-  const auto fail = [&file, &path](const char* step) {
-    Error error = Why(ErrorKind::Write, step, file, errno, path);
+  if (!file.open(QIODevice::WriteOnly)) return Why(ErrorKind::Write, file, errno, path);
+  const auto fail = [&file, &path] {
+    Error error = Why(ErrorKind::Write, file, errno, path);
     file.cancelWriting();
     file.commit();  // refuses after the cancel and removes the temporary file now
     return error;
   };
   const qint64 size = static_cast<qint64>(text.size());
   errno = 0;
-  if (file.write(text.data(), size) != size) return fail("write");
-  if (!file.flush()) return fail("flush");
-  if (!file.commit()) return Why(ErrorKind::Write, "commit", file, errno, path);
+  if (file.write(text.data(), size) != size) return fail();
+  if (!file.flush()) return fail();
+  if (!file.commit()) return Why(ErrorKind::Write, file, errno, path);
   return Error{};
 }
 

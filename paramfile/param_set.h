@@ -37,7 +37,7 @@ enum class Cause { Other, NoPermission, DiskFull, FolderMissing, FileTooLarge };
 struct Error {
   ErrorKind kind = ErrorKind::None;
   int line = 0;                // 1..12 where a line is to blame (13: a line too many), else 0
-  int lineCount = 0;           // the lines the text has, where their number is to blame
+  int lineCount = -1;          // the lines the text has where their number is to blame, else -1
   Cause cause = Cause::Other;  // for Open and Write
   std::string detail;          // the system's own words, or what went wrong, in English
 };

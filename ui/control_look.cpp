@@ -229,6 +229,8 @@ QPalette RejectedPalette(QPalette p) {
   const QColor red = Readable(QColor(kRejectedText), p.color(QPalette::Active, QPalette::Base));
   p.setColor(QPalette::Active, QPalette::Text, red);
   p.setColor(QPalette::Inactive, QPalette::Text, red);
+  // The mark stays while its control is disabled by a stage.
+  p.setColor(QPalette::Disabled, QPalette::Text, red);
   return p;
 }
 

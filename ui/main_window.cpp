@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -26,6 +28,7 @@
 #include "paramfile/param_file.h"
 #include "stdvalues/std_values.h"
 #include "ui/entry_table.h"
+#include "ui/file_messages.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
@@ -50,8 +53,16 @@ constexpr std::array<std::string_view, 6> kUsageItems{"1.填入电池参数，�
                                                       "7.按计算按钮"};
 constexpr std::string_view kImportTitle = "导入充电参数百分比值";
 constexpr std::string_view kSaveTitle = "保存充电参数百分比值";
+// "*.*" matches only names with a dot outside Windows, and a name is saved
+// exactly as typed, so there the all-files type must match every name.
+#ifdef Q_OS_WIN
+constexpr std::string_view kAllFiles = "所有文件(*.*)";
+#else
+constexpr std::string_view kAllFiles = "所有文件(*)";
+#endif
 constexpr std::array<std::string_view, 3> kFileTypes{"文本文件(*.txt)", "Word文档(*.dot)",
-                                                     "所有文件(*.*)"};
+                                                     kAllFiles};
+constexpr std::string_view kRejectedInput = "注意：有输入值超出范围，未被采用";
 
 QString EntryText(const QWidget* w) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
@@ -60,7 +71,7 @@ QString EntryText(const QWidget* w) {
 }
 
 std::optional<double> Read(entry::Reading rule, const QString& text) {
-  const std::string utf8 = text.toStdString();
+  const std::string utf8 = engine::FoldFullWidth(text.toStdString());
   if (rule == entry::Reading::Lenient) return engine::ReadLenient(utf8);
   return engine::ReadStrict(utf8);
 }
@@ -123,7 +134,6 @@ void MainWindow::BuildControls() {
   // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
   client->setFont(body);
-  QWidget* previousFocus = nullptr;
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);
@@ -132,10 +142,18 @@ void MainWindow::BuildControls() {
     w->setObjectName(ToQ(c.name));
     if (!c.accessibleName.empty()) w->setAccessibleName(ToQ(c.accessibleName));
     controls_.insert(ToQ(c.name), w);
-    if (w->focusPolicy() & Qt::TabFocus) {
-      if (previousFocus) QWidget::setTabOrder(previousFocus, w);
-      previousFocus = w;
-    }
+  }
+  ReadingTabOrder();
+}
+
+// Tab follows the layout's reading order: left column, middle, right.
+void MainWindow::ReadingTabOrder() {
+  QWidget* previous = nullptr;
+  for (const layout::Control& c : layout::kControls) {
+    QWidget* w = Control(c.name);
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
   }
 }
 
@@ -270,10 +288,11 @@ void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
   QWidget* textWidget = list ? static_cast<QWidget*>(list->lineEdit()) : control;
   textWidget->setPalette(RejectedPalette(textWidget->palette()));
   control->setToolTip(ToQ(reason));
+  if (!rejected_.contains(control)) rejected_.append(control);
 }
 
 void MainWindow::ClearRejected(QWidget* control) {
-  if (control->toolTip().isEmpty()) return;
+  if (!rejected_.removeOne(control)) return;
   if (auto* list = qobject_cast<QComboBox*>(control)) {
     list->lineEdit()->setPalette(list->palette());
   } else {
@@ -312,17 +331,54 @@ void MainWindow::ApplyStage(stages::Stage stage) {
     w->setEnabled(s.enabled);
     if (s.back != stages::Back::Untouched) w->setAutoFillBackground(s.back == stages::Back::Opaque);
   }
+  if (stage == stages::Stage::Init) {
+    ReadingTabOrder();
+  } else {
+    for (std::size_t i = 1; i < stages::kFinalTabOrder.size(); ++i) {
+      QWidget::setTabOrder(Control(stages::kFinalTabOrder[i - 1]),
+                           Control(stages::kFinalTabOrder[i]));
+    }
+  }
+}
+
+// The first entry, in reading order, that the record did not take and that
+// the command reads: the inputs for "计算", the picks for "反推" (the
+// controls the stage in which the command runs enables).
+QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
+  for (const layout::Control& c : layout::kControls) {
+    QWidget* w = Control(c.name);
+    if (!rejected_.contains(w)) continue;
+    for (const stages::Row& row : stages::kRows) {
+      if (row.control == c.name && (stage == stages::Stage::Init ? row.init : row.final).enabled) {
+        return w;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A rejected entry leaves the record with an older value than the text the
+// user sees; a command must not compute with it. Returns true when it
+// refused.
+bool MainWindow::RefuseRejected(stages::Stage stage) {
+  QWidget* rejected = FirstRejected(stage);
+  if (!rejected) return false;
+  Warn(std::string(kRejectedInput), rejected->accessibleName());
+  rejected->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 // ---- commands --------------------------------------------------------------
 
-void MainWindow::Warn(const std::string& refusal) {
+void MainWindow::Warn(const std::string& refusal, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, ToQ(kWarningTitle), QString::fromStdString(refusal),
                   QMessageBox::Ok, this);
+  box.setInformativeText(reason);
   box.exec();
 }
 
 void MainWindow::OnCalculate() {
+  if (RefuseRejected(stages::Stage::Init)) return;
   const engine::Outcome outcome = engine::Calculate(state_);
   Show(outcome.updates);
   if (outcome.refusal) {
@@ -333,6 +389,7 @@ void MainWindow::OnCalculate() {
 }
 
 void MainWindow::OnReverse() {
+  if (RefuseRejected(stages::Stage::Final)) return;
   const engine::Outcome outcome = engine::Reverse(state_);
   Show(outcome.updates);
   if (outcome.refusal) {
@@ -360,7 +417,13 @@ std::optional<QString> MainWindow::ChooseFile(bool save) {
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(FileTypes());
   dialog->setDirectory(StartFolder());
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  const int result = dialog->exec();
+  // The file name box's completion list is a window of its own; accepting
+  // with Enter while it shows would leave it over the main window.
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+    if (completer->popup()) completer->popup()->hide();
+  }
+  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   return dialog->selectedFiles().front();
 }
 
@@ -371,6 +434,7 @@ void MainWindow::OnImport() {
   if (!result.ok()) {
     qCInfo(lcWindow) << "import of" << *chosen
                      << "refused:" << QString::fromStdString(result.error.detail);
+    Warn(std::string(kImportRefused), ImportRefusalReason(result.error));
     return;
   }
   Show(result.updates);
@@ -382,6 +446,7 @@ void MainWindow::OnSave() {
   const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
   if (error.kind != paramfile::ErrorKind::None) {
     qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
+    Warn(std::string(kSaveFailed), SaveFailureReason(error));
   }
 }
 

@@ -17,6 +17,7 @@
 // only reads controls, calls the engine and shows.
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -86,7 +87,10 @@ class MainWindow : public QMainWindow {
   void Show(const engine::DisplayUpdates& updates);
   void SetControlText(std::string_view control, const QString& text);
   void ApplyStage(stages::Stage stage);
-  void Warn(const std::string& refusal);
+  void ReadingTabOrder();
+  QWidget* FirstRejected(stages::Stage stage) const;
+  bool RefuseRejected(stages::Stage stage);
+  void Warn(const std::string& refusal, const QString& reason = {});
   void MarkRejected(QWidget* control, std::string_view reason);
   void ClearRejected(QWidget* control);
 
@@ -97,6 +101,8 @@ class MainWindow : public QMainWindow {
   engine::DesignState state_;
   ControlLooks looks_;
   QHash<QString, QWidget*> controls_;
+  // The entries whose text the record could not take, marked until valid.
+  QList<QWidget*> rejected_;
   // Made on first use: building a file dialog costs more than the rest of
   // start-up together.
   QFileDialog* importDialog_ = nullptr;

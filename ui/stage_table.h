@@ -84,6 +84,12 @@ inline constexpr std::array kRows{
 };
 // clang-format on
 
+// In FinalStage, Tab visits the picks in the order a user makes them, then
+// "反推"; InitStage keeps the layout's reading order.
+inline constexpr std::array<std::string_view, 8> kFinalTabOrder{
+    "RS1FinalVal", "RS2FinalVal", "RS3FinalVal",  "RS4FinalVal",
+    "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal", "Reverse"};
+
 // The one control a successful back-calculation enables.
 inline constexpr std::string_view kSaveCommand = "SaveFinal";
 

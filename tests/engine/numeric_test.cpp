@@ -104,6 +104,39 @@ TEST(StrictReading, HugeDigitStringsReadAsInfinity) {
   EXPECT_EQ(*got, kInf);
 }
 
+struct FoldCase {
+  const char* name;
+  const char* typed;
+  const char* folded;
+};
+
+class FullWidth : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FullWidth, FoldsToAscii) {
+  EXPECT_EQ(FoldFullWidth(GetParam().typed), GetParam().folded);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Typed, FullWidth,
+    testing::Values(
+        FoldCase{"DigitsAndPoint",       "８５．５",       "85.5"},
+        FoldCase{"Signs",                "－１２＋３",     "-12+3"},
+        FoldCase{"IdeographicSpace",     "\u3000４８",     " 48"},
+        FoldCase{"MixedWidths",          "1２.３4",        "12.34"},
+        FoldCase{"OtherFullWidthKept",   "１ｋΩ",          "1ｋΩ"},
+        FoldCase{"SlashAndCommaKept",    "１／２，３",      "1／2，3"},
+        FoldCase{"AsciiUntouched",       "-1e5 x",         "-1e5 x"},
+        FoldCase{"CutSequenceKept",      "\xEF\xBC",       "\xEF\xBC"}),
+    [](const testing::TestParamInfo<FoldCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+TEST(FullWidth, ThenReadsByTheSameRules) {
+  EXPECT_EQ(ReadLenient(FoldFullWidth("８５．５")), 85.5);
+  EXPECT_EQ(ReadStrict(FoldFullWidth("\u3000－０．５\u3000")), -0.5);
+  EXPECT_FALSE(ReadStrict(FoldFullWidth("＋５")));  // strict reading knows no plus sign
+}
+
 TEST(Int16Conversion, RoundsHalvesToEvenAndRefusesOutOfRange) {
   struct Case {
     double value;

@@ -29,7 +29,13 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -104,6 +110,13 @@ const char* const kResultLabels[] = {
     "RPFinalVal",  "RHVal",       "RHFinalVal", "ROVC2Val",    "RS1Val",       "RS2Val",
     "RS3Val",      "RS4Val",      "RG1Val",     "RG2Val"};
 
+// Outside Windows "*.*" would hide names without a dot.
+#ifdef Q_OS_WIN
+const QString kAllFiles = QStringLiteral("所有文件(*.*)");
+#else
+const QString kAllFiles = QStringLiteral("所有文件(*)");
+#endif
+
 const char* const kFinalLists[] = {"RS1FinalVal", "RS2FinalVal", "RS3FinalVal", "RS4FinalVal",
                                    "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"};
 
@@ -111,6 +124,7 @@ struct SeenBox {
   bool seen = false;
   QString title;
   QString text;
+  QString informative;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
   QString observed;  // a control's text while the box was open
@@ -151,6 +165,8 @@ class MainWindowTest : public QObject {
   void refusals();
   void cancelledDialogsChangeNothing();
   void badFileImportsNothing();
+  void failedSaveIsTold_data();
+  void failedSaveIsTold();
   void usageBox();
   void enterAndEscPressCalculate();
   void everyTextReadsAndFits();
@@ -320,10 +336,12 @@ SeenBox MainWindowTest::ExpectBox(const std::function<void()>& trigger, const ch
   poll.setInterval(20);
   connect(&poll, &QTimer::timeout, this, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || seen.seen) return;
+    // A file dialog's own question (replace the file?) is the dialog helper's.
+    if (!box || seen.seen || qobject_cast<QFileDialog*>(box->parentWidget())) return;
     seen.seen = true;
     seen.title = box->windowTitle();
     seen.text = box->text();
+    seen.informative = box->informativeText();
     seen.icon = box->icon();
     seen.buttons = static_cast<int>(box->buttons().size());
     if (observe) seen.observed = Text(observe);
@@ -352,6 +370,14 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
   QTimer poll;
   poll.setInterval(20);
   connect(&poll, &QTimer::timeout, this, [&] {
+    // Replacing a file: the dialog asks first; the answer is yes.
+    if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        question && dialog && question->parentWidget() == dialog) {
+      if (QAbstractButton* yes = question->button(QMessageBox::Yes)) {
+        QTest::mouseClick(yes, Qt::LeftButton);
+      }
+      return;
+    }
     auto* modal = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!modal || modal->objectName() != QLatin1String(dialogName)) return;
     dialog = modal;
@@ -386,7 +412,17 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
     }
     QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
     if (!accept) accept = buttons->button(QDialogButtonBox::Save);
-    QTest::mouseClick(accept, Qt::LeftButton);
+    // Queued: accepting may ask a question of its own (replace the file?),
+    // which this tick, still running, could not answer.
+    QTimer::singleShot(0, dialog, [accept, name] {
+      if (accept->isEnabled()) {
+        QTest::mouseClick(accept, Qt::LeftButton);
+      } else {
+        // The button stays disabled for names the folder view does not list
+        // (a FIFO, say); Enter in the name box accepts them all the same.
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    });
   });
   poll.start();
   Click(button);
@@ -650,7 +686,7 @@ void MainWindowTest::wholeDesignRoad() {
   QStringList filters;
   ThroughDialog("SaveFinal", "SaveDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("保存充电参数百分比值"));
-  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", "所有文件(*.*)"}));
+  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
   QCOMPARE(folder, QDir::homePath());
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -675,7 +711,7 @@ void MainWindowTest::wholeDesignRoad() {
   Run({"pick:VBatParaCom:24", "pick:AHBatParaCom:48", "type:RPVal:20", "type:VchInitPer:90"});
   ThroughDialog("ImportInit", "ImportDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
-  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", "所有文件(*.*)"}));
+  QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
   QCOMPARE(folder, QDir::homePath());
   const QStringList imported{"VchInitVal=10.2",  "VchInitPer=85",     "VfInitVal=14.0",
                              "VfInitPer=117",    "VocInitVal=15.0",   "VocInitPer=125",
@@ -804,22 +840,43 @@ void MainWindowTest::badFileImportsNothing() {
   struct Case {
     const char* name;
     QByteArray bytes;
+    const char* reason;
   };
-  const Case cases[] = {{"thirteen.txt", good + "\r\n"},
-                        {"empty.txt", QByteArray()},
-                        {"word.txt", QByteArray(good).replace("117", "abc")},
-                        {"capacity.txt", QByteArray(good).replace("\r\n12\r\n", "\r\n40000\r\n")}};
+  // clang-format off
+  const Case cases[] = {
+    {"thirteen.txt", good + "\r\n",                                          "应为12行，实有13行"},
+    {"empty.txt",    QByteArray(),                                           "应为12行，实有0行"},
+    {"word.txt",     QByteArray(good).replace("117", "abc"),                 "第3行：不是数值"},
+    {"capacity.txt", QByteArray(good).replace("\r\n12\r\n", "\r\n40000\r\n"), "第8行：超出范围"},
+    {"big.txt",      good + QByteArray(64 * 1024, ' '),                      "文件过大"},
+  };
+  // clang-format on
   Run({"pick:VBatParaCom:24"});
+  auto importRefused = [&](const QString& path, const char* reason) {
+    const SeenBox box = ExpectBox([&] { ThroughDialog("ImportInit", "ImportDialog", path); });
+    QVERIFY2(box.seen, qPrintable(path));
+    QCOMPARE(box.title, QStringLiteral("错误提示"));
+    QCOMPARE(box.text, QStringLiteral("注意：无法导入该文件"));
+    QCOMPARE(box.informative, QString::fromUtf8(reason));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, 1);
+    QVERIFY2(Text("VBatParaCom") == QStringLiteral("24"), qPrintable(path));
+    QVERIFY2(Text("VchInitVal") == QStringLiteral("20.4"), qPrintable(path));
+    QVERIFY2(Text("RSETVal") == QStringLiteral("输入"), qPrintable(path));
+    QCOMPARE(window_->state().pVRALV, std::int16_t{24});
+  };
   for (const Case& c : cases) {
     QFile f(dir.filePath(c.name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(c.bytes);
     f.close();
-    ThroughDialog("ImportInit", "ImportDialog", f.fileName());
-    QVERIFY2(Text("VBatParaCom") == QStringLiteral("24"), c.name);
-    QVERIFY2(Text("VchInitVal") == QStringLiteral("20.4"), c.name);
-    QVERIFY2(Text("RSETVal") == QStringLiteral("输入"), c.name);
+    importRefused(f.fileName(), c.reason);
   }
+  // A FIFO with no writer: refused at once instead of waiting for ever.
+  const QString fifo = dir.filePath("fifo");
+  QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  importRefused(fifo, "不是普通文件");
+
   // And the good file goes through: a line 1 of 85.6 shows as 86.
   QFile f(dir.filePath("good.txt"));
   QVERIFY(f.open(QIODevice::WriteOnly));
@@ -830,6 +887,80 @@ void MainWindowTest::badFileImportsNothing() {
   QCOMPARE(Text("VchInitPer"), QStringLiteral("86"));
   QCOMPARE(Text("VchInitVal"), QStringLiteral("41.3"));  // 48 x 86 / 100
   QCOMPARE(Text("RSVal"), QStringLiteral("0.1"));
+}
+
+// A save that fails says so and why, and leaves the old file as it was.
+void MainWindowTest::failedSaveIsTold_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("folder is a file") << "notafolder"
+                                    << "文件夹不存在";
+  QTest::newRow("read-only folder") << "readonly"
+                                    << "没有写入该位置的权限";
+  QTest::newRow("full disk") << "full"
+                             << "磁盘已满";
+}
+
+void MainWindowTest::failedSaveIsTold() {
+  QFETCH(QString, how);
+  QFETCH(QString, reason);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QByteArray old = "old design\r\n";
+  QString target = dir.filePath("design.txt");
+  if (how == "notafolder") {
+    target = dir.filePath("design.txt/design.txt");
+  } else {
+    // A filesystem of this test's own, mounted over the folder: read-only,
+    // or 64 KiB filled to the last byte. Needs root and a mount namespace.
+    if (geteuid() != 0) QSKIP("mounting a filesystem needs root");
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      QSKIP("no mount namespace of this test's own here (a container or a chroot)");
+    }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k,mode=0755"), 0);
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+    if (how == "readonly") {
+      QCOMPARE(mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    } else {
+      std::FILE* filler = std::fopen(QFile::encodeName(dir.filePath("filler")).constData(), "wb");
+      QVERIFY(filler);
+      std::setvbuf(filler, nullptr, _IONBF, 0);
+      while (std::fputc('f', filler) != EOF) {
+      }
+      std::fclose(filler);
+    }
+  }
+  if (how == "notafolder") {
+    QFile f(dir.filePath("design.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+  }
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+  Click("Reverse");
+  const SeenBox box = ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", target); });
+  if (how != "notafolder") umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("错误提示"));
+  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件，原有文件未被改动"));
+  QCOMPARE(box.informative, reason);
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QCOMPARE(box.buttons, 1);
+  if (how == "notafolder") {
+    QFile f(dir.filePath("design.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+  }
+  CheckStage(true);
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
 }
 
 void MainWindowTest::usageBox() {
