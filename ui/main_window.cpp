@@ -363,8 +363,9 @@ QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
 bool MainWindow::RefuseRejected(stages::Stage stage) {
   QWidget* rejected = FirstRejected(stage);
   if (!rejected) return false;
-  Warn(std::string(kRejectedInput), rejected->accessibleName());
+  // Focused first: closing the box gives the focus back to it.
   rejected->setFocus(Qt::OtherFocusReason);
+  Warn(std::string(kRejectedInput), rejected->accessibleName());
   return true;
 }
 

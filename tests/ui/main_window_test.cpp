@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -158,6 +159,9 @@ class MainWindowTest : public QObject {
   void entryExamples_data();
   void entryExamples();
   void rejectedEntryIsMarkedUntilValid();
+  void rejectedEntryBlocksItsCommand();
+  void finalStageTabOrder();
+  void completionListClosesWithTheDialog();
   void aPickRunsOnlyThePickHandling_data();
   void aPickRunsOnlyThePickHandling();
   void wholeDesignRoad();
@@ -296,7 +300,8 @@ void MainWindowTest::Click(const char* button) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// "verb:control:text" steps: pick, type, paste, append (End then type).
+// "verb:control:text" steps: pick, type, paste, ime (an input method's
+// commit), append (End then type).
 void MainWindowTest::Run(const QStringList& actions) {
   for (const QString& a : actions) {
     const QString verb = a.section(':', 0, 0);
@@ -308,6 +313,15 @@ void MainWindowTest::Run(const QStringList& actions) {
       Type(control.constData(), text);
     } else if (verb == "paste") {
       Paste(control.constData(), text);
+    } else if (verb == "ime") {
+      // What an input method sends: the composed text, committed at once.
+      QWidget* w = Find<QWidget>(control.constData());
+      Focus(w);
+      QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QWidget* target = qobject_cast<QComboBox*>(w) ? qobject_cast<QComboBox*>(w)->lineEdit() : w;
+      QApplication::sendEvent(target, &commit);
     } else if (verb == "append") {
       QWidget* w = Find<QWidget>(control.constData());
       Focus(w);
@@ -568,6 +582,15 @@ void MainWindowTest::entryExamples_data() {
       << QStringList{"VchInitPer=-5", "VchInitVal=-0.6"};
   QTest::newRow("a percentage before any battery gives 0")
       << QStringList{"type:VchInitPer:90"} << QStringList{"VchInitPer=90", "VchInitVal=0.0"};
+  QTest::newRow("full-width digits pasted into a percentage")
+      << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:８５．５"}
+      << QStringList{"VchInitPer=86", "VchInitVal=10.3"};
+  QTest::newRow("full-width digits typed into the battery list")
+      << QStringList{"ime:VBatParaCom:１２"}
+      << QStringList{"VBatParaCom=１２", "VchInitVal=10.2", "VocInitVal=15.0"};
+  QTest::newRow("a full-width minus and ideographic space")
+      << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:\u3000－５"}
+      << QStringList{"VchInitPer=-5", "VchInitVal=-0.6"};
   QTest::newRow("a new battery keeps the edited percentage")
       << QStringList{"pick:VBatParaCom:12", "type:VchInitPer:90", "pick:VBatParaCom:24"}
       << QStringList{"VchInitPer=90", "VchInitVal=21.6", "VocInitVal=30.0"};
@@ -607,6 +630,112 @@ void MainWindowTest::rejectedEntryIsMarkedUntilValid() {
   Paste("RPVal", "1e40");
   QVERIFY(!Find<QComboBox>("RPVal")->toolTip().isEmpty());
   QCOMPARE(window_->state().pRP, 10.0f);  // the record keeps the last value it took
+}
+
+// While an entry shows a text the record did not take, the command that would
+// compute with the older value refuses, names it and puts the focus there;
+// the mark stays through stage changes until the text is valid.
+void MainWindowTest::rejectedEntryBlocksItsCommand() {
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10", "type:VBatParaCom:40000"});
+  SeenBox box = ExpectBox([&] { Click("Calculate"); });
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("错误提示"));
+  QCOMPARE(box.text, QStringLiteral("注意：有输入值超出范围，未被采用"));
+  QCOMPARE(box.informative, QStringLiteral("电池额定电压"));
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QTRY_COMPARE(window_->focusWidget(), Find<QWidget>("VBatParaCom"));
+  QCOMPARE(Text("RS2Val"), QStringLiteral(" "));  // nothing computed
+  CheckStage(false);
+
+  // Valid again: the command runs. A rejected pick then blocks 反推.
+  Type("VBatParaCom", "12");
+  Click("Calculate");
+  CheckStage(true);
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+  Paste("RG1FinalVal", "1e40");
+  box = ExpectBox([&] { Click("Reverse"); });
+  QCOMPARE(box.text, QStringLiteral("注意：有输入值超出范围，未被采用"));
+  QCOMPARE(box.informative, QStringLiteral("RG1 选定值"));
+  QCOMPARE(Text("RHFinalVal"), QStringLiteral(" "));
+  QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
+
+  // Through 调整 the disabled pick keeps its mark: red and its tooltip.
+  Click("Adjust");
+  auto* pick = Find<QComboBox>("RG1FinalVal");
+  QVERIFY(!pick->isEnabled());
+  QVERIFY(!pick->toolTip().isEmpty());
+  const QColor red = pick->lineEdit()->palette().color(QPalette::Disabled, QPalette::Text);
+  QVERIFY2(red.red() > 2 * red.green() && red.red() > 2 * red.blue(), qPrintable(red.name()));
+  Click("Calculate");  // the inputs are fine; the pick is not 计算's
+  CheckStage(true);
+  Paste("RG1FinalVal", "2");
+  QVERIFY(pick->toolTip().isEmpty());
+  Click("Reverse");
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+// In FinalStage the picks come in the order a user makes them, then 反推.
+void MainWindowTest::finalStageTabOrder() {
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  Click("Calculate");
+  const QStringList expected{"RS1FinalVal", "RS2FinalVal", "RS3FinalVal",  "RS4FinalVal",
+                             "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal", "Reverse"};
+  Focus(Find<QWidget>("RS1FinalVal"));
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (int i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(visited, expected);
+  // Back in InitStage the reading order holds again (accessibleNamesAndTabOrder
+  // walks it from the start); here the stretch around the moved lists.
+  Click("Adjust");
+  Focus(Find<QWidget>("RPVal"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ROVC1Val"));
+}
+
+// The file name box's completion list belongs to the dialog: accepting with
+// Enter while it shows must not leave it over the main window.
+void MainWindowTest::completionListClosesWithTheDialog() {
+  QTemporaryDir dir;
+  for (const char* name : {"design.txt", "design.txt.bak"}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n");
+  }
+  QCompleter* completer = nullptr;
+  bool typed = false;
+  expecting_ = true;
+  QTimer poll;
+  poll.setInterval(20);
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || typed) return;
+    typed = true;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    QGuiApplication::clipboard()->setText(dir.filePath("design.tx"));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QTimer::singleShot(0, dialog, [&completer, name] {
+      QTest::keyClick(name, Qt::Key_T);  // completes to both files
+      completer = name->completer();
+      QTRY_VERIFY_WITH_TIMEOUT(completer->popup()->isVisible(), 5000);
+      QTest::keyClick(completer->popup(), Qt::Key_Return);
+      if (QApplication::activeModalWidget()) QTest::keyClick(name, Qt::Key_Return);
+    });
+  });
+  poll.start();
+  Click("ImportInit");
+  poll.stop();
+  expecting_ = false;
+  QVERIFY(completer);
+  QVERIFY(!completer->popup()->isVisible());
+  QVERIFY(!QApplication::activePopupWidget());
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("12"));  // the file was imported
 }
 
 // A pick changes the list's text and then reports the pick; only the pick's
