@@ -144,7 +144,7 @@ std::string Fixed(double v, int decimals) {
 std::string Signed(double v, int decimals) {
   std::string s = Fixed(v, decimals);
   if (s.find_first_of("123456789") != std::string::npos && s.rfind("\u2212", 0) != 0) {
-    s.insert(0, "+");
+    s.insert(s.begin(), '+');
   }
   return s;
 }
