@@ -80,8 +80,11 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
     }
   }
   BestList<Key, DividerChoice> best(count);
+  double threshold = best.Threshold();  // kept current after every offer
   for (std::size_t i3 = 0; i3 < n; ++i3) {
     const double rs3 = v[i3];
+    const double* rpRow = &rp[i3 * n];
+    const char* passesRow = &passes[i3 * n];
     for (std::size_t i1 = 0; i1 < n; ++i1) {
       const double rs1 = v[i1];
       for (std::size_t i2 = 0; i2 < n; ++i2) {
@@ -89,17 +92,19 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
         const double rh = rs1 + rs2;
         const double vf = 2.3 * (rs1 + rs2 + rs3) / rs3;
         const double ef = std::fabs(vf / spec.vf - 1.0);
-        if (skipByVf && ef > best.Threshold()) continue;
+        if (skipByVf && ef > threshold) continue;
         for (std::size_t i4 = 0; i4 < n; ++i4) {
-          if (!passes[i3 * n + i4]) continue;
-          const double p = rp[i3 * n + i4];
+          if (!passesRow[i4]) continue;
+          const double p = rpRow[i4];
           const double vch = 2.3 * (rh + p) / (rs2 + p);
           const double voc = 2.3 * (rh + p) / p;
           const double ech = std::fabs(vch / spec.vch - 1.0);
           const double eoc = std::fabs(voc / spec.voc - 1.0);
-          const double error = std::max({ech, eoc, ef});
+          const double error = std::max(ech, std::max(eoc, ef));
+          if (error > threshold) continue;  // the offer would refuse it too
           best.Offer({error, ech + eoc + ef, rs1, rs2, rs3, v[i4]},
                      {rs1, rs2, rs3, v[i4], vch, voc, vf, error});
+          threshold = best.Threshold();
         }
       }
     }

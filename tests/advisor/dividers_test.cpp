@@ -35,7 +35,7 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnRandomDesigns) {
   std::uniform_int_distribution<int> pickVolts(0, 3);
   std::uniform_real_distribution<double> around(-6.0, 6.0);
   std::uniform_real_distribution<double> logRp(std::log(2.0), std::log(200.0));
-  for (int design = 0; design < 16; ++design) {
+  for (int design = 0; design < 40; ++design) {
     const engine::DesignState s = Design(volts[pickVolts(rng)], 85 + around(rng), 125 + around(rng),
                                          117 + around(rng), std::exp(logRp(rng)));
     for (const double spread : {0.25, kFree}) {
@@ -50,10 +50,11 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnRandomDesigns) {
   }
 }
 
-// The same over E24 (120 values, 0.1 k ... 9.1 M) for one design.
+// The same over E24 (120 values, 0.1 k ... 9.1 M) for two designs.
 TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
   const std::vector<double> e24 = SeriesValues(Series::E24);
-  for (const engine::DesignState& s : {Design(48, 88, 121, 113, 33)}) {
+  for (const engine::DesignState& s :
+       {Design(12, 85, 125, 117, 10), Design(48, 88, 121, 113, 33)}) {
     for (const double spread : {0.25, kFree}) {
       SCOPED_TRACE(std::to_string(s.pVRALV) + (spread == kFree ? " V, RP free" : " V, RP held"));
       EXPECT_TRUE(SameDividers(BestDividers(s, Series::E24, 3, spread),
