@@ -114,6 +114,31 @@ TEST(BestDividers, FindsAnExactDividerWithItsAchievedValues) {
   EXPECT_LT(best[0].error, 1e-14);
 }
 
+// A request that one divider meets exactly, where the table also holds the
+// same divider scaled by ten (5.1, 1, 3, 6.8 and 51, 10, 30, 68) and so on:
+// their errors differ only by rounding, around 1e-16, so the bounds of the
+// search must be wider than rounding or it loses one of them.
+TEST(BestDividers, KeepsScaledCopiesThatDifferOnlyByRounding) {
+  const std::vector<double> table = SeriesValues(Series::Table);
+  struct Exact {
+    double rs1, rs2, rs3, rs4;
+  };
+  for (const Exact& e : {Exact{5.1, 1, 3, 6.8}, Exact{8.2, 2, 7.5, 3}, Exact{4.7, 1.0, 1.0, 9.1},
+                         Exact{36, 3, 12, 16}}) {
+    const double rp = e.rs3 * e.rs4 / (e.rs3 + e.rs4);
+    testing_support::DividerSpec spec{2.3 * (e.rs1 + e.rs2 + rp) / (e.rs2 + rp),
+                                      2.3 * (e.rs1 + e.rs2 + rp) / rp,
+                                      2.3 * (e.rs1 + e.rs2 + e.rs3) / e.rs3};
+    for (const std::size_t count : {1, 2, 3, 6}) {
+      SCOPED_TRACE(std::to_string(e.rs1) + " count " + std::to_string(count));
+      const auto want = BruteDividers(table, spec, count);
+      EXPECT_TRUE(
+          SameDividers(detail::SearchDividers(table, {spec.vch, spec.voc, spec.vf}, count), want));
+      EXPECT_LT(want[0].error, 1e-15);
+    }
+  }
+}
+
 // Whatever the order of the values or repeats among them, the result is the
 // exhaustive search's over the distinct values; asking for more than there
 // are gives all of them, ranked.
