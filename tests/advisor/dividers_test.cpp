@@ -116,8 +116,8 @@ TEST(BestDividers, FindsAnExactDividerWithItsAchievedValues) {
 
 // A request that one divider meets exactly, where the table also holds the
 // same divider scaled by ten (5.1, 1, 3, 6.8 and 51, 10, 30, 68) and so on:
-// their errors differ only by rounding, around 1e-16, so the bounds of the
-// search must be wider than rounding or it loses one of them.
+// their errors differ only by rounding, around 1e-16, and the search must
+// still rank them exactly as the exhaustive one does.
 TEST(BestDividers, KeepsScaledCopiesThatDifferOnlyByRounding) {
   const std::vector<double> table = SeriesValues(Series::Table);
   struct Exact {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "advisor/advisor.h"
+#include "advisor/search.h"
 #include "brute_force.h"
 #include "engine/engine.h"
 #include "test_support.h"
@@ -94,6 +95,17 @@ TEST(BestOvercharge, EqualsTheExhaustiveSearchOnRandomDesigns) {
   }
 }
 
+// ROVC1 1.852 and RS 1 make Ioct = 1/ROVC2: 1.25 A for 0.8 and 0.75 A for 4/3,
+// both exactly 25 % from 1 A; the smaller ROVC2 goes first.
+TEST(BestOvercharge, TiesGoToTheSmallerRovc2) {
+  const auto best = detail::SearchOvercharge({4.0 / 3, 3, 0.8}, {1, 1.852, 1}, 3);
+  ASSERT_EQ(best.size(), 3u);
+  ASSERT_EQ(best[0].error, best[1].error) << "the tie the test is about";
+  EXPECT_EQ(best[0].rovc2, 0.8);
+  EXPECT_EQ(best[1].rovc2, 4.0 / 3);
+  EXPECT_EQ(best[2].rovc2, 3);
+}
+
 // By hand: Ioct = 10/1.852/0.1/ROVC2 = 53.996/ROVC2 A against 0.24 A wants
 // 224.98 k; the table's 220 gives 0.24544 A (+2.3 %), 240 gives 0.22498 A
 // (-6.3 %). Asking for more than there are gives all 58.
@@ -105,6 +117,45 @@ TEST(BestOvercharge, WorkedExampleByHand) {
   EXPECT_NEAR(best[0].error, 0.02265, 1e-4);
   EXPECT_EQ(best[1].rovc2, 240);
   EXPECT_NEAR(best[1].ioct, 0.224982, 1e-5);
+}
+
+// RSET 0.115 and RS 1 make Itc = RG1/5*1000: 600 and 1000 mA for RG1 3 and 5,
+// exactly 25 % either side of 800, so the two tie on the Itc error; RG1 5
+// with RG2 10 meets Ibulk exactly and must win on the sum although RG1 3 is
+// seen first.
+TEST(BestGains, TiesOfTheItcErrorGoToTheSum) {
+  const std::vector<double> values{3, 5, 6.8, 8.2, 10, 12, 15};
+  const detail::GainRequest request{800, 5.0 / 10 / 1 / 1.852, 0.115, 1};
+  const auto best = detail::SearchGains(values, request, 1);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].rg1, 5);
+  EXPECT_EQ(best[0].rg2, 10);
+  EXPECT_EQ(best[0].error, 0.25);
+  EXPECT_TRUE(SameGains(best, BruteGains(values, {800, request.ibulk, 0.115, 1}, 1)));
+}
+
+// Pairs of the same ratio RG1/RG2 give the same Ibulk to the bit, so a later
+// pair can tie a kept one exactly at the search's bound and win on the sum.
+// These requests (a scan over requests near achievable ones) each lose a
+// choice when the RG2 bounds are not widened beyond rounding.
+TEST(BestGains, KeepsChoicesTiedExactlyAtTheBound) {
+  const std::vector<double> values{1, 1.5, 2, 2.5, 3, 4, 5, 6, 7.5, 8, 10, 12, 15, 16, 20};
+  struct Request {
+    double itc, ibulk;
+  };
+  // clang-format off
+  const Request requests[] = {{1485, 0.085493160547156208}, {1070, 0.10691144708423325},
+                              {1960, 0.22462203023758098},  {1980, 0.084233261339092869},
+                              {1272, 0.039686825053995678}, {2592, 0.079193664506839456},
+                              {2160, 0.079373650107991356}, {1248, 0.098092152627789767}};
+  // clang-format on
+  for (const Request& r : requests) {
+    for (const std::size_t count : {1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(r.itc) + " mA, count " + std::to_string(count));
+      EXPECT_TRUE(SameGains(detail::SearchGains(values, {r.itc, r.ibulk, 0.115, 1}, count),
+                            BruteGains(values, {r.itc, r.ibulk, 0.115, 1}, count)));
+    }
+  }
 }
 
 struct EmptyCase {
