@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"AccuracyNeedsHalfPercent",  Keep,                        Tolerances{0.05, 0.01, 0.005}, "float-accuracy", Level::Warning, "请选用±0.5%或更精密的电阻"},
         CheckCase{"AccuracyReferenceTooLoose", Keep,                        Tolerances{0.001, 0.01, 0.025}, "float-accuracy", Level::Warning, "电阻用到±0.1%也不够"},
         CheckCase{"AccuracyNominalOff",    [](engine::DesignState& s) { s.pFRS3 = 9.1f; },  kTight, "float-accuracy", Level::Warning, "现偏 +8.3%"},
+        CheckCase{"AccuracyLowSideOnly",   [](engine::DesignState& s) { s.pFRS3 = 10.2f; }, kTight, "float-accuracy", Level::Warning, "现偏 \u22121.6%"},
         CheckCase{"AccuracyNoRequest",     [](engine::DesignState& s) { s.pVf = 0; },       kTight, "float-accuracy", Level::Hint, "无法判断浮充精度"},
         CheckCase{"Sense",                 Keep,                                          kTight, "sense", Level::Ok, "压降 0.240 V、功耗 0.576 W，请选额定功率不小于 1.15 W"},
         CheckCase{"Divider",               Keep,                                          kTight, "divider", Level::Ok, "浮充电流 0.230 mA（2.3 V/RS3），电池经分压器放电 0.205 mA（12 V/(RH+RP)）"},
