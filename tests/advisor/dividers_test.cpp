@@ -174,6 +174,17 @@ TEST(BestDividers, RanksByErrorThenSumThenTheValues) {
   EXPECT_GT(errorTies, 0) << "the set must exercise the tie-breaks";
 }
 
+// A count beyond 10000 is taken as 10000: 11 values make 14641 choices.
+TEST(BestDividers, CountIsCappedAtTenThousand) {
+  const std::vector<double> values{1, 2, 3, 4.7, 5.1, 10, 11, 20, 33, 47, 100};
+  const detail::DividerRequest request{10.2, 15, 14.04};
+  const auto capped = detail::SearchDividers(values, request, std::size_t(-1));
+  ASSERT_EQ(capped.size(), 10000u);
+  const auto best50 = BruteDividers(values, {10.2, 15, 14.04}, 50);
+  EXPECT_TRUE(SameDividers({capped.begin(), capped.begin() + 50}, best50));
+  for (std::size_t i = 1; i < capped.size(); ++i) ASSERT_LE(capped[i - 1].error, capped[i].error);
+}
+
 struct EmptyCase {
   const char* name;
   float pVch, pVoc, pVf;
