@@ -1,15 +1,16 @@
 // The findings on a back-calculated design.
 //
 // Thresholds and where they come from:
-// - Float 2.25-2.30 V per cell and cyclic (over-)charge 2.40-2.50 V per cell:
-//   the charging voltages that makers of sealed lead-acid (VRLA) batteries
-//   state in their data sheets, at 25 degC (13.5-13.8 V and 14.4-15.0 V for a
-//   12 V block).
-// - Bulk current at most 0.3 C: the largest initial charging current those
-//   data sheets allow (C = the capacity in Ah, so 0.3 C is in A).
+// - Float 2.25-2.30 V per cell and cyclic (over-)charge 2.40-2.50 V per cell
+//   at 25 degC: the constant-voltage ranges that makers of sealed lead-acid
+//   (VRLA) batteries state in their data sheets and charging instructions
+//   (13.5-13.8 V and 14.4-15.0 V for a 12 V block; Remco's instructions, for
+//   one, give 2.25-2.30 V per cell float and 2.40-2.45 V per cell cycle use).
+// - Bulk current at most 0.3 C: the "maximum initial charging current 0.3 CA"
+//   of the same sheets (C = the capacity in Ah, so 0.3 C is in A).
 // - Float accuracy +/-2 % of the requested Vf over the tolerances: the team's
-//   requirement; a float voltage that far off is 45 mV per cell, the whole
-//   width of the float window above.
+//   requirement; 2 % of a float voltage is about 45 mV per cell, nearly the
+//   whole 50 mV float window above.
 // - Cells: one per 2 V of nominal battery voltage.
 // The limits are inclusive. The achieved values are singles in the record, so
 // the per-cell limits allow 1 uV per cell for their storage rounding.
