@@ -1,0 +1,38 @@
+#pragma once
+
+// The searches behind BestDividers, BestGains and BestOvercharge, on any set
+// of positive values (sorted and freed of duplicates first), so that tests can
+// run them on series of their own. Internal to the advisor.
+
+#include <cstddef>
+#include <vector>
+
+#include "advisor/advisor.h"
+
+namespace advisor::detail {
+
+inline constexpr std::size_t kMaxDividerCount = 10000;
+
+struct DividerRequest {
+  double vch, voc, vf;    // requested, positive
+  bool rpFilter = false;  // RS3//RS4 must lie within [rpLow, rpHigh]
+  double rpLow = 0.0, rpHigh = 0.0;
+};
+std::vector<DividerChoice> SearchDividers(std::vector<double> values, const DividerRequest& request,
+                                          std::size_t count);
+
+struct GainRequest {
+  double itc, ibulk;  // requested, positive
+  double rset, rs;    // given, positive
+};
+std::vector<GainChoice> SearchGains(std::vector<double> values, const GainRequest& request,
+                                    std::size_t count);
+
+struct OverchargeRequest {
+  double ioct;       // requested, positive
+  double rovc1, rs;  // given, positive
+};
+std::vector<OverchargeChoice> SearchOvercharge(std::vector<double> values,
+                                               const OverchargeRequest& request, std::size_t count);
+
+}  // namespace advisor::detail

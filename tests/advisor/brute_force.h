@@ -1,0 +1,155 @@
+#pragma once
+
+// Exhaustive references for the advisor's searches, shared by the tests and
+// the benchmark. The relations are written out here again from
+// interfaces.md, left to right as written, and the k best are kept in a plain
+// sorted list: nothing is taken from the library but its result types.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "advisor/advisor.h"
+
+namespace advisor::testing_support {
+
+struct DividerSpec {
+  double vch, voc, vf;  // requested
+  bool rpFilter = false;
+  double rpLow = 0.0, rpHigh = 0.0;
+};
+
+// The spec BestDividers makes of a record.
+inline DividerSpec SpecOf(const engine::DesignState& s, double rpSpread) {
+  DividerSpec spec{s.pVch, s.pVoc, s.pVf};
+  spec.rpFilter = !std::isinf(rpSpread) && s.pRP > 0;
+  spec.rpLow = static_cast<double>(s.pRP) * (1.0 - rpSpread);
+  spec.rpHigh = static_cast<double>(s.pRP) * (1.0 + rpSpread);
+  return spec;
+}
+
+// The `count` smallest keys seen, ascending; a linear insertion, nothing clever.
+template <class Key, class Item>
+class BestList {
+ public:
+  explicit BestList(std::size_t count) : count_(count) {}
+  double Threshold() const {
+    return items_.size() < count_ ? std::numeric_limits<double>::infinity()
+                                  : std::get<0>(items_.back().first);
+  }
+  void Offer(const Key& key, const Item& item) {
+    if (count_ == 0) return;
+    if (items_.size() == count_ && !(key < items_.back().first)) return;
+    auto at = std::upper_bound(items_.begin(), items_.end(), key,
+                               [](const Key& k, const auto& e) { return k < e.first; });
+    items_.insert(at, {key, item});
+    if (items_.size() > count_) items_.pop_back();
+  }
+  std::vector<Item> Items() const {
+    std::vector<Item> out;
+    for (const auto& e : items_) out.push_back(e.second);
+    return out;
+  }
+
+ private:
+  std::size_t count_;
+  std::vector<std::pair<Key, Item>> items_;
+};
+
+// Every (RS1, RS2, RS3, RS4) of the values, ranked by (error, sum of the three
+// errors Vch + Voc + Vf, RS1, RS2, RS3, RS4). With skipByVf a (RS3, RS1, RS2)
+// whose Vf error alone exceeds the k-th best error is passed over before its
+// RS4 loop: exact, since the error is the largest of the three. The loops run
+// RS3, RS1, RS2, RS4 so that Vf is worked out once per RS4 loop.
+inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
+                                                const DividerSpec& spec, std::size_t count,
+                                                bool skipByVf = true) {
+  using Key = std::tuple<double, double, double, double, double, double>;
+  const std::size_t n = v.size();
+  // Precomputed per pair: RS3 // RS4, and whether it passes the RP filter.
+  std::vector<double> rp(n * n);
+  std::vector<char> passes(n * n);
+  for (std::size_t i3 = 0; i3 < n; ++i3) {
+    for (std::size_t i4 = 0; i4 < n; ++i4) {
+      const double p = v[i3] * v[i4] / (v[i3] + v[i4]);
+      rp[i3 * n + i4] = p;
+      passes[i3 * n + i4] = !spec.rpFilter || (spec.rpLow <= p && p <= spec.rpHigh);
+    }
+  }
+  BestList<Key, DividerChoice> best(count);
+  double threshold = best.Threshold();  // kept current after every offer
+  for (std::size_t i3 = 0; i3 < n; ++i3) {
+    const double rs3 = v[i3];
+    const double* rpRow = &rp[i3 * n];
+    const char* passesRow = &passes[i3 * n];
+    for (std::size_t i1 = 0; i1 < n; ++i1) {
+      const double rs1 = v[i1];
+      for (std::size_t i2 = 0; i2 < n; ++i2) {
+        const double rs2 = v[i2];
+        const double rh = rs1 + rs2;
+        const double vf = 2.3 * (rs1 + rs2 + rs3) / rs3;
+        const double ef = std::fabs(vf / spec.vf - 1.0);
+        if (skipByVf && ef > threshold) continue;
+        for (std::size_t i4 = 0; i4 < n; ++i4) {
+          if (!passesRow[i4]) continue;
+          const double p = rpRow[i4];
+          const double vch = 2.3 * (rh + p) / (rs2 + p);
+          const double voc = 2.3 * (rh + p) / p;
+          const double ech = std::fabs(vch / spec.vch - 1.0);
+          const double eoc = std::fabs(voc / spec.voc - 1.0);
+          const double error = std::max(ech, std::max(eoc, ef));
+          if (error > threshold) continue;  // the offer would refuse it too
+          best.Offer({error, ech + eoc + ef, rs1, rs2, rs3, v[i4]},
+                     {rs1, rs2, rs3, v[i4], vch, voc, vf, error});
+          threshold = best.Threshold();
+        }
+      }
+    }
+  }
+  return best.Items();
+}
+
+struct GainSpec {
+  double itc, ibulk, rset, rs;
+};
+
+// Every (RG1, RG2), ranked by (error, Itc + Ibulk errors, RG1, RG2).
+inline std::vector<GainChoice> BruteGains(const std::vector<double>& v, const GainSpec& spec,
+                                          std::size_t count) {
+  using Key = std::tuple<double, double, double, double>;
+  BestList<Key, GainChoice> best(count);
+  for (const double rg1 : v) {
+    for (const double rg2 : v) {
+      const double itc = 0.115 / spec.rset * rg1 / 5 / spec.rs * 1000;
+      const double ibulk = rg1 / rg2 / spec.rs / 1.852;
+      const double eitc = std::fabs(itc / spec.itc - 1.0);
+      const double eibulk = std::fabs(ibulk / spec.ibulk - 1.0);
+      const double error = std::max(eitc, eibulk);
+      best.Offer({error, eitc + eibulk, rg1, rg2}, {rg1, rg2, itc, ibulk, error});
+    }
+  }
+  return best.Items();
+}
+
+struct OverchargeSpec {
+  double ioct, rovc1, rs;
+};
+
+// Every ROVC2, ranked by (error, ROVC2).
+inline std::vector<OverchargeChoice> BruteOvercharge(const std::vector<double>& v,
+                                                     const OverchargeSpec& spec,
+                                                     std::size_t count) {
+  using Key = std::tuple<double, double>;
+  BestList<Key, OverchargeChoice> best(count);
+  for (const double rovc2 : v) {
+    const double ioct = spec.rovc1 / 1.852 / spec.rs / rovc2;
+    const double error = std::fabs(ioct / spec.ioct - 1.0);
+    best.Offer({error, rovc2}, {rovc2, ioct, error});
+  }
+  return best.Items();
+}
+
+}  // namespace advisor::testing_support

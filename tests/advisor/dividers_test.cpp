@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "advisor/advisor.h"
+#include "advisor/search.h"
+#include "brute_force.h"
+#include "engine/engine.h"
+#include "test_support.h"
+
+namespace advisor {
+namespace {
+
+using testing_support::BruteDividers;
+using testing_support::Design;
+using testing_support::SameDividers;
+using testing_support::SpecOf;
+
+constexpr double kFree = std::numeric_limits<double>::infinity();
+
+// Seeded random designs around the defaults, each searched four ways (RP held
+// +/-25 % or free, count 1 and 5) and compared bit for bit with the exhaustive
+// reference over the table.
+TEST(BestDividers, EqualsTheExhaustiveSearchOnRandomDesigns) {
+  const std::vector<double> table = SeriesValues(Series::Table);
+  const double volts[] = {6, 12, 24, 48};
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> pickVolts(0, 3);
+  std::uniform_real_distribution<double> around(-6.0, 6.0);
+  std::uniform_real_distribution<double> logRp(std::log(2.0), std::log(200.0));
+  for (int design = 0; design < 40; ++design) {
+    const engine::DesignState s = Design(volts[pickVolts(rng)], 85 + around(rng), 125 + around(rng),
+                                         117 + around(rng), std::exp(logRp(rng)));
+    for (const double spread : {0.25, kFree}) {
+      SCOPED_TRACE("design " + std::to_string(design) + ", Vch " + std::to_string(s.pVch) +
+                   " Voc " + std::to_string(s.pVoc) + " Vf " + std::to_string(s.pVf) + " RP " +
+                   std::to_string(s.pRP) + (spread == kFree ? ", RP free" : ", RP held"));
+      const std::vector<DividerChoice> want = BruteDividers(table, SpecOf(s, spread), 5);
+      ASSERT_EQ(want.size(), 5u);
+      EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 5, spread), want));
+      EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 1, spread), {want[0]}));
+    }
+  }
+}
+
+// The same over E24 (120 values, 0.1 k ... 9.1 M) for two designs.
+TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
+  const std::vector<double> e24 = SeriesValues(Series::E24);
+  for (const engine::DesignState& s :
+       {Design(12, 85, 125, 117, 10), Design(48, 88, 121, 113, 33)}) {
+    for (const double spread : {0.25, kFree}) {
+      SCOPED_TRACE(std::to_string(s.pVRALV) + (spread == kFree ? " V, RP free" : " V, RP held"));
+      EXPECT_TRUE(SameDividers(BestDividers(s, Series::E24, 3, spread),
+                               BruteDividers(e24, SpecOf(s, spread), 3)));
+    }
+  }
+}
+
+// The figures the team gave, over the table with the default set-points and
+// pRP = 10 k: the worst set-point error of the best choice.
+struct TeamFigure {
+  const char* name;
+  double volts;
+  double spread;
+  double percent;  // as stated, to the digits stated
+  double digits;   // the rounding unit of the statement, in percent
+};
+
+class TeamFigures : public testing::TestWithParam<TeamFigure> {};
+
+TEST_P(TeamFigures, BestErrorMatchesTheStatedFigure) {
+  const TeamFigure& f = GetParam();
+  const engine::DesignState s = Design(f.volts, 85, 125, 117, 10);
+  const std::vector<DividerChoice> brute =
+      BruteDividers(SeriesValues(Series::Table), SpecOf(s, f.spread), 1);
+  const std::vector<DividerChoice> best = BestDividers(s, Series::Table, 1, f.spread);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_TRUE(SameDividers(best, brute));
+  EXPECT_NEAR(best[0].error * 100, f.percent, f.digits / 2)
+      << "best " << testing::PrintToString(best[0].error * 100) << " %";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, TeamFigures,
+    testing::Values(TeamFigure{"RpHeld12V", 12, 0.25, 0.44, 0.01},
+                    TeamFigure{"RpHeld48V", 48, 0.25, 2.3,  0.1},
+                    TeamFigure{"RpFree12V", 12, kFree, 0.13, 0.01},
+                    TeamFigure{"RpFree48V", 48, kFree, 0.80, 0.01}),
+    [](const testing::TestParamInfo<TeamFigure>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// A divider built from four series members is found again, error zero,
+// with its achieved values worked out by hand (in fractions):
+// RP = 11*120/131 = 10.076335877862595, RH = 51 + 4.7 = 55.7,
+// Vch = 2.3*(RH + RP)/(4.7 + RP) = 10.238368548845379,
+// Voc = 2.3*(RH + RP)/RP = 15.013946969696971, Vf = 2.3*66.7/11 = 13.946363636363637.
+TEST(BestDividers, FindsAnExactDividerWithItsAchievedValues) {
+  const detail::DividerRequest request{10.238368548845379, 15.013946969696971, 13.946363636363637};
+  const auto best = detail::SearchDividers({120, 51, 11, 4.7}, request, 1);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(std::tie(best[0].rs1, best[0].rs2, best[0].rs3, best[0].rs4),
+            std::make_tuple(51.0, 4.7, 11.0, 120.0));
+  EXPECT_NEAR(best[0].vch, 10.238368548845379, 1e-12);
+  EXPECT_NEAR(best[0].voc, 15.013946969696971, 1e-12);
+  EXPECT_NEAR(best[0].vf, 13.946363636363637, 1e-12);
+  EXPECT_LT(best[0].error, 1e-14);
+}
+
+// A request that one divider meets exactly, where the table also holds the
+// same divider scaled by ten (5.1, 1, 3, 6.8 and 51, 10, 30, 68) and so on:
+// their errors differ only by rounding, around 1e-16, and the search must
+// still rank them exactly as the exhaustive one does.
+TEST(BestDividers, KeepsScaledCopiesThatDifferOnlyByRounding) {
+  const std::vector<double> table = SeriesValues(Series::Table);
+  struct Exact {
+    double rs1, rs2, rs3, rs4;
+  };
+  for (const Exact& e : {Exact{5.1, 1, 3, 6.8}, Exact{8.2, 2, 7.5, 3}, Exact{4.7, 1.0, 1.0, 9.1},
+                         Exact{36, 3, 12, 16}}) {
+    const double rp = e.rs3 * e.rs4 / (e.rs3 + e.rs4);
+    testing_support::DividerSpec spec{2.3 * (e.rs1 + e.rs2 + rp) / (e.rs2 + rp),
+                                      2.3 * (e.rs1 + e.rs2 + rp) / rp,
+                                      2.3 * (e.rs1 + e.rs2 + e.rs3) / e.rs3};
+    for (const std::size_t count : {1, 2, 3, 6}) {
+      SCOPED_TRACE(std::to_string(e.rs1) + " count " + std::to_string(count));
+      const auto want = BruteDividers(table, spec, count);
+      EXPECT_TRUE(
+          SameDividers(detail::SearchDividers(table, {spec.vch, spec.voc, spec.vf}, count), want));
+      EXPECT_LT(want[0].error, 1e-15);
+    }
+  }
+}
+
+// Whatever the order of the values or repeats among them, the result is the
+// exhaustive search's over the distinct values; asking for more than there
+// are gives all of them, ranked.
+TEST(BestDividers, RanksEveryChoiceOfASmallUnsortedSetWithRepeats) {
+  const std::vector<double> values{33, 4.7, 10, 1, 4.7, 220, 10};
+  const std::vector<double> distinct{1, 4.7, 10, 33, 220};
+  detail::DividerRequest request{10.2, 15, 14.04};
+  testing_support::DividerSpec spec{10.2, 15, 14.04};
+  const auto all = detail::SearchDividers(values, request, 1000);
+  EXPECT_EQ(all.size(), 625u);
+  EXPECT_TRUE(SameDividers(all, BruteDividers(distinct, spec, 1000, /*skipByVf=*/false)));
+  std::set<std::tuple<double, double, double, double>> seen;
+  for (const DividerChoice& c : all) seen.insert({c.rs1, c.rs2, c.rs3, c.rs4});
+  EXPECT_EQ(seen.size(), all.size()) << "every choice distinct";
+}
+
+// Every choice of three values, ranked: the key (error, sum of the errors,
+// RS1, RS2, RS3, RS4) rises strictly from each choice to the next, so ties of
+// the error go to the sum and ties of both to the values.
+TEST(BestDividers, RanksByErrorThenSumThenTheValues) {
+  const auto all = detail::SearchDividers({1, 2, 3}, {4, 8, 6}, 81);
+  ASSERT_EQ(all.size(), 81u);
+  auto key = [](const DividerChoice& c) {
+    const double sum =
+        std::fabs(c.vch / 4 - 1) + std::fabs(c.voc / 8 - 1) + std::fabs(c.vf / 6 - 1);
+    return std::make_tuple(c.error, sum, c.rs1, c.rs2, c.rs3, c.rs4);
+  };
+  int errorTies = 0;
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    EXPECT_LT(key(all[i - 1]), key(all[i])) << "at " << i;
+    errorTies += all[i - 1].error == all[i].error;
+  }
+  EXPECT_GT(errorTies, 0) << "the set must exercise the tie-breaks";
+}
+
+// A count beyond 10000 is taken as 10000: 11 values make 14641 choices.
+TEST(BestDividers, CountIsCappedAtTenThousand) {
+  const std::vector<double> values{1, 2, 3, 4.7, 5.1, 10, 11, 20, 33, 47, 100};
+  const detail::DividerRequest request{10.2, 15, 14.04};
+  const auto capped = detail::SearchDividers(values, request, std::size_t(-1));
+  ASSERT_EQ(capped.size(), 10000u);
+  const auto best50 = BruteDividers(values, {10.2, 15, 14.04}, 50);
+  EXPECT_TRUE(SameDividers({capped.begin(), capped.begin() + 50}, best50));
+  for (std::size_t i = 1; i < capped.size(); ++i) ASSERT_LE(capped[i - 1].error, capped[i].error);
+}
+
+struct EmptyCase {
+  const char* name;
+  float pVch, pVoc, pVf;
+  std::size_t count;
+  float pRP;
+  double spread;
+};
+
+class BestDividersEmpty : public testing::TestWithParam<EmptyCase> {};
+
+TEST_P(BestDividersEmpty, GivesNothing) {
+  const EmptyCase& c = GetParam();
+  engine::DesignState s;
+  s.pVch = c.pVch;
+  s.pVoc = c.pVoc;
+  s.pVf = c.pVf;
+  s.pRP = c.pRP;
+  EXPECT_TRUE(BestDividers(s, Series::Table, c.count, c.spread).empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BestDividersEmpty,
+    testing::Values(EmptyCase{"VchZero",        0,    15, 14.04f, 5, 10, 0.25},
+                    EmptyCase{"VocZero",        10.2f, 0, 14.04f, 5, 10, 0.25},
+                    EmptyCase{"VfZero",         10.2f, 15, 0,     5, 10, 0.25},
+                    EmptyCase{"VchNegative",   -10.2f, 15, 14.04f, 5, 10, 0.25},
+                    EmptyCase{"CountZero",      10.2f, 15, 14.04f, 0, 10, 0.25},
+                    EmptyCase{"NoPairNearRp",   10.2f, 15, 14.04f, 5, 0.01f, 0.25},
+                    EmptyCase{"NegativeSpread", 10.2f, 15, 14.04f, 5, 10, -0.1}),
+    [](const testing::TestParamInfo<EmptyCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// An infinite spread and a pRP that is not positive both free RP; a finite
+// spread holds it, both ends included.
+TEST(BestDividers, RpFilterIsOffForAnInfiniteSpreadOrANonPositiveRp) {
+  engine::DesignState s = Design(12, 85, 125, 117, 10);
+  const auto free = BestDividers(s, Series::Table, 5, kFree);
+  s.pRP = 0;
+  EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 5, 0.25), free));
+  s.pRP = -10;
+  EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 5, 0.25), free));
+  s.pRP = 10;
+  for (const DividerChoice& c : BestDividers(s, Series::Table, 20, 0.25)) {
+    const double rp = c.rs3 * c.rs4 / (c.rs3 + c.rs4);
+    EXPECT_GE(rp, 7.5);
+    EXPECT_LE(rp, 12.5);
+  }
+  // RS3 = RS4 = 20 gives RP = 10 exactly: a zero spread still admits it.
+  const auto exact = BestDividers(s, Series::Table, 3, 0.0);
+  ASSERT_FALSE(exact.empty());
+  for (const DividerChoice& c : exact) EXPECT_EQ(c.rs3 * c.rs4 / (c.rs3 + c.rs4), 10.0);
+}
+
+// E96 as a whole is too large for the reference in a debug build; a seeded
+// random sixth of it (spread over 0.1 k ... 9.76 M) is not.
+TEST(BestDividers, EqualsTheExhaustiveSearchOnPartOfE96) {
+  const std::vector<double> e96 = SeriesValues(Series::E96);
+  std::mt19937 rng(96);
+  std::vector<double> part;
+  for (const double v : e96) {
+    if (rng() % 6 == 0) part.push_back(v);
+  }
+  ASSERT_GT(part.size(), 60u);
+  ASSERT_LT(part.size(), 100u);
+  for (const engine::DesignState& s :
+       {Design(12, 85, 125, 117, 10), Design(48, 82, 130, 120, 150)}) {
+    for (const double spread : {0.25, kFree}) {
+      SCOPED_TRACE(std::to_string(s.pVRALV) + (spread == kFree ? " V, RP free" : " V, RP held"));
+      const testing_support::DividerSpec spec = SpecOf(s, spread);
+      detail::DividerRequest request{spec.vch,      spec.voc,   spec.vf,
+                                     spec.rpFilter, spec.rpLow, spec.rpHigh};
+      EXPECT_TRUE(
+          SameDividers(detail::SearchDividers(part, request, 4), BruteDividers(part, spec, 4)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace advisor

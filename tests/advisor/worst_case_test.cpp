@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "advisor/advisor.h"
+#include "engine/engine.h"
+
+namespace advisor {
+namespace {
+
+// The worked example's picks: RS1 51, RS2 4.7, RS3 11, RS4 120, RG1 2,
+// RG2 5.1, ROVC2 220 with RSET 11.5, RS 0.1, ROVC1 10.
+engine::DesignState Picks() {
+  engine::DesignState s;
+  s.pFRS1 = 51;
+  s.pFRS2 = 4.7f;
+  s.pFRS3 = 11;
+  s.pFRS4 = 120;
+  s.pFRG1 = 2;
+  s.pFRG2 = 5.1f;
+  s.pFROVC2 = 220;
+  s.pRSET = 11.5f;
+  s.pRS = 0.1f;
+  s.pROVC1 = 10;
+  return s;
+}
+
+// The inputs as the record holds them.
+const double rs1 = 51, rs2 = 4.7f, rs3 = 11, rs4 = 120, rg1 = 2, rg2 = 5.1f, rovc2 = 220;
+const double rset = 11.5f, rs = 0.1f, rovc1 = 10;
+// Corner factors of the default tolerances: resistors and RS 1 %, reference 1.5 %.
+const double up = 1 + 0.01, dn = 1 - 0.01, refUp = 2.3 * (1 + 0.015), refDn = 2.3 * (1 - 0.015);
+
+double Vch(double ref, double a, double b, double c, double d) {
+  const double rp = c * d / (c + d);
+  return ref * (a + b + rp) / (b + rp);
+}
+double Voc(double ref, double a, double b, double c, double d) {
+  const double rp = c * d / (c + d);
+  return ref * (a + b + rp) / rp;
+}
+double Vf(double ref, double a, double b, double c) {
+  return ref * (a + b + c) / c;
+}
+
+struct CornerCase {
+  const char* name;
+  std::function<double(const WorstCase&)> end;
+  double want;  // the relation evaluated directly at the corner worked out by hand
+};
+
+class WorstCorners : public testing::TestWithParam<CornerCase> {};
+
+TEST_P(WorstCorners, AreTheHandWorkedCorners) {
+  const CornerCase& c = GetParam();
+  EXPECT_DOUBLE_EQ(c.end(Worst(Picks(), Tolerances{})), c.want);
+}
+
+// Which way each input pushes: Vch rises with RS1 and falls with RS2 and RP;
+// Voc rises with RH and falls with RP; Vf rises with RH and falls with RS3;
+// Itc rises with RG1 and falls with RSET and RS; Ibulk rises with RG1 and
+// falls with RG2 and RS; Ioct rises with ROVC1 and falls with RS and ROVC2.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, WorstCorners,
+    testing::Values(
+        CornerCase{"VchHigh",   [](const WorstCase& w) { return w.vch.high; },   Vch(refUp, rs1 * up, rs2 * dn, rs3 * dn, rs4 * dn)},
+        CornerCase{"VchLow",    [](const WorstCase& w) { return w.vch.low; },    Vch(refDn, rs1 * dn, rs2 * up, rs3 * up, rs4 * up)},
+        CornerCase{"VchNominal",[](const WorstCase& w) { return w.vch.nominal; }, Vch(2.3, rs1, rs2, rs3, rs4)},
+        CornerCase{"VocHigh",   [](const WorstCase& w) { return w.voc.high; },   Voc(refUp, rs1 * up, rs2 * up, rs3 * dn, rs4 * dn)},
+        CornerCase{"VocLow",    [](const WorstCase& w) { return w.voc.low; },    Voc(refDn, rs1 * dn, rs2 * dn, rs3 * up, rs4 * up)},
+        CornerCase{"VfHigh",    [](const WorstCase& w) { return w.vf.high; },    Vf(refUp, rs1 * up, rs2 * up, rs3 * dn)},
+        CornerCase{"VfLow",     [](const WorstCase& w) { return w.vf.low; },     Vf(refDn, rs1 * dn, rs2 * dn, rs3 * up)},
+        CornerCase{"VfNominal", [](const WorstCase& w) { return w.vf.nominal; }, Vf(2.3, rs1, rs2, rs3)},
+        CornerCase{"ItcHigh",   [](const WorstCase& w) { return w.itc.high; },   0.115 / (rset * dn) * (rg1 * up) / 5 / (rs * dn) * 1000},
+        CornerCase{"ItcLow",    [](const WorstCase& w) { return w.itc.low; },    0.115 / (rset * up) * (rg1 * dn) / 5 / (rs * up) * 1000},
+        CornerCase{"IbulkHigh", [](const WorstCase& w) { return w.ibulk.high; }, (rg1 * up) / (rg2 * dn) / (rs * dn) / 1.852},
+        CornerCase{"IbulkLow",  [](const WorstCase& w) { return w.ibulk.low; },  (rg1 * dn) / (rg2 * up) / (rs * up) / 1.852},
+        CornerCase{"IbulkNominal", [](const WorstCase& w) { return w.ibulk.nominal; }, rg1 / rg2 / rs / 1.852},
+        CornerCase{"IoctHigh",  [](const WorstCase& w) { return w.ioct.high; },  (rovc1 * up) / 1.852 / (rs * dn) / (rovc2 * dn)},
+        CornerCase{"IoctLow",   [](const WorstCase& w) { return w.ioct.low; },   (rovc1 * dn) / 1.852 / (rs * up) / (rovc2 * up)}),
+    [](const testing::TestParamInfo<CornerCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// The separate tolerance of RS: only the currents move with it.
+TEST(Worst, SenseToleranceMovesOnlyTheCurrents) {
+  const WorstCase none = Worst(Picks(), Tolerances{0, 0, 0});
+  const WorstCase sense = Worst(Picks(), Tolerances{0, 0.05, 0});
+  for (const auto* b : {&none.vch, &none.voc, &none.vf, &none.itc, &none.ioct, &none.ibulk}) {
+    EXPECT_EQ(b->low, b->nominal);
+    EXPECT_EQ(b->high, b->nominal);
+  }
+  EXPECT_EQ(sense.vf.low, none.vf.low);
+  EXPECT_EQ(sense.vch.high, none.vch.high);
+  EXPECT_DOUBLE_EQ(sense.ibulk.high, none.ibulk.nominal / 0.95);
+  EXPECT_DOUBLE_EQ(sense.ioct.low, none.ioct.nominal / 1.05);
+  EXPECT_DOUBLE_EQ(sense.itc.high, none.itc.nominal / 0.95);
+}
+
+// Each band depends on its own inputs only.
+TEST(Worst, BandsIgnoreInputsTheyDoNotDependOn) {
+  engine::DesignState other = Picks();
+  other.pFRS4 = 33;  // not in Vf
+  other.pFRG2 = 10;  // not in Itc
+  other.pFROVC2 = 100;
+  const WorstCase a = Worst(Picks(), Tolerances{});
+  const WorstCase b = Worst(other, Tolerances{});
+  EXPECT_EQ(a.vf.low, b.vf.low);
+  EXPECT_EQ(a.vf.high, b.vf.high);
+  EXPECT_EQ(a.itc.low, b.itc.low);
+  EXPECT_EQ(a.itc.high, b.itc.high);
+  EXPECT_NE(a.voc.high, b.voc.high);
+  EXPECT_NE(a.ibulk.high, b.ibulk.high);
+}
+
+// 10^5 seeded uniform draws within the tolerances: every sample lies inside
+// its band (to 1e-12 relative: the relations are monotonic in exact
+// arithmetic, but RS2 and RP appear twice in Vch, so rounding may step an
+// ulp outside), and the extremes of the samples come close to the ends: at
+// least 85 % of the way from the nominal value, where a band built from too
+// few corners, or from the wrong ones, would lie well inside or outside.
+TEST(Worst, MonteCarloSamplesStayInsideAndReachTheEnds) {
+  const engine::DesignState s = Picks();
+  const Tolerances tol{0.01, 0.02, 0.015};
+  const WorstCase w = Worst(s, tol);
+  std::mt19937_64 rng(100000);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  struct Seen {
+    double low = 1e300, high = -1e300;
+  };
+  Seen vch, voc, vf, itc, ioct, ibulk;
+  auto see = [](Seen& seen, const Band& band, double y, const char* name) {
+    EXPECT_GE(y, band.low * (1 - 1e-12)) << name;
+    EXPECT_LE(y, band.high * (1 + 1e-12)) << name;
+    seen.low = std::min(seen.low, y);
+    seen.high = std::max(seen.high, y);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const double ref = 2.3 * (1 + tol.reference * u(rng));
+    const double a = rs1 * (1 + tol.resistor * u(rng)), b = rs2 * (1 + tol.resistor * u(rng));
+    const double c = rs3 * (1 + tol.resistor * u(rng)), d = rs4 * (1 + tol.resistor * u(rng));
+    const double g1 = rg1 * (1 + tol.resistor * u(rng)), g2 = rg2 * (1 + tol.resistor * u(rng));
+    const double set = rset * (1 + tol.resistor * u(rng)), r = rs * (1 + tol.sense * u(rng));
+    const double o1 = rovc1 * (1 + tol.resistor * u(rng)), o2 = rovc2 * (1 + tol.resistor * u(rng));
+    see(vch, w.vch, Vch(ref, a, b, c, d), "Vch");
+    see(voc, w.voc, Voc(ref, a, b, c, d), "Voc");
+    see(vf, w.vf, Vf(ref, a, b, c), "Vf");
+    see(itc, w.itc, 0.115 / set * g1 / 5 / r * 1000, "Itc");
+    see(ibulk, w.ibulk, g1 / g2 / r / 1.852, "Ibulk");
+    see(ioct, w.ioct, o1 / 1.852 / r / o2, "Ioct");
+    if (testing::Test::HasFailure()) break;
+  }
+  auto reaches = [](const Seen& seen, const Band& band, const char* name) {
+    EXPECT_GE((seen.high - band.nominal) / (band.high - band.nominal), 0.85) << name;
+    EXPECT_GE((band.nominal - seen.low) / (band.nominal - band.low), 0.85) << name;
+  };
+  reaches(vch, w.vch, "Vch");
+  reaches(voc, w.voc, "Voc");
+  reaches(vf, w.vf, "Vf");
+  reaches(itc, w.itc, "Itc");
+  reaches(ibulk, w.ibulk, "Ibulk");
+  reaches(ioct, w.ioct, "Ioct");
+}
+
+}  // namespace
+}  // namespace advisor
