@@ -53,10 +53,10 @@ BENCHMARK(BM_BestDividersTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_BruteForceTable(benchmark::State& state) {
   const engine::DesignState s = WorkedExample();
   const auto values = advisor::SeriesValues(advisor::Series::Table);
-  const auto spec = advisor::testing_support::SpecOf(s, Spread(state));
+  const auto targets = advisor::testing_support::TargetsOf(s, Spread(state));
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        advisor::testing_support::BruteDividers(values, spec, kCount, /*skipByVf=*/false));
+        advisor::testing_support::BruteDividers(values, targets, kCount, /*skipByVf=*/false));
   }
 }
 BENCHMARK(BM_BruteForceTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -66,9 +66,9 @@ BENCHMARK(BM_BruteForceTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_BruteForceSkipByVfTable(benchmark::State& state) {
   const engine::DesignState s = WorkedExample();
   const auto values = advisor::SeriesValues(advisor::Series::Table);
-  const auto spec = advisor::testing_support::SpecOf(s, Spread(state));
+  const auto targets = advisor::testing_support::TargetsOf(s, Spread(state));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(advisor::testing_support::BruteDividers(values, spec, kCount));
+    benchmark::DoNotOptimize(advisor::testing_support::BruteDividers(values, targets, kCount));
   }
 }
 BENCHMARK(BM_BruteForceSkipByVfTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -16,19 +16,19 @@
 
 namespace advisor::testing_support {
 
-struct DividerSpec {
+struct DividerTargets {
   double vch, voc, vf;  // requested
   bool rpFilter = false;
   double rpLow = 0.0, rpHigh = 0.0;
 };
 
-// The spec BestDividers makes of a record.
-inline DividerSpec SpecOf(const engine::DesignState& s, double rpSpread) {
-  DividerSpec spec{s.pVch, s.pVoc, s.pVf};
-  spec.rpFilter = !std::isinf(rpSpread) && s.pRP > 0;
-  spec.rpLow = static_cast<double>(s.pRP) * (1.0 - rpSpread);
-  spec.rpHigh = static_cast<double>(s.pRP) * (1.0 + rpSpread);
-  return spec;
+// The targets BestDividers makes of a record.
+inline DividerTargets TargetsOf(const engine::DesignState& s, double rpSpread) {
+  DividerTargets targets{s.pVch, s.pVoc, s.pVf};
+  targets.rpFilter = !std::isinf(rpSpread) && s.pRP > 0;
+  targets.rpLow = static_cast<double>(s.pRP) * (1.0 - rpSpread);
+  targets.rpHigh = static_cast<double>(s.pRP) * (1.0 + rpSpread);
+  return targets;
 }
 
 // The `count` smallest keys seen, ascending; a linear insertion, nothing clever.
@@ -65,7 +65,7 @@ class BestList {
 // RS4 loop: exact, since the error is the largest of the three. The loops run
 // RS3, RS1, RS2, RS4 so that Vf is worked out once per RS4 loop.
 inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
-                                                const DividerSpec& spec, std::size_t count,
+                                                const DividerTargets& targets, std::size_t count,
                                                 bool skipByVf = true) {
   using Key = std::tuple<double, double, double, double, double, double>;
   const std::size_t n = v.size();
@@ -76,7 +76,7 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
     for (std::size_t i4 = 0; i4 < n; ++i4) {
       const double p = v[i3] * v[i4] / (v[i3] + v[i4]);
       rp[i3 * n + i4] = p;
-      passes[i3 * n + i4] = !spec.rpFilter || (spec.rpLow <= p && p <= spec.rpHigh);
+      passes[i3 * n + i4] = !targets.rpFilter || (targets.rpLow <= p && p <= targets.rpHigh);
     }
   }
   BestList<Key, DividerChoice> best(count);
@@ -91,15 +91,15 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
         const double rs2 = v[i2];
         const double rh = rs1 + rs2;
         const double vf = 2.3 * (rs1 + rs2 + rs3) / rs3;
-        const double ef = std::fabs(vf / spec.vf - 1.0);
+        const double ef = std::fabs(vf / targets.vf - 1.0);
         if (skipByVf && ef > threshold) continue;
         for (std::size_t i4 = 0; i4 < n; ++i4) {
           if (!passesRow[i4]) continue;
           const double p = rpRow[i4];
           const double vch = 2.3 * (rh + p) / (rs2 + p);
           const double voc = 2.3 * (rh + p) / p;
-          const double ech = std::fabs(vch / spec.vch - 1.0);
-          const double eoc = std::fabs(voc / spec.voc - 1.0);
+          const double ech = std::fabs(vch / targets.vch - 1.0);
+          const double eoc = std::fabs(voc / targets.voc - 1.0);
           const double error = std::max(ech, std::max(eoc, ef));
           if (error > threshold) continue;  // the offer would refuse it too
           best.Offer({error, ech + eoc + ef, rs1, rs2, rs3, v[i4]},
@@ -112,21 +112,21 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
   return best.Items();
 }
 
-struct GainSpec {
+struct GainTargets {
   double itc, ibulk, rset, rs;
 };
 
 // Every (RG1, RG2), ranked by (error, Itc + Ibulk errors, RG1, RG2).
-inline std::vector<GainChoice> BruteGains(const std::vector<double>& v, const GainSpec& spec,
+inline std::vector<GainChoice> BruteGains(const std::vector<double>& v, const GainTargets& targets,
                                           std::size_t count) {
   using Key = std::tuple<double, double, double, double>;
   BestList<Key, GainChoice> best(count);
   for (const double rg1 : v) {
     for (const double rg2 : v) {
-      const double itc = 0.115 / spec.rset * rg1 / 5 / spec.rs * 1000;
-      const double ibulk = rg1 / rg2 / spec.rs / 1.852;
-      const double eitc = std::fabs(itc / spec.itc - 1.0);
-      const double eibulk = std::fabs(ibulk / spec.ibulk - 1.0);
+      const double itc = 0.115 / targets.rset * rg1 / 5 / targets.rs * 1000;
+      const double ibulk = rg1 / rg2 / targets.rs / 1.852;
+      const double eitc = std::fabs(itc / targets.itc - 1.0);
+      const double eibulk = std::fabs(ibulk / targets.ibulk - 1.0);
       const double error = std::max(eitc, eibulk);
       best.Offer({error, eitc + eibulk, rg1, rg2}, {rg1, rg2, itc, ibulk, error});
     }
@@ -134,19 +134,19 @@ inline std::vector<GainChoice> BruteGains(const std::vector<double>& v, const Ga
   return best.Items();
 }
 
-struct OverchargeSpec {
+struct OverchargeTargets {
   double ioct, rovc1, rs;
 };
 
 // Every ROVC2, ranked by (error, ROVC2).
 inline std::vector<OverchargeChoice> BruteOvercharge(const std::vector<double>& v,
-                                                     const OverchargeSpec& spec,
+                                                     const OverchargeTargets& targets,
                                                      std::size_t count) {
   using Key = std::tuple<double, double>;
   BestList<Key, OverchargeChoice> best(count);
   for (const double rovc2 : v) {
-    const double ioct = spec.rovc1 / 1.852 / spec.rs / rovc2;
-    const double error = std::fabs(ioct / spec.ioct - 1.0);
+    const double ioct = targets.rovc1 / 1.852 / targets.rs / rovc2;
+    const double error = std::fabs(ioct / targets.ioct - 1.0);
     best.Offer({error, rovc2}, {rovc2, ioct, error});
   }
   return best.Items();

@@ -21,7 +21,7 @@ namespace {
 using testing_support::BruteDividers;
 using testing_support::Design;
 using testing_support::SameDividers;
-using testing_support::SpecOf;
+using testing_support::TargetsOf;
 
 constexpr double kFree = std::numeric_limits<double>::infinity();
 
@@ -42,7 +42,7 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnRandomDesigns) {
       SCOPED_TRACE("design " + std::to_string(design) + ", Vch " + std::to_string(s.pVch) +
                    " Voc " + std::to_string(s.pVoc) + " Vf " + std::to_string(s.pVf) + " RP " +
                    std::to_string(s.pRP) + (spread == kFree ? ", RP free" : ", RP held"));
-      const std::vector<DividerChoice> want = BruteDividers(table, SpecOf(s, spread), 5);
+      const std::vector<DividerChoice> want = BruteDividers(table, TargetsOf(s, spread), 5);
       ASSERT_EQ(want.size(), 5u);
       EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 5, spread), want));
       EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 1, spread), {want[0]}));
@@ -58,7 +58,7 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
     for (const double spread : {0.25, kFree}) {
       SCOPED_TRACE(std::to_string(s.pVRALV) + (spread == kFree ? " V, RP free" : " V, RP held"));
       EXPECT_TRUE(SameDividers(BestDividers(s, Series::E24, 3, spread),
-                               BruteDividers(e24, SpecOf(s, spread), 3)));
+                               BruteDividers(e24, TargetsOf(s, spread), 3)));
     }
   }
 }
@@ -79,7 +79,7 @@ TEST_P(TeamFigures, BestErrorMatchesTheStatedFigure) {
   const TeamFigure& f = GetParam();
   const engine::DesignState s = Design(f.volts, 85, 125, 117, 10);
   const std::vector<DividerChoice> brute =
-      BruteDividers(SeriesValues(Series::Table), SpecOf(s, f.spread), 1);
+      BruteDividers(SeriesValues(Series::Table), TargetsOf(s, f.spread), 1);
   const std::vector<DividerChoice> best = BestDividers(s, Series::Table, 1, f.spread);
   ASSERT_EQ(best.size(), 1u);
   EXPECT_TRUE(SameDividers(best, brute));
@@ -126,14 +126,14 @@ TEST(BestDividers, KeepsScaledCopiesThatDifferOnlyByRounding) {
   for (const Exact& e : {Exact{5.1, 1, 3, 6.8}, Exact{8.2, 2, 7.5, 3}, Exact{4.7, 1.0, 1.0, 9.1},
                          Exact{36, 3, 12, 16}}) {
     const double rp = e.rs3 * e.rs4 / (e.rs3 + e.rs4);
-    testing_support::DividerSpec spec{2.3 * (e.rs1 + e.rs2 + rp) / (e.rs2 + rp),
-                                      2.3 * (e.rs1 + e.rs2 + rp) / rp,
-                                      2.3 * (e.rs1 + e.rs2 + e.rs3) / e.rs3};
+    testing_support::DividerTargets targets{2.3 * (e.rs1 + e.rs2 + rp) / (e.rs2 + rp),
+                                            2.3 * (e.rs1 + e.rs2 + rp) / rp,
+                                            2.3 * (e.rs1 + e.rs2 + e.rs3) / e.rs3};
     for (const std::size_t count : {1, 2, 3, 6}) {
       SCOPED_TRACE(std::to_string(e.rs1) + " count " + std::to_string(count));
-      const auto want = BruteDividers(table, spec, count);
-      EXPECT_TRUE(
-          SameDividers(detail::SearchDividers(table, {spec.vch, spec.voc, spec.vf}, count), want));
+      const auto want = BruteDividers(table, targets, count);
+      EXPECT_TRUE(SameDividers(
+          detail::SearchDividers(table, {targets.vch, targets.voc, targets.vf}, count), want));
       EXPECT_LT(want[0].error, 1e-15);
     }
   }
@@ -146,10 +146,10 @@ TEST(BestDividers, RanksEveryChoiceOfASmallUnsortedSetWithRepeats) {
   const std::vector<double> values{33, 4.7, 10, 1, 4.7, 220, 10};
   const std::vector<double> distinct{1, 4.7, 10, 33, 220};
   detail::DividerRequest request{10.2, 15, 14.04};
-  testing_support::DividerSpec spec{10.2, 15, 14.04};
+  testing_support::DividerTargets targets{10.2, 15, 14.04};
   const auto all = detail::SearchDividers(values, request, 1000);
   EXPECT_EQ(all.size(), 625u);
-  EXPECT_TRUE(SameDividers(all, BruteDividers(distinct, spec, 1000, /*skipByVf=*/false)));
+  EXPECT_TRUE(SameDividers(all, BruteDividers(distinct, targets, 1000, /*skipByVf=*/false)));
   std::set<std::tuple<double, double, double, double>> seen;
   for (const DividerChoice& c : all) seen.insert({c.rs1, c.rs2, c.rs3, c.rs4});
   EXPECT_EQ(seen.size(), all.size()) << "every choice distinct";
@@ -254,11 +254,11 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnPartOfE96) {
        {Design(12, 85, 125, 117, 10), Design(48, 82, 130, 120, 150)}) {
     for (const double spread : {0.25, kFree}) {
       SCOPED_TRACE(std::to_string(s.pVRALV) + (spread == kFree ? " V, RP free" : " V, RP held"));
-      const testing_support::DividerSpec spec = SpecOf(s, spread);
-      detail::DividerRequest request{spec.vch,      spec.voc,   spec.vf,
-                                     spec.rpFilter, spec.rpLow, spec.rpHigh};
+      const testing_support::DividerTargets targets = TargetsOf(s, spread);
+      detail::DividerRequest request{targets.vch,      targets.voc,   targets.vf,
+                                     targets.rpFilter, targets.rpLow, targets.rpHigh};
       EXPECT_TRUE(
-          SameDividers(detail::SearchDividers(part, request, 4), BruteDividers(part, spec, 4)));
+          SameDividers(detail::SearchDividers(part, request, 4), BruteDividers(part, targets, 4)));
     }
   }
 }

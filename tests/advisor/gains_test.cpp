@@ -49,8 +49,8 @@ TEST(BestGains, EqualsTheExhaustiveSearchOnRandomDesigns) {
       s.pRS = design % 2 ? 0.1f : static_cast<float>(percent(rng) / 10);
       SCOPED_TRACE("series " + std::to_string(static_cast<int>(series)) + ", design " +
                    std::to_string(design));
-      const testing_support::GainSpec spec{s.pItc, s.pIbulk, s.pRSET, s.pRS};
-      const std::vector<GainChoice> want = BruteGains(values, spec, 5);
+      const testing_support::GainTargets targets{s.pItc, s.pIbulk, s.pRSET, s.pRS};
+      const std::vector<GainChoice> want = BruteGains(values, targets, 5);
       EXPECT_TRUE(SameGains(BestGains(s, series, 5), want));
       EXPECT_TRUE(SameGains(BestGains(s, series, 1), {want[0]}));
     }
@@ -88,9 +88,11 @@ TEST(BestOvercharge, EqualsTheExhaustiveSearchOnRandomDesigns) {
       s.pRS = static_cast<float>(0.1 * unit(rng));
       SCOPED_TRACE("series " + std::to_string(static_cast<int>(series)) + ", design " +
                    std::to_string(design));
-      const testing_support::OverchargeSpec spec{s.pIoct, s.pROVC1, s.pRS};
-      EXPECT_TRUE(SameOvercharge(BestOvercharge(s, series, 5), BruteOvercharge(values, spec, 5)));
-      EXPECT_TRUE(SameOvercharge(BestOvercharge(s, series, 1), BruteOvercharge(values, spec, 1)));
+      const testing_support::OverchargeTargets targets{s.pIoct, s.pROVC1, s.pRS};
+      EXPECT_TRUE(
+          SameOvercharge(BestOvercharge(s, series, 5), BruteOvercharge(values, targets, 5)));
+      EXPECT_TRUE(
+          SameOvercharge(BestOvercharge(s, series, 1), BruteOvercharge(values, targets, 1)));
     }
   }
 }
