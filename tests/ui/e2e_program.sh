@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Runs the real program under a virtual X server and checks that it starts,
 # shows its window, and ends both when "退出" is chosen and when the window
-# is closed the way a window manager closes it.
+# is closed the way a window manager closes it; and, under a real window
+# manager, that Enter presses "计算" again after its warning box was closed
+# with Enter.
 # Usage: e2e_program.sh <uc3909-design> <wm_close>
 set -euo pipefail
+
+if [ "${1:-}" = "--with-wm" ]; then
+  shift
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  rc=0
+  "$0" --inside "$@" || rc=$?
+  kill "$wm" 2>/dev/null || true
+  exit "$rc"
+fi
 
 if [ "${1:-}" = "--inside" ]; then
   shift
@@ -17,6 +30,26 @@ if [ "${1:-}" = "--inside" ]; then
   case "$way" in
     menu)  xdotool mousemove --window "$window" 84 11 click 1 ;;  # "退出" in the menu bar
     close) "$closer" "$window" ;;
+    enter)
+      # No battery yet: each press of 计算 refuses with its warning box.
+      xdotool windowactivate --sync "$window"
+      for round in 1 2; do
+        xdotool key --window "$window" Return
+        box=$(timeout 10 xdotool search --sync --onlyvisible --name '错误提示' | head -n 1)
+        [ -n "$box" ] || { echo "FAIL (enter): no warning box in round $round"; kill "$pid"; exit 1; }
+        sleep 0.3
+        xdotool key Return  # closes the box: the focus is in it
+        for _ in $(seq 50); do
+          xdotool search --onlyvisible --name '错误提示' >/dev/null 2>&1 || break
+          sleep 0.1
+        done
+        if xdotool search --onlyvisible --name '错误提示' >/dev/null 2>&1; then
+          echo "FAIL (enter): Enter did not close the box in round $round"; kill "$pid"; exit 1
+        fi
+        sleep 0.3
+      done
+      echo "ok (enter): Enter reached the window again after the box"
+      "$closer" "$window" ;;
   esac
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
@@ -43,3 +76,5 @@ unset QT_QPA_PLATFORM
 for way in menu close; do
   xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$program" "$closer" "$way"
 done
+command -v openbox >/dev/null || { echo "FAIL: openbox is missing (scripts/ensure-deps installs it)"; exit 1; }
+xvfb-run -a -s "-screen 0 1024x768x24" "$0" --with-wm "$program" "$closer" enter
