@@ -32,9 +32,17 @@ if [ "${1:-}" = "--inside" ]; then
     close) "$closer" "$window" ;;
     enter)
       # No battery yet: each press of 计算 refuses with its warning box.
+      active() {  # waits until the main window has the keyboard focus
+        for _ in $(seq 100); do
+          [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && return 0
+          sleep 0.1
+        done
+        return 1
+      }
       xdotool windowactivate --sync "$window"
       for round in 1 2; do
-        xdotool key --window "$window" Return
+        active || { echo "FAIL (enter): the window never became active in round $round"; kill "$pid"; exit 1; }
+        xdotool key Return
         box=$(timeout 10 xdotool search --sync --onlyvisible --name '错误提示' | head -n 1)
         [ -n "$box" ] || { echo "FAIL (enter): no warning box in round $round"; kill "$pid"; exit 1; }
         sleep 0.3
@@ -46,7 +54,6 @@ if [ "${1:-}" = "--inside" ]; then
         if xdotool search --onlyvisible --name '错误提示' >/dev/null 2>&1; then
           echo "FAIL (enter): Enter did not close the box in round $round"; kill "$pid"; exit 1
         fi
-        sleep 0.3
       done
       echo "ok (enter): Enter reached the window again after the box"
       "$closer" "$window" ;;
