@@ -37,8 +37,8 @@ class BestList {
  public:
   explicit BestList(std::size_t count) : count_(count) {}
   double Threshold() const {
-    return items_.size() < count_ ? std::numeric_limits<double>::infinity()
-                                  : std::get<0>(items_.back().first);
+    return items_.empty() || items_.size() < count_ ? std::numeric_limits<double>::infinity()
+                                                    : std::get<0>(items_.back().first);
   }
   void Offer(const Key& key, const Item& item) {
     if (count_ == 0) return;
