@@ -1,9 +1,18 @@
 #include <QApplication>
 
+#include <optional>
+
+#include "cli/command_line.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+  // Arguments, and a start without a display, are answered before the
+  // window toolkit starts: they need no display.
+  if (const std::optional<int> status = cli::RunCommandLine(argc, argv)) return *status;
+
   QApplication app(argc, argv);
+  ui::SetUpApplication(app);
   ui::MainWindow window;
   window.show();
   return app.exec();
