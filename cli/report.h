@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include "advisor/advisor.h"
+
 namespace cli {
 
 // The series the report chooses its resistor values from.
-enum class Series { Table, E24, E96 };
+using advisor::Series;
 
 enum class Format { Text, Json };
 

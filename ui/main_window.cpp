@@ -25,10 +25,10 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "stdvalues/std_values.h"
 #include "ui/entry_table.h"
-#include "ui/file_messages.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
@@ -435,7 +435,7 @@ void MainWindow::OnImport() {
   if (!result.ok()) {
     qCInfo(lcWindow) << "import of" << *chosen
                      << "refused:" << QString::fromStdString(result.error.detail);
-    Warn(std::string(kImportRefused), ImportRefusalReason(result.error));
+    Warn(std::string(paramfile::kImportRefused), paramfile::ImportRefusalReason(result.error));
     return;
   }
   Show(result.updates);
@@ -447,7 +447,7 @@ void MainWindow::OnSave() {
   const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
   if (error.kind != paramfile::ErrorKind::None) {
     qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
-    Warn(std::string(kSaveFailed), SaveFailureReason(error));
+    Warn(std::string(paramfile::kSaveFailed), paramfile::SaveFailureReason(error));
   }
 }
 

@@ -1,18 +1,15 @@
-#include "ui/file_messages.h"
+#include "paramfile/messages.h"
 
-namespace ui {
+namespace paramfile {
 namespace {
 
-using paramfile::Cause;
-using paramfile::ErrorKind;
-
-QString SystemWords(const paramfile::Error& error) {
+QString SystemWords(const Error& error) {
   return error.detail.empty() ? QStringLiteral("未知错误") : QString::fromStdString(error.detail);
 }
 
 }  // namespace
 
-QString SaveFailureReason(const paramfile::Error& error) {
+QString SaveFailureReason(const Error& error) {
   if (error.kind == ErrorKind::OutOfRange) {
     return QStringLiteral("第%1行的数值无法写成文本").arg(error.line);
   }
@@ -31,9 +28,9 @@ QString SaveFailureReason(const paramfile::Error& error) {
   return SystemWords(error);
 }
 
-QString ImportRefusalReason(const paramfile::Error& error) {
+QString ImportRefusalReason(const Error& error) {
   const auto lines = [&error] {
-    return QStringLiteral("应为%1行，实有%2行").arg(paramfile::kLineCount).arg(error.lineCount);
+    return QStringLiteral("应为%1行，实有%2行").arg(kLineCount).arg(error.lineCount);
   };
   switch (error.kind) {
     case ErrorKind::None:
@@ -61,4 +58,4 @@ QString ImportRefusalReason(const paramfile::Error& error) {
   return SystemWords(error);
 }
 
-}  // namespace ui
+}  // namespace paramfile
