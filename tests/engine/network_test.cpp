@@ -42,7 +42,11 @@ TEST(Calculate, WorkedExample) {
   const Outcome o = Calculate(s);
   EXPECT_FALSE(o.refusal.has_value());
   DisplayUpdates expected = kDividerUpdates;
-  expected.insert(expected.end(), {{"RG1Val", "2.4"}, {"RG2Val", "5.4"}, {"ROVC2Val", "225.0"}});
+  // clang-format off
+  expected.insert(expected.end(), {{"RG1Val",   "2.4"},
+                                   {"RG2Val",   "5.4"},
+                                   {"ROVC2Val", "225.0"}});
+  // clang-format on
   EXPECT_EQ(o.updates, expected);
   EXPECT_EQ(Bits(s.pItrck), Bits(0.01f)) << "the single nearest to 0.01";
 }
@@ -104,42 +108,25 @@ TEST_P(CalculateRefusals, RefuseAtTheFirstFailingTest) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Order, CalculateRefusals,
-    testing::Values(RefusalCase{"BatteryVoltageZero",
-                                [](DesignState& s) { SetBatteryVoltage(s, 0); },
-                                "注意：你输入的充电参数为0", false},
-                    RefusalCase{"OnlyIoctZero", [](DesignState& s) { s.pIoct = 0; },
-                                "注意：你输入的充电参数为0", false},
-                    RefusalCase{"NegativeZeroCountsAsZero", [](DesignState& s) { s.pVf = -0.0f; },
-                                "注意：你输入的充电参数为0", false},
-                    RefusalCase{"AllZeroBeforeRP",
-                                [](DesignState& s) {
-                                  SetBatteryVoltage(s, 0);
-                                  SetBatteryCapacity(s, 0);
-                                  s.pRP = 0;
-                                },
-                                "注意：你输入的充电参数为0", false},
-                    RefusalCase{"RPZero", [](DesignState& s) { s.pRP = 0; },
-                                "注意：你输入的电阻参数RS3//RS4为0", false},
-                    RefusalCase{"RPNegativeZero", [](DesignState& s) { s.pRP = -0.0f; },
-                                "注意：你输入的电阻参数RS3//RS4为0", false},
-                    RefusalCase{"RSETZero", [](DesignState& s) { s.pRSET = 0; },
-                                "注意：你输入的电阻参数RSET为0", true},
-                    RefusalCase{"RSETBeforeRS",
-                                [](DesignState& s) {
-                                  s.pRSET = 0;
-                                  s.pRS = 0;
-                                },
-                                "注意：你输入的电阻参数RSET为0", true},
-                    RefusalCase{"RSZero", [](DesignState& s) { s.pRS = 0; },
-                                "注意：你输入的电阻参数RS为0", true},
-                    RefusalCase{"ROVC1Zero", [](DesignState& s) { s.pROVC1 = 0; },
-                                "注意：你输入的电阻参数ROVC1为0", true},
-                    // Itrck = 0.115 / RSET does not fit in single: refused after the divider.
-                    RefusalCase{"ItrckOutOfRange", [](DesignState& s) { s.pRSET = 1e-40f; },
-                                "注意：计算结果超出范围", true}),
+    testing::Values(
+        RefusalCase{"BatteryVoltageZero",       [](DesignState& s) { SetBatteryVoltage(s, 0); }, "注意：你输入的充电参数为0",         false},
+        RefusalCase{"OnlyIoctZero",             [](DesignState& s) { s.pIoct = 0; },             "注意：你输入的充电参数为0",         false},
+        RefusalCase{"NegativeZeroCountsAsZero", [](DesignState& s) { s.pVf = -0.0f; },           "注意：你输入的充电参数为0",         false},
+        RefusalCase{"AllZeroBeforeRP",          [](DesignState& s) { SetBatteryVoltage(s, 0); SetBatteryCapacity(s, 0); s.pRP = 0; },
+                                                                                                 "注意：你输入的充电参数为0",         false},
+        RefusalCase{"RPZero",                   [](DesignState& s) { s.pRP = 0; },               "注意：你输入的电阻参数RS3//RS4为0", false},
+        RefusalCase{"RPNegativeZero",           [](DesignState& s) { s.pRP = -0.0f; },           "注意：你输入的电阻参数RS3//RS4为0", false},
+        RefusalCase{"RSETZero",                 [](DesignState& s) { s.pRSET = 0; },             "注意：你输入的电阻参数RSET为0",     true},
+        RefusalCase{"RSETBeforeRS",             [](DesignState& s) { s.pRSET = 0; s.pRS = 0; },  "注意：你输入的电阻参数RSET为0",     true},
+        RefusalCase{"RSZero",                   [](DesignState& s) { s.pRS = 0; },               "注意：你输入的电阻参数RS为0",       true},
+        RefusalCase{"ROVC1Zero",                [](DesignState& s) { s.pROVC1 = 0; },            "注意：你输入的电阻参数ROVC1为0",    true},
+        // Itrck = 0.115 / RSET does not fit in single: refused after the divider.
+        RefusalCase{"ItrckOutOfRange",          [](DesignState& s) { s.pRSET = 1e-40f; },        "注意：计算结果超出范围",            true}),
     [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(Calculate, RefusesWhenRS3EqualsTheParallelValue) {
   // Vf equal to Voc makes RS3 equal RP, where RS4 has no value.
@@ -197,33 +184,22 @@ TEST_P(CalculateSigns, NegativeResultsPassAndShowTheirSign) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Order, CalculateSigns,
-    testing::Values(SignCase{"VchAboveVoc", [](DesignState& s) { s.pVch = 16; },
-                             [](const DesignState& s) {
-                               EXPECT_LT(s.pRS2, 0);
-                               EXPECT_GT(s.pRS1, s.pRH);
-                             }},
-                    SignCase{"VfAboveVoc", [](DesignState& s) { s.pVf = 16; },
-                             [](const DesignState& s) {
-                               EXPECT_LT(s.pRS3, s.pRP);
-                               EXPECT_LT(s.pRS4, 0);
-                             }},
-                    SignCase{"VfBelowReference", [](DesignState& s) { s.pVf = 2; },
-                             [](const DesignState& s) { EXPECT_LT(s.pRS3, 0); }},
-                    SignCase{"VocBelowReference",
-                             [](DesignState& s) {
-                               s.pVoc = 2;
-                               s.pVch = 1.5f;
-                             },
-                             [](const DesignState& s) {
-                               // RH = Voc x RP / 2.3 - RP < 0, so RS1 = RH - RS2 and
-                               // RS3, both scaled from RH, come out negative too.
-                               EXPECT_LT(s.pRH, 0);
-                               EXPECT_LT(s.pRS1, 0);
-                               EXPECT_LT(s.pRS3, 0);
-                             }}),
+    testing::Values(
+        SignCase{"VchAboveVoc",       [](DesignState& s) { s.pVch = 16; }, [](const DesignState& s) { EXPECT_LT(s.pRS2, 0); EXPECT_GT(s.pRS1, s.pRH); }},
+        SignCase{"VfAboveVoc",        [](DesignState& s) { s.pVf = 16; },  [](const DesignState& s) { EXPECT_LT(s.pRS3, s.pRP); EXPECT_LT(s.pRS4, 0); }},
+        SignCase{"VfBelowReference",  [](DesignState& s) { s.pVf = 2; },   [](const DesignState& s) { EXPECT_LT(s.pRS3, 0); }},
+        SignCase{"VocBelowReference", [](DesignState& s) { s.pVoc = 2; s.pVch = 1.5f; }, [](const DesignState& s) {
+                   // RH = Voc x RP / 2.3 - RP < 0, so RS1 = RH - RS2 and
+                   // RS3, both scaled from RH, come out negative too.
+                   EXPECT_LT(s.pRH, 0);
+                   EXPECT_LT(s.pRS1, 0);
+                   EXPECT_LT(s.pRS3, 0);
+                 }}),
     [](const testing::TestParamInfo<SignCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(Calculate, NegativeSenseResistor) {
   DesignState s = WorkedExample();
@@ -254,12 +230,23 @@ TEST(Reverse, WorkedExample) {
   DesignState s = Picked(51, 4.7f, 11, 120, 2, 5.1f, 220);
   const Outcome o = Reverse(s);
   EXPECT_FALSE(o.refusal.has_value());
+  // clang-format off
   const DisplayUpdates expected{
-      {"RHFinalVal", "55.7"},   {"RPFinalVal", "10.1"},  {"VchFinalVal", "10.2"},
-      {"VocFinalVal", "15.0"},  {"VfFinalVal", "13.9"},  {"ItcFinalVal", "40.0"},
-      {"IbulkFinalVal", "2.1"}, {"IoctFinalVal", "0.2"}, {"VchFinalPer", "85"},
-      {"VfFinalPer", "116"},    {"VocFinalPer", "125"},  {"IoctFinalPer", "2"},
-      {"ItcFinalPer", "0.3"},   {"IbulkFinalPer", "18"}};
+      {"RHFinalVal",    "55.7"},
+      {"RPFinalVal",    "10.1"},
+      {"VchFinalVal",   "10.2"},
+      {"VocFinalVal",   "15.0"},
+      {"VfFinalVal",    "13.9"},
+      {"ItcFinalVal",   "40.0"},
+      {"IbulkFinalVal", "2.1"},
+      {"IoctFinalVal",  "0.2"},
+      {"VchFinalPer",   "85"},
+      {"VfFinalPer",    "116"},
+      {"VocFinalPer",   "125"},
+      {"IoctFinalPer",  "2"},
+      {"ItcFinalPer",   "0.3"},
+      {"IbulkFinalPer", "18"}};
+  // clang-format on
   EXPECT_EQ(o.updates, expected);
 }
 
@@ -298,45 +285,23 @@ TEST_P(ReverseRefusals, ChangeNothing) {
   EXPECT_EQ(s, before);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Order, ReverseRefusals,
-    testing::Values(ReverseRefusalCase{"RS2AndRG1Empty",
-                                       [](DesignState& s) {
-                                         s.pFRS2 = 0;
-                                         s.pFRG1 = 0;
-                                       },
-                                       "注意：你调整的RSn电阻值为0"},
-                    ReverseRefusalCase{"RS4NegativeZero", [](DesignState& s) { s.pFRS4 = -0.0f; },
-                                       "注意：你调整的RSn电阻值为0"},
-                    ReverseRefusalCase{"RG1Empty", [](DesignState& s) { s.pFRG1 = 0; },
-                                       "注意：你调整的RGn电阻值为0"},
-                    ReverseRefusalCase{"RG2BeforeROVC2",
-                                       [](DesignState& s) {
-                                         s.pFRG2 = 0;
-                                         s.pFROVC2 = 0;
-                                       },
-                                       "注意：你调整的RGn电阻值为0"},
-                    ReverseRefusalCase{"ROVC2Empty", [](DesignState& s) { s.pFROVC2 = 0; },
-                                       "注意：你调整的电阻值ROVC2为0"},
-                    // RS4 = -RS3: the parallel value has a zero denominator.
-                    ReverseRefusalCase{"ParallelDenominatorZero",
-                                       [](DesignState& s) { s.pFRS4 = -s.pFRS3; },
-                                       "注意：你调整的电阻值无法计算"},
-                    // RS3 = RS4 = 20 gives RP 10; RS2 = -10 makes RS2 + RP zero.
-                    ReverseRefusalCase{"VchDenominatorZero",
-                                       [](DesignState& s) {
-                                         s.pFRS3 = 20;
-                                         s.pFRS4 = 20;
-                                         s.pFRS2 = -10;
-                                       },
-                                       "注意：你调整的电阻值无法计算"},
-                    // Late in the run: nothing before it may be stored either.
-                    ReverseRefusalCase{"CurrentOutOfRange",
-                                       [](DesignState& s) { s.pFRG2 = 1e-45f; },
-                                       "注意：你调整的电阻值无法计算"}),
-    [](const testing::TestParamInfo<ReverseRefusalCase>& row) {
-      return std::string(row.param.name);
-    });
+    testing::Values(
+        ReverseRefusalCase{"RS2AndRG1Empty",          [](DesignState& s) { s.pFRS2 = 0; s.pFRG1 = 0; },                  "注意：你调整的RSn电阻值为0"},
+        ReverseRefusalCase{"RS4NegativeZero",         [](DesignState& s) { s.pFRS4 = -0.0f; },                           "注意：你调整的RSn电阻值为0"},
+        ReverseRefusalCase{"RG1Empty",                [](DesignState& s) { s.pFRG1 = 0; },                               "注意：你调整的RGn电阻值为0"},
+        ReverseRefusalCase{"RG2BeforeROVC2",          [](DesignState& s) { s.pFRG2 = 0; s.pFROVC2 = 0; },                "注意：你调整的RGn电阻值为0"},
+        ReverseRefusalCase{"ROVC2Empty",              [](DesignState& s) { s.pFROVC2 = 0; },                             "注意：你调整的电阻值ROVC2为0"},
+        // RS4 = -RS3: the parallel value has a zero denominator.
+        ReverseRefusalCase{"ParallelDenominatorZero", [](DesignState& s) { s.pFRS4 = -s.pFRS3; },                        "注意：你调整的电阻值无法计算"},
+        // RS3 = RS4 = 20 gives RP 10; RS2 = -10 makes RS2 + RP zero.
+        ReverseRefusalCase{"VchDenominatorZero",      [](DesignState& s) { s.pFRS3 = 20; s.pFRS4 = 20; s.pFRS2 = -10; }, "注意：你调整的电阻值无法计算"},
+        // Late in the run: nothing before it may be stored either.
+        ReverseRefusalCase{"CurrentOutOfRange",       [](DesignState& s) { s.pFRG2 = 1e-45f; },                          "注意：你调整的电阻值无法计算"}),
+    [](const testing::TestParamInfo<ReverseRefusalCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(Reverse, ANewPickChangesWhatDependsOnIt) {
   DesignState s = Picked(51, 4.7f, 11, 120, 2, 5.1f, 220);

@@ -38,29 +38,43 @@ TEST_P(LenientReading, ReadsTheLeadingNumber) {
   EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << "sign of " << got;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, LenientReading,
     testing::Values(
-        LenientCase{"DigitsThenLetters", "12abc", 12}, LenientCase{"Empty", "", 0},
-        LenientCase{"Letter", "abc", 0}, LenientCase{"PromptWithDigitBehind", "输入5", 0},
-        LenientCase{"LeadingSpacesAndTabs", " \t 85", 85}, LenientCase{"LeadingZeros", "085", 85},
-        LenientCase{"Minus", "-5", -5}, LenientCase{"Plus", "+7", 7},
-        LenientCase{"FractionWithoutLeadingZero", ".5", 0.5},
-        LenientCase{"TrailingPoint", "85.", 85}, LenientCase{"KiloSuffix", "4.7k", 4.7},
-        LenientCase{"Exponent", "1e3", 1000}, LenientCase{"NegativeExponent", "1E-2", 0.01},
-        LenientCase{"ExponentWithPlus", "2e+2", 200}, LenientCase{"LetterEWithoutDigits", "1e", 1},
-        LenientCase{"ExponentSignWithoutDigits", "1e+x", 1}, LenientCase{"LoneMinus", "-", 0},
-        LenientCase{"LonePoint", ".", 0}, LenientCase{"MinusPointLetter", "-.x", 0},
-        LenientCase{"CommaIsNoDecimalPoint", "1,5", 1}, LenientCase{"HexIsNotANumber", "0x10", 0},
-        LenientCase{"InfIsNotANumber", "inf", 0}, LenientCase{"NanIsNotANumber", "nan", 0},
-        LenientCase{"FullwidthDigits", "１２", 0}, LenientCase{"BlankBeforeSign", " -.25e1", -2.5},
-        LenientCase{"SpaceAfterSign", "- 5", 0},
-        LenientCase{"OverflowReadsAsInfinity", "1e999", kInf},
-        LenientCase{"NegativeOverflow", "-1e999", -kInf},
-        LenientCase{"LongMantissaOverflow", "1234567890e300", kInf},
-        LenientCase{"UnderflowReadsAsZero", "1e-999", 0},
-        LenientCase{"NegativeUnderflowKeepsSign", "-1e-999", -0.0}),
+        LenientCase{"DigitsThenLetters",          "12abc",          12},
+        LenientCase{"Empty",                      "",               0},
+        LenientCase{"Letter",                     "abc",            0},
+        LenientCase{"PromptWithDigitBehind",      "输入5",          0},
+        LenientCase{"LeadingSpacesAndTabs",       " \t 85",         85},
+        LenientCase{"LeadingZeros",               "085",            85},
+        LenientCase{"Minus",                      "-5",             -5},
+        LenientCase{"Plus",                       "+7",             7},
+        LenientCase{"FractionWithoutLeadingZero", ".5",             0.5},
+        LenientCase{"TrailingPoint",              "85.",            85},
+        LenientCase{"KiloSuffix",                 "4.7k",           4.7},
+        LenientCase{"Exponent",                   "1e3",            1000},
+        LenientCase{"NegativeExponent",           "1E-2",           0.01},
+        LenientCase{"ExponentWithPlus",           "2e+2",           200},
+        LenientCase{"LetterEWithoutDigits",       "1e",             1},
+        LenientCase{"ExponentSignWithoutDigits",  "1e+x",           1},
+        LenientCase{"LoneMinus",                  "-",              0},
+        LenientCase{"LonePoint",                  ".",              0},
+        LenientCase{"MinusPointLetter",           "-.x",            0},
+        LenientCase{"CommaIsNoDecimalPoint",      "1,5",            1},
+        LenientCase{"HexIsNotANumber",            "0x10",           0},
+        LenientCase{"InfIsNotANumber",            "inf",            0},
+        LenientCase{"NanIsNotANumber",            "nan",            0},
+        LenientCase{"FullwidthDigits",            "１２",           0},
+        LenientCase{"BlankBeforeSign",            " -.25e1",        -2.5},
+        LenientCase{"SpaceAfterSign",             "- 5",            0},
+        LenientCase{"OverflowReadsAsInfinity",    "1e999",          kInf},
+        LenientCase{"NegativeOverflow",           "-1e999",         -kInf},
+        LenientCase{"LongMantissaOverflow",       "1234567890e300", kInf},
+        LenientCase{"UnderflowReadsAsZero",       "1e-999",         0},
+        LenientCase{"NegativeUnderflowKeepsSign", "-1e-999",        -0.0}),
     [](const testing::TestParamInfo<LenientCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct StrictCase {
   const char* name;
@@ -79,23 +93,33 @@ TEST_P(StrictReading, AcceptsOnlyAWholeNumber) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, StrictReading,
     testing::Values(
-        StrictCase{"Whole", "12", 12}, StrictCase{"BlanksAround", " \t12 \t", 12},
-        StrictCase{"NegativeFraction", "-3.25", -3.25},
-        StrictCase{"FractionWithoutLeadingZero", ".5", 0.5},
-        StrictCase{"NegativeFractionWithoutZero", "-.5", -0.5},
-        StrictCase{"TrailingPoint", "5.", 5}, StrictCase{"LongDigits", "0.100000001", 0.100000001},
-        StrictCase{"Empty", "", std::nullopt}, StrictCase{"Blanks", "  ", std::nullopt},
-        StrictCase{"Plus", "+5", std::nullopt}, StrictCase{"Exponent", "1e3", std::nullopt},
-        StrictCase{"TrailingLetters", "12abc", std::nullopt},
-        StrictCase{"TwoPoints", "1.2.3", std::nullopt}, StrictCase{"LoneMinus", "-", std::nullopt},
-        StrictCase{"LonePoint", ".", std::nullopt}, StrictCase{"SpaceInside", "- 5", std::nullopt},
-        StrictCase{"Comma", "1,5", std::nullopt}, StrictCase{"Hex", "0x10", std::nullopt},
-        StrictCase{"Inf", "inf", std::nullopt}, StrictCase{"Nan", "nan", std::nullopt},
-        StrictCase{"CarriageReturn", "12\r", std::nullopt}),
+        StrictCase{"Whole",                       "12",          12},
+        StrictCase{"BlanksAround",                " \t12 \t",    12},
+        StrictCase{"NegativeFraction",            "-3.25",       -3.25},
+        StrictCase{"FractionWithoutLeadingZero",  ".5",          0.5},
+        StrictCase{"NegativeFractionWithoutZero", "-.5",         -0.5},
+        StrictCase{"TrailingPoint",               "5.",          5},
+        StrictCase{"LongDigits",                  "0.100000001", 0.100000001},
+        StrictCase{"Empty",                       "",            std::nullopt},
+        StrictCase{"Blanks",                      "  ",          std::nullopt},
+        StrictCase{"Plus",                        "+5",          std::nullopt},
+        StrictCase{"Exponent",                    "1e3",         std::nullopt},
+        StrictCase{"TrailingLetters",             "12abc",       std::nullopt},
+        StrictCase{"TwoPoints",                   "1.2.3",       std::nullopt},
+        StrictCase{"LoneMinus",                   "-",           std::nullopt},
+        StrictCase{"LonePoint",                   ".",           std::nullopt},
+        StrictCase{"SpaceInside",                 "- 5",         std::nullopt},
+        StrictCase{"Comma",                       "1,5",         std::nullopt},
+        StrictCase{"Hex",                         "0x10",        std::nullopt},
+        StrictCase{"Inf",                         "inf",         std::nullopt},
+        StrictCase{"Nan",                         "nan",         std::nullopt},
+        StrictCase{"CarriageReturn",              "12\r",        std::nullopt}),
     [](const testing::TestParamInfo<StrictCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(StrictReading, HugeDigitStringsReadAsInfinity) {
   // The text is a number; that it does not fit is for the caller to refuse.
@@ -198,43 +222,43 @@ TEST_P(Patterns, RenderTheExactBinaryValue) {
   EXPECT_EQ(FormatPattern(c.value, c.pattern), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rendering, Patterns,
     testing::Values(
-        PatternCase{"OneDecimal", 10.2f, Pattern::OneDecimal, "10.2"},
-        PatternCase{"OneDecimalRoundsDown", 14.04f, Pattern::OneDecimal, "14.0"},
-        PatternCase{"OneDecimalOf88_92", 88.92f, Pattern::OneDecimal, "88.9"},
-        PatternCase{"WholeAddsNoPoint", 48.0f, Pattern::Whole, "48"},
-        PatternCase{"TwoDecimals", 0.24f, Pattern::TwoDecimals, "0.24"},
-        PatternCase{"TwoDecimalsPadded", 2.4f, Pattern::TwoDecimals, "2.40"},
-        PatternCase{"WholeOf85_7", 85.7f, Pattern::Whole, "86"},
-        PatternCase{"OneDecimalOf0_47", 0.47f, Pattern::OneDecimal, "0.5"},
-        PatternCase{"ZeroOneDecimal", 0.0f, Pattern::OneDecimal, "0.0"},
-        PatternCase{"ZeroTwoDecimals", 0.0f, Pattern::TwoDecimals, "0.00"},
-        PatternCase{"Negative", -0.6f, Pattern::OneDecimal, "-0.6"},
-        PatternCase{"NegativeWhole", -5.0f, Pattern::Whole, "-5"},
+        PatternCase{"OneDecimal",               10.2f,     Pattern::OneDecimal,  "10.2"},
+        PatternCase{"OneDecimalRoundsDown",     14.04f,    Pattern::OneDecimal,  "14.0"},
+        PatternCase{"OneDecimalOf88_92",        88.92f,    Pattern::OneDecimal,  "88.9"},
+        PatternCase{"WholeAddsNoPoint",         48.0f,     Pattern::Whole,       "48"},
+        PatternCase{"TwoDecimals",              0.24f,     Pattern::TwoDecimals, "0.24"},
+        PatternCase{"TwoDecimalsPadded",        2.4f,      Pattern::TwoDecimals, "2.40"},
+        PatternCase{"WholeOf85_7",              85.7f,     Pattern::Whole,       "86"},
+        PatternCase{"OneDecimalOf0_47",         0.47f,     Pattern::OneDecimal,  "0.5"},
+        PatternCase{"ZeroOneDecimal",           0.0f,      Pattern::OneDecimal,  "0.0"},
+        PatternCase{"ZeroTwoDecimals",          0.0f,      Pattern::TwoDecimals, "0.00"},
+        PatternCase{"Negative",                 -0.6f,     Pattern::OneDecimal,  "-0.6"},
+        PatternCase{"NegativeWhole",            -5.0f,     Pattern::Whole,       "-5"},
         // Exact halves go away from zero.
-        PatternCase{"TieWhole", 2.5f, Pattern::Whole, "3"},
-        PatternCase{"TieWholeNegative", -2.5f, Pattern::Whole, "-3"},
-        PatternCase{"TieEvenWholeStillUp", 0.5f, Pattern::Whole, "1"},
-        PatternCase{"TieOneDecimal", 0.25f, Pattern::OneDecimal, "0.3"},
-        PatternCase{"TieTwoDecimals", 0.125f, Pattern::TwoDecimals, "0.13"},
+        PatternCase{"TieWhole",                 2.5f,      Pattern::Whole,       "3"},
+        PatternCase{"TieWholeNegative",         -2.5f,     Pattern::Whole,       "-3"},
+        PatternCase{"TieEvenWholeStillUp",      0.5f,      Pattern::Whole,       "1"},
+        PatternCase{"TieOneDecimal",            0.25f,     Pattern::OneDecimal,  "0.3"},
+        PatternCase{"TieTwoDecimals",           0.125f,    Pattern::TwoDecimals, "0.13"},
         // Not a tie in binary: 0.35f is 0.3499999940..., 0.05f is 0.0500000007...
-        PatternCase{"BelowHalfInBinary", 0.35f, Pattern::OneDecimal, "0.3"},
-        PatternCase{"AboveHalfInBinary", 0.05f, Pattern::OneDecimal, "0.1"},
+        PatternCase{"BelowHalfInBinary",        0.35f,     Pattern::OneDecimal,  "0.3"},
+        PatternCase{"AboveHalfInBinary",        0.05f,     Pattern::OneDecimal,  "0.1"},
         // A value that rounds to zero shows no minus sign.
-        PatternCase{"NegativeRoundsToZero", -0.04f, Pattern::OneDecimal, "0.0"},
-        PatternCase{"NegativeZero", -0.0f, Pattern::Whole, "0"},
-        PatternCase{"NegativeTinyTwoDecimals", -0.004f, Pattern::TwoDecimals, "0.00"},
-        PatternCase{"Large", 1e10f, Pattern::Whole, "10000000000"},
-        PatternCase{"LargestFloat", kFloatMax, Pattern::Whole,
-                    "340282346638528859811704183484516925440"},
-        PatternCase{"LargeWithDecimals", 1e19f, Pattern::TwoDecimals, "9999999980506447872.00"},
-        PatternCase{"LargeNegativeWithDecimal", -1e19f, Pattern::OneDecimal,
-                    "-9999999980506447872.0"},
-        PatternCase{"JustBelowTheLargePath", 9e16f, Pattern::TwoDecimals, "90000000305594368.00"},
-        PatternCase{"SmallestFloat", 1e-45f, Pattern::TwoDecimals, "0.00"}),
+        PatternCase{"NegativeRoundsToZero",     -0.04f,    Pattern::OneDecimal,  "0.0"},
+        PatternCase{"NegativeZero",             -0.0f,     Pattern::Whole,       "0"},
+        PatternCase{"NegativeTinyTwoDecimals",  -0.004f,   Pattern::TwoDecimals, "0.00"},
+        PatternCase{"Large",                    1e10f,     Pattern::Whole,       "10000000000"},
+        PatternCase{"LargestFloat",             kFloatMax, Pattern::Whole,       "340282346638528859811704183484516925440"},
+        PatternCase{"LargeWithDecimals",        1e19f,     Pattern::TwoDecimals, "9999999980506447872.00"},
+        PatternCase{"LargeNegativeWithDecimal", -1e19f,    Pattern::OneDecimal,  "-9999999980506447872.0"},
+        PatternCase{"JustBelowTheLargePath",    9e16f,     Pattern::TwoDecimals, "90000000305594368.00"},
+        PatternCase{"SmallestFloat",            1e-45f,    Pattern::TwoDecimals, "0.00"}),
     [](const testing::TestParamInfo<PatternCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct GeneralCase {
   const char* name;
@@ -252,34 +276,39 @@ TEST_P(GeneralForm, WritesTheDigitsItNeeds) {
   EXPECT_EQ(got, c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rendering, GeneralForm,
-    testing::Values(GeneralCase{"Whole", 10, true, "10"}, GeneralCase{"Tenth", 0.1, true, "0.1"},
-                    GeneralCase{"ElevenAndAHalf", 11.5, true, "11.5"},
-                    GeneralCase{"FourPointSeven", 4.7, true, "4.7"},
-                    GeneralCase{"Negative", -0.5, true, "-0.5"}, GeneralCase{"Zero", 0, true, "0"},
-                    GeneralCase{"NegativeZero", -0.0, true, "0"},
-                    GeneralCase{"SevenDigits", 123456.7, true, "123456.7"},
-                    // 1234567.5 and 1234568.5 are exact in single: ties go away from zero.
-                    GeneralCase{"TieAtSeventhDigit", 1234567.5, true, "1234568"},
-                    GeneralCase{"TieAtSeventhDigitOdd", 1234568.5, true, "1234569"},
-                    GeneralCase{"CarryAddsADigit", 9999999.5, true, "10000000"},
-                    GeneralCase{"DoubleCarriesIntoOne", 0.9999999999999999, false, "1"},
-                    GeneralCase{"WholeSingleKeepsAllDigits", 123456789, true, "123456792"},
-                    GeneralCase{"WholeBelow1e15", 1e15, true, "999999986991104"},
-                    GeneralCase{"WholeAbove1e15", 1e16, true, "1e16"},
-                    GeneralCase{"Large", 1e20, true, "1e20"},
-                    GeneralCase{"LargeWithDigits", 2.5e20, true, "2.5e20"},
-                    GeneralCase{"SmallestPlainJudgedOnRoundedValue", 0.0001, true, "0.0001"},
-                    GeneralCase{"JustBelowPlainRange", 0.00009999, true, "9.999e-5"},
-                    GeneralCase{"BelowPlainRange", 1e-5, true, "1e-5"},
-                    GeneralCase{"SmallWithDigits", 2.5e-5, true, "2.5e-5"},
-                    GeneralCase{"SmallNegative", -2.5e-5, true, "-2.5e-5"},
-                    GeneralCase{"DoubleTenth", 0.1, false, "0.1"},
-                    GeneralCase{"DoubleKeepsFifteenDigits", 1234567.5, false, "1234567.5"},
-                    GeneralCase{"DoubleRoundsAtFifteen", 0.30000000000000004, false, "0.3"},
-                    GeneralCase{"DoubleWhole", 681, false, "681"}),
+    testing::Values(
+        GeneralCase{"Whole",                             10,                  true,  "10"},
+        GeneralCase{"Tenth",                             0.1,                 true,  "0.1"},
+        GeneralCase{"ElevenAndAHalf",                    11.5,                true,  "11.5"},
+        GeneralCase{"FourPointSeven",                    4.7,                 true,  "4.7"},
+        GeneralCase{"Negative",                          -0.5,                true,  "-0.5"},
+        GeneralCase{"Zero",                              0,                   true,  "0"},
+        GeneralCase{"NegativeZero",                      -0.0,                true,  "0"},
+        GeneralCase{"SevenDigits",                       123456.7,            true,  "123456.7"},
+        // 1234567.5 and 1234568.5 are exact in single: ties go away from zero.
+        GeneralCase{"TieAtSeventhDigit",                 1234567.5,           true,  "1234568"},
+        GeneralCase{"TieAtSeventhDigitOdd",              1234568.5,           true,  "1234569"},
+        GeneralCase{"CarryAddsADigit",                   9999999.5,           true,  "10000000"},
+        GeneralCase{"DoubleCarriesIntoOne",              0.9999999999999999,  false, "1"},
+        GeneralCase{"WholeSingleKeepsAllDigits",         123456789,           true,  "123456792"},
+        GeneralCase{"WholeBelow1e15",                    1e15,                true,  "999999986991104"},
+        GeneralCase{"WholeAbove1e15",                    1e16,                true,  "1e16"},
+        GeneralCase{"Large",                             1e20,                true,  "1e20"},
+        GeneralCase{"LargeWithDigits",                   2.5e20,              true,  "2.5e20"},
+        GeneralCase{"SmallestPlainJudgedOnRoundedValue", 0.0001,              true,  "0.0001"},
+        GeneralCase{"JustBelowPlainRange",               0.00009999,          true,  "9.999e-5"},
+        GeneralCase{"BelowPlainRange",                   1e-5,                true,  "1e-5"},
+        GeneralCase{"SmallWithDigits",                   2.5e-5,              true,  "2.5e-5"},
+        GeneralCase{"SmallNegative",                     -2.5e-5,             true,  "-2.5e-5"},
+        GeneralCase{"DoubleTenth",                       0.1,                 false, "0.1"},
+        GeneralCase{"DoubleKeepsFifteenDigits",          1234567.5,           false, "1234567.5"},
+        GeneralCase{"DoubleRoundsAtFifteen",             0.30000000000000004, false, "0.3"},
+        GeneralCase{"DoubleWhole",                       681,                 false, "681"}),
     [](const testing::TestParamInfo<GeneralCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(GeneralForm, ReadsBackThroughLenientReading) {
   // The lists read the general form back leniently, so every form written

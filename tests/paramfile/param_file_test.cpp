@@ -157,28 +157,22 @@ std::string PaddedTo(std::size_t size) {
                  "85" + std::string(size - kTypicalText.size(), ' ') + "\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportRefuses,
     testing::Values(
-        ImportRefusal{"EmptyFile", "", ErrorKind::BadLine, 1},
-        ImportRefusal{"MissingLastLine", Replace(kTypicalText, "30\r\n", ""), ErrorKind::BadLine,
-                      12},
-        ImportRefusal{"EmptyThirteenthLine", kTypicalText + "\r\n", ErrorKind::TooManyLines, 13},
-        ImportRefusal{"BlankLine", Replace(kTypicalText, "2\r\n20", "  \r\n20"), ErrorKind::BadLine,
-                      5},
-        ImportRefusal{"NotANumber", Replace(kTypicalText, "117", "1l7"), ErrorKind::BadLine, 3},
-        ImportRefusal{"CapacityFortyThousand",
-                      Replace(kTypicalText, "12\r\n12\r\n", "12\r\n40000\r\n"),
-                      ErrorKind::OutOfRange, 8},
-        ImportRefusal{"ResistorTooLarge", Replace(kTypicalText, "30\r\n", std::string(40, '9')),
-                      ErrorKind::OutOfRange, 12},
-        ImportRefusal{
-            "SetpointTooLarge",
-            Replace(Replace(kTypicalText, "125", "300000000000000000000000000000000000000"),
-                    "12\r\n12\r\n", "200\r\n12\r\n"),
-            ErrorKind::SetpointOverflow, 0},
-        ImportRefusal{"OneByteOverTheCap", PaddedTo(64 * 1024 + 1), ErrorKind::TooLarge, 0}),
+        ImportRefusal{"EmptyFile",             "",                                                       ErrorKind::BadLine,          1},
+        ImportRefusal{"MissingLastLine",       Replace(kTypicalText, "30\r\n", ""),                      ErrorKind::BadLine,          12},
+        ImportRefusal{"EmptyThirteenthLine",   kTypicalText + "\r\n",                                    ErrorKind::TooManyLines,     13},
+        ImportRefusal{"BlankLine",             Replace(kTypicalText, "2\r\n20", "  \r\n20"),             ErrorKind::BadLine,          5},
+        ImportRefusal{"NotANumber",            Replace(kTypicalText, "117", "1l7"),                      ErrorKind::BadLine,          3},
+        ImportRefusal{"CapacityFortyThousand", Replace(kTypicalText, "12\r\n12\r\n", "12\r\n40000\r\n"), ErrorKind::OutOfRange,       8},
+        ImportRefusal{"ResistorTooLarge",      Replace(kTypicalText, "30\r\n", std::string(40, '9')),    ErrorKind::OutOfRange,       12},
+        ImportRefusal{"SetpointTooLarge",      Replace(Replace(kTypicalText, "125", "300000000000000000000000000000000000000"),
+                                                       "12\r\n12\r\n", "200\r\n12\r\n"),                 ErrorKind::SetpointOverflow, 0},
+        ImportRefusal{"OneByteOverTheCap",     PaddedTo(64 * 1024 + 1),                                  ErrorKind::TooLarge,         0}),
     [](const testing::TestParamInfo<ImportRefusal>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(ImportFileTest, AcceptsAFileOfExactlyTheCap) {
   const fs::path path = Path("padded.txt");

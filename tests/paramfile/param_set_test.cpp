@@ -144,34 +144,37 @@ TEST_P(SingleLines, WriteTheFewestDigitsAndReadBackBitForBit) {
   ExpectSameBits(*back.set, set);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, SingleLines,
-    testing::Values(SingleCase{"Zero", 0.0f, "0"}, SingleCase{"NegativeZero", -0.0f, "-0"},
-                    SingleCase{"VchDefault", 85.0f, "85"}, SingleCase{"ItcDefault", 0.4f, "0.4"},
-                    SingleCase{"Half", 0.5f, "0.5"}, SingleCase{"VfDefault", 117.0f, "117"},
-                    SingleCase{"RsItem", 0.1f, "0.1"}, SingleCase{"RsetItem", 11.5f, "11.5"},
-                    SingleCase{"MoreDecimalsThanThePattern", 85.6f, "85.6"},
-                    SingleCase{"Negative", -12.75f, "-12.75"},
-                    SingleCase{"ThirdNeedsEightDigits", 1.0f / 3.0f, "0.33333334"},
-                    SingleCase{"TenThousandth", 0.0001f, "0.0001"},
-                    SingleCase{"SevenDigitsBeforeThePoint", 123456.79f, "123456.79"},
-                    SingleCase{"LargeWhole", 16777216.0f, "16777216"},
-                    SingleCase{"TenBillion", 1e10f, "10000000000"},
-                    // Large singles are whole numbers: their exact digits are as short as
-                    // any text that reads back, and exact beats merely close.
-                    SingleCase{"Huge", 3e38f, "300000000549775575777803994281145270272"},
-                    SingleCase{"Largest", kFloatMax, "340282346638528859811704183484516925440"},
-                    SingleCase{"MostNegative", -kFloatMax,
-                               "-340282346638528859811704183484516925440"},
-                    SingleCase{"SmallestNormal", std::numeric_limits<float>::min(),
-                               "0.000000000000000000000000000000000000011754944"},
-                    SingleCase{"SmallestSubnormal", std::numeric_limits<float>::denorm_min(),
-                               "0.000000000000000000000000000000000000000000001"},
-                    // The one positive single whose shortest text (…7038531) reads back,
-                    // through double rounding, as its neighbour: it needs a digit more.
-                    SingleCase{"DoubleRoundingTrap", FromBits(0x15ae43fd),
-                               "0.000000000000000000000000070385307"}),
+    testing::Values(
+        SingleCase{"Zero",                       0.0f,                                     "0"},
+        SingleCase{"NegativeZero",               -0.0f,                                    "-0"},
+        SingleCase{"VchDefault",                 85.0f,                                    "85"},
+        SingleCase{"ItcDefault",                 0.4f,                                     "0.4"},
+        SingleCase{"Half",                       0.5f,                                     "0.5"},
+        SingleCase{"VfDefault",                  117.0f,                                   "117"},
+        SingleCase{"RsItem",                     0.1f,                                     "0.1"},
+        SingleCase{"RsetItem",                   11.5f,                                    "11.5"},
+        SingleCase{"MoreDecimalsThanThePattern", 85.6f,                                    "85.6"},
+        SingleCase{"Negative",                   -12.75f,                                  "-12.75"},
+        SingleCase{"ThirdNeedsEightDigits",      1.0f / 3.0f,                              "0.33333334"},
+        SingleCase{"TenThousandth",              0.0001f,                                  "0.0001"},
+        SingleCase{"SevenDigitsBeforeThePoint",  123456.79f,                               "123456.79"},
+        SingleCase{"LargeWhole",                 16777216.0f,                              "16777216"},
+        SingleCase{"TenBillion",                 1e10f,                                    "10000000000"},
+        // Large singles are whole numbers: their exact digits are as short as
+        // any text that reads back, and exact beats merely close.
+        SingleCase{"Huge",                       3e38f,                                    "300000000549775575777803994281145270272"},
+        SingleCase{"Largest",                    kFloatMax,                                "340282346638528859811704183484516925440"},
+        SingleCase{"MostNegative",               -kFloatMax,                               "-340282346638528859811704183484516925440"},
+        SingleCase{"SmallestNormal",             std::numeric_limits<float>::min(),        "0.000000000000000000000000000000000000011754944"},
+        SingleCase{"SmallestSubnormal",          std::numeric_limits<float>::denorm_min(), "0.000000000000000000000000000000000000000000001"},
+        // The one positive single whose shortest text (…7038531) reads back,
+        // through double rounding, as its neighbour: it needs a digit more.
+        SingleCase{"DoubleRoundingTrap",         FromBits(0x15ae43fd),                     "0.000000000000000000000000070385307"}),
     [](const testing::TestParamInfo<SingleCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct WholeCase {
   const char* name;
@@ -197,12 +200,18 @@ TEST_P(WholeLines, WriteDigitsAndReadBack) {
   EXPECT_EQ(back.set->pVRALAH, c.value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, WholeLines,
-    testing::Values(WholeCase{"Zero", 0, "0"}, WholeCase{"Typical", 48, "48"},
-                    WholeCase{"LastVoltageItem", 76, "76"}, WholeCase{"MinusOne", -1, "-1"},
-                    WholeCase{"Largest", 32767, "32767"}, WholeCase{"Smallest", -32768, "-32768"}),
+    testing::Values(
+        WholeCase{"Zero",            0,      "0"},
+        WholeCase{"Typical",         48,     "48"},
+        WholeCase{"LastVoltageItem", 76,     "76"},
+        WholeCase{"MinusOne",        -1,     "-1"},
+        WholeCase{"Largest",         32767,  "32767"},
+        WholeCase{"Smallest",        -32768, "-32768"}),
     [](const testing::TestParamInfo<WholeCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 // Any single at all, not only the ones above: uniformly drawn bit patterns
 // (so every binade, subnormals and negatives alike) survive the round trip
@@ -282,41 +291,29 @@ std::string MixedLineEnds() {
   return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, Accepts,
-    testing::Values(AcceptCase{"CrLf", Join(kTypicalLines), Typical()},
-                    AcceptCase{"LineFeedOnly", Join(kTypicalLines, "\n"), Typical()},
-                    AcceptCase{"MixedLineEnds", MixedLineEnds(), Typical()},
-                    AcceptCase{"LastLineWithoutLineEnd", WithoutLastLineEnd(), Typical()},
-                    AcceptCase{"ByteOrderMark", "\xEF\xBB\xBF" + Join(kTypicalLines), Typical()},
-                    AcceptCase{"BlanksAroundNumbers", TypicalWithLine(1, " \t 86.5  "),
-                               TypicalWith([](ParameterSet& s) { s.perVch = 86.5f; })},
-                    AcceptCase{"FractionWithoutLeadingZero", TypicalWithLine(4, ".5"),
-                               TypicalWith([](ParameterSet& s) { s.perItc = 0.5f; })},
-                    AcceptCase{"NegativeFraction", TypicalWithLine(12, "-.25"),
-                               TypicalWith([](ParameterSet& s) { s.pRP = -0.25f; })},
-                    AcceptCase{"ManyDigitsRoundToSingle",
-                               TypicalWithLine(11, "0.1000000000000000000001"),
-                               TypicalWith([](ParameterSet& s) { s.pRS = 0.1f; })},
-                    AcceptCase{"BelowTheOverflowMidpoint",
-                               TypicalWithLine(9, "340282356000000000000000000000000000000"),
-                               TypicalWith([](ParameterSet& s) { s.pROVC1 = kFloatMax; })},
-                    AcceptCase{"UnderflowIsZero",
-                               TypicalWithLine(10, "0." + std::string(60, '0') + "1"),
-                               TypicalWith([](ParameterSet& s) { s.pRSET = 0.0f; })},
-                    AcceptCase{"VoltageHalfRoundsDownToEven", TypicalWithLine(7, "12.5"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALV = 12; })},
-                    AcceptCase{"VoltageHalfRoundsUpToEven", TypicalWithLine(7, "13.5"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALV = 14; })},
-                    AcceptCase{"VoltageFractionRounds", TypicalWithLine(7, "23.6"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALV = 24; })},
-                    AcceptCase{"CapacityMinusHalfIsZero", TypicalWithLine(8, "-0.5"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALAH = 0; })},
-                    AcceptCase{"CapacityJustInsideTop", TypicalWithLine(8, "32767.4"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; })},
-                    AcceptCase{"CapacityHalfBelowBottomIsEven", TypicalWithLine(8, "-32768.5"),
-                               TypicalWith([](ParameterSet& s) { s.pVRALAH = -32768; })}),
+    testing::Values(
+        AcceptCase{"CrLf",                          Join(kTypicalLines),                                           Typical()},
+        AcceptCase{"LineFeedOnly",                  Join(kTypicalLines, "\n"),                                     Typical()},
+        AcceptCase{"MixedLineEnds",                 MixedLineEnds(),                                               Typical()},
+        AcceptCase{"LastLineWithoutLineEnd",        WithoutLastLineEnd(),                                          Typical()},
+        AcceptCase{"ByteOrderMark",                 "\xEF\xBB\xBF" + Join(kTypicalLines),                          Typical()},
+        AcceptCase{"BlanksAroundNumbers",           TypicalWithLine(1, " \t 86.5  "),                              TypicalWith([](ParameterSet& s) { s.perVch = 86.5f; })},
+        AcceptCase{"FractionWithoutLeadingZero",    TypicalWithLine(4, ".5"),                                      TypicalWith([](ParameterSet& s) { s.perItc = 0.5f; })},
+        AcceptCase{"NegativeFraction",              TypicalWithLine(12, "-.25"),                                   TypicalWith([](ParameterSet& s) { s.pRP = -0.25f; })},
+        AcceptCase{"ManyDigitsRoundToSingle",       TypicalWithLine(11, "0.1000000000000000000001"),               TypicalWith([](ParameterSet& s) { s.pRS = 0.1f; })},
+        AcceptCase{"BelowTheOverflowMidpoint",      TypicalWithLine(9, "340282356000000000000000000000000000000"), TypicalWith([](ParameterSet& s) { s.pROVC1 = kFloatMax; })},
+        AcceptCase{"UnderflowIsZero",               TypicalWithLine(10, "0." + std::string(60, '0') + "1"),        TypicalWith([](ParameterSet& s) { s.pRSET = 0.0f; })},
+        AcceptCase{"VoltageHalfRoundsDownToEven",   TypicalWithLine(7, "12.5"),                                    TypicalWith([](ParameterSet& s) { s.pVRALV = 12; })},
+        AcceptCase{"VoltageHalfRoundsUpToEven",     TypicalWithLine(7, "13.5"),                                    TypicalWith([](ParameterSet& s) { s.pVRALV = 14; })},
+        AcceptCase{"VoltageFractionRounds",         TypicalWithLine(7, "23.6"),                                    TypicalWith([](ParameterSet& s) { s.pVRALV = 24; })},
+        AcceptCase{"CapacityMinusHalfIsZero",       TypicalWithLine(8, "-0.5"),                                    TypicalWith([](ParameterSet& s) { s.pVRALAH = 0; })},
+        AcceptCase{"CapacityJustInsideTop",         TypicalWithLine(8, "32767.4"),                                 TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; })},
+        AcceptCase{"CapacityHalfBelowBottomIsEven", TypicalWithLine(8, "-32768.5"),                                TypicalWith([](ParameterSet& s) { s.pVRALAH = -32768; })}),
     [](const testing::TestParamInfo<AcceptCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct RefuseCase {
   const char* name;
@@ -342,51 +339,41 @@ std::string ElevenLines() {
   return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, Refuses,
     testing::Values(
-        RefuseCase{"EmptyFile", "", ErrorKind::BadLine, 1},
-        RefuseCase{"OnlyByteOrderMark", "\xEF\xBB\xBF", ErrorKind::BadLine, 1},
-        RefuseCase{"OneLineEndOnly", "\r\n", ErrorKind::BadLine, 1},
-        RefuseCase{"ElevenLines", ElevenLines(), ErrorKind::BadLine, 12},
-        RefuseCase{"EmptyThirteenthLine", Join(kTypicalLines) + "\r\n", ErrorKind::TooManyLines,
-                   13},
-        RefuseCase{"EmptyThirteenthLineFeed", Join(kTypicalLines, "\n") + "\n",
-                   ErrorKind::TooManyLines, 13},
-        RefuseCase{"ThirteenthNumber", Join(kTypicalLines) + "5\r\n", ErrorKind::TooManyLines, 13},
-        RefuseCase{"BlankAfterTwelfthLine", Join(kTypicalLines) + " ", ErrorKind::TooManyLines, 13},
-        RefuseCase{"TooManyLinesComesBeforeABadLine", TypicalWithLine(1, "abc") + "\r\n",
-                   ErrorKind::TooManyLines, 13},
-        RefuseCase{"EmptyLine", TypicalWithLine(5, ""), ErrorKind::BadLine, 5},
-        RefuseCase{"BlankLine", TypicalWithLine(3, " \t "), ErrorKind::BadLine, 3},
-        RefuseCase{"Letters", TypicalWithLine(2, "abc"), ErrorKind::BadLine, 2},
-        RefuseCase{"NumberThenLetters", TypicalWithLine(9, "10k"), ErrorKind::BadLine, 9},
-        RefuseCase{"Exponent", TypicalWithLine(4, "4e-1"), ErrorKind::BadLine, 4},
-        RefuseCase{"PlusSign", TypicalWithLine(6, "+20"), ErrorKind::BadLine, 6},
-        RefuseCase{"DecimalComma", TypicalWithLine(10, "11,5"), ErrorKind::BadLine, 10},
-        RefuseCase{"FullwidthDigits", TypicalWithLine(1, "８５"), ErrorKind::BadLine, 1},
-        RefuseCase{"NulByte", TypicalWithLine(11, std::string("0.1\0", 4)), ErrorKind::BadLine, 11},
-        RefuseCase{"ByteOrderMarkNotAtStart",
-                   TypicalWithLine(2,
-                                   "\xEF\xBB\xBF"
-                                   "125"),
-                   ErrorKind::BadLine, 2},
+        RefuseCase{"EmptyFile",                       "",                                                             ErrorKind::BadLine,      1},
+        RefuseCase{"OnlyByteOrderMark",               "\xEF\xBB\xBF",                                                 ErrorKind::BadLine,      1},
+        RefuseCase{"OneLineEndOnly",                  "\r\n",                                                         ErrorKind::BadLine,      1},
+        RefuseCase{"ElevenLines",                     ElevenLines(),                                                  ErrorKind::BadLine,      12},
+        RefuseCase{"EmptyThirteenthLine",             Join(kTypicalLines) + "\r\n",                                   ErrorKind::TooManyLines, 13},
+        RefuseCase{"EmptyThirteenthLineFeed",         Join(kTypicalLines, "\n") + "\n",                               ErrorKind::TooManyLines, 13},
+        RefuseCase{"ThirteenthNumber",                Join(kTypicalLines) + "5\r\n",                                  ErrorKind::TooManyLines, 13},
+        RefuseCase{"BlankAfterTwelfthLine",           Join(kTypicalLines) + " ",                                      ErrorKind::TooManyLines, 13},
+        RefuseCase{"TooManyLinesComesBeforeABadLine", TypicalWithLine(1, "abc") + "\r\n",                             ErrorKind::TooManyLines, 13},
+        RefuseCase{"EmptyLine",                       TypicalWithLine(5, ""),                                         ErrorKind::BadLine,      5},
+        RefuseCase{"BlankLine",                       TypicalWithLine(3, " \t "),                                     ErrorKind::BadLine,      3},
+        RefuseCase{"Letters",                         TypicalWithLine(2, "abc"),                                      ErrorKind::BadLine,      2},
+        RefuseCase{"NumberThenLetters",               TypicalWithLine(9, "10k"),                                      ErrorKind::BadLine,      9},
+        RefuseCase{"Exponent",                        TypicalWithLine(4, "4e-1"),                                     ErrorKind::BadLine,      4},
+        RefuseCase{"PlusSign",                        TypicalWithLine(6, "+20"),                                      ErrorKind::BadLine,      6},
+        RefuseCase{"DecimalComma",                    TypicalWithLine(10, "11,5"),                                    ErrorKind::BadLine,      10},
+        RefuseCase{"FullwidthDigits",                 TypicalWithLine(1, "８５"),                                     ErrorKind::BadLine,      1},
+        RefuseCase{"NulByte",                         TypicalWithLine(11, std::string("0.1\0", 4)),                   ErrorKind::BadLine,      11},
+        RefuseCase{"ByteOrderMarkNotAtStart",         TypicalWithLine(2, "\xEF\xBB\xBF" "125"),                       ErrorKind::BadLine,      2},
         // A carriage return alone is no line end: the whole file is one line.
-        RefuseCase{"CarriageReturnsOnly", Join(kTypicalLines, "\r"), ErrorKind::BadLine, 1},
-        RefuseCase{"DoubledCarriageReturn", TypicalWithLine(3, "117\r"), ErrorKind::BadLine, 3},
-        RefuseCase{"VoltageAboveInt16", TypicalWithLine(7, "32767.5"), ErrorKind::OutOfRange, 7},
-        RefuseCase{"CapacityFortyThousand", TypicalWithLine(8, "40000"), ErrorKind::OutOfRange, 8},
-        RefuseCase{"CapacityBelowInt16", TypicalWithLine(8, "-32769"), ErrorKind::OutOfRange, 8},
-        RefuseCase{"VoltageHuge", TypicalWithLine(7, "1" + std::string(400, '0')),
-                   ErrorKind::OutOfRange, 7},
-        RefuseCase{"SingleOverflow", TypicalWithLine(12, "1" + std::string(39, '0')),
-                   ErrorKind::OutOfRange, 12},
-        RefuseCase{"AboveTheOverflowMidpoint",
-                   TypicalWithLine(9, "-340282357000000000000000000000000000000"),
-                   ErrorKind::OutOfRange, 9},
-        RefuseCase{"DoubleOverflow", TypicalWithLine(1, std::string(400, '9')),
-                   ErrorKind::OutOfRange, 1}),
+        RefuseCase{"CarriageReturnsOnly",             Join(kTypicalLines, "\r"),                                      ErrorKind::BadLine,      1},
+        RefuseCase{"DoubledCarriageReturn",           TypicalWithLine(3, "117\r"),                                    ErrorKind::BadLine,      3},
+        RefuseCase{"VoltageAboveInt16",               TypicalWithLine(7, "32767.5"),                                  ErrorKind::OutOfRange,   7},
+        RefuseCase{"CapacityFortyThousand",           TypicalWithLine(8, "40000"),                                    ErrorKind::OutOfRange,   8},
+        RefuseCase{"CapacityBelowInt16",              TypicalWithLine(8, "-32769"),                                   ErrorKind::OutOfRange,   8},
+        RefuseCase{"VoltageHuge",                     TypicalWithLine(7, "1" + std::string(400, '0')),                ErrorKind::OutOfRange,   7},
+        RefuseCase{"SingleOverflow",                  TypicalWithLine(12, "1" + std::string(39, '0')),                ErrorKind::OutOfRange,   12},
+        RefuseCase{"AboveTheOverflowMidpoint",        TypicalWithLine(9, "-340282357000000000000000000000000000000"), ErrorKind::OutOfRange,   9},
+        RefuseCase{"DoubleOverflow",                  TypicalWithLine(1, std::string(400, '9')),                      ErrorKind::OutOfRange,   1}),
     [](const testing::TestParamInfo<RefuseCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------- import
 
@@ -411,30 +398,19 @@ TEST_P(Recomputes, TheSixRequestedSetpoints) {
   EXPECT_EQ(Bits(record.pIbulk), Bits(c.pIbulk));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Imports, Recomputes,
     testing::Values(
         // 12 Ah at 0.4 % is a trickle current of 48 mA.
-        SetpointCase{"TypicalTwelveVoltTwelveAh", Typical(), 15.0f, 14.04f, 10.2f, 0.24f, 48.0f,
-                     2.4f},
+        SetpointCase{"TypicalTwelveVoltTwelveAh",   Typical(),                                                             15.0f,  14.04f,  10.2f,  0.24f,  48.0f,  2.4f},
         // 6 x 0.53f x 1000 / 100 rounds to 31.8f; dividing by 100 before
         // multiplying by 1000 would give 31.799997f instead.
-        SetpointCase{"ItcMultipliesBeforeDividing", TypicalWith([](ParameterSet& s) {
-                       s.pVRALAH = 6;
-                       s.perItc = 0.53f;
-                     }),
-                     15.0f, 14.04f, 10.2f, 0.12f, 31.8f, 1.2f},
-        SetpointCase{"NegativeBattery", TypicalWith([](ParameterSet& s) {
-                       s.pVRALV = -12;
-                       s.pVRALAH = -12;
-                     }),
-                     -15.0f, -14.04f, -10.2f, -0.24f, -48.0f, -2.4f},
-        SetpointCase{"ZeroBattery", TypicalWith([](ParameterSet& s) {
-                       s.pVRALV = 0;
-                       s.pVRALAH = 0;
-                     }),
-                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
+        SetpointCase{"ItcMultipliesBeforeDividing", TypicalWith([](ParameterSet& s) { s.pVRALAH = 6; s.perItc = 0.53f; }), 15.0f,  14.04f,  10.2f,  0.12f,  31.8f,  1.2f},
+        SetpointCase{"NegativeBattery",             TypicalWith([](ParameterSet& s) { s.pVRALV = -12; s.pVRALAH = -12; }), -15.0f, -14.04f, -10.2f, -0.24f, -48.0f, -2.4f},
+        SetpointCase{"ZeroBattery",                 TypicalWith([](ParameterSet& s) { s.pVRALV = 0; s.pVRALAH = 0; }),     0.0f,   0.0f,    0.0f,   0.0f,   0.0f,   0.0f}),
     [](const testing::TestParamInfo<SetpointCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(ApplyImport, StoresTheTwelveFieldsAndKeepsEverythingElse) {
   engine::DesignState current;
@@ -488,30 +464,17 @@ TEST_P(SetpointOverflow, RefusesTheWholeImport) {
   EXPECT_NE(r.error.detail.find(c.setpoint), std::string::npos) << r.error.detail;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Imports, SetpointOverflow,
-    testing::Values(OverflowCase{"Voc", TypicalWith([](ParameterSet& s) {
-                                   s.pVRALV = 200;
-                                   s.perVoc = 3e38f;
-                                 }),
-                                 "Voc"},
-                    OverflowCase{"Vch", TypicalWith([](ParameterSet& s) {
-                                   s.pVRALV = -200;
-                                   s.perVch = 3e38f;
-                                 }),
-                                 "Vch"},
-                    // 1e36 % of 1000 Ah is 1e37 A, which fits, but 1e40 mA does not.
-                    OverflowCase{"ItcOnly", TypicalWith([](ParameterSet& s) {
-                                   s.pVRALAH = 1000;
-                                   s.perItc = 1e36f;
-                                 }),
-                                 "Itc"},
-                    OverflowCase{"Ibulk", TypicalWith([](ParameterSet& s) {
-                                   s.pVRALAH = 32767;
-                                   s.perIbulk = kFloatMax;
-                                 }),
-                                 "Ibulk"}),
+    testing::Values(
+        OverflowCase{"Voc",     TypicalWith([](ParameterSet& s) { s.pVRALV = 200; s.perVoc = 3e38f; }),          "Voc"},
+        OverflowCase{"Vch",     TypicalWith([](ParameterSet& s) { s.pVRALV = -200; s.perVch = 3e38f; }),         "Vch"},
+        // 1e36 % of 1000 Ah is 1e37 A, which fits, but 1e40 mA does not.
+        OverflowCase{"ItcOnly", TypicalWith([](ParameterSet& s) { s.pVRALAH = 1000; s.perItc = 1e36f; }),        "Itc"},
+        OverflowCase{"Ibulk",   TypicalWith([](ParameterSet& s) { s.pVRALAH = 32767; s.perIbulk = kFloatMax; }), "Ibulk"}),
     [](const testing::TestParamInfo<OverflowCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace paramfile
