@@ -32,12 +32,15 @@
 #include "ui/control_look.h"
 #include "ui/stage_table.h"
 
+class QAction;
 class QComboBox;
 class QFileDialog;
 
 namespace ui {
 
+class AdviceDialog;
 class PickGuard;
+class ReportDialog;
 
 namespace entry {
 struct List;
@@ -81,6 +84,8 @@ class MainWindow : public QMainWindow {
   void OnImport();
   void OnSave();
   std::optional<QString> ChooseFile(bool save);
+  void OnAdvise();
+  void OnReport();
   void OnHelp();
   void OnEnd();
 
@@ -108,6 +113,11 @@ class MainWindow : public QMainWindow {
   QFileDialog* importDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   PickGuard* pickGuard_ = nullptr;
+  // The "工具" menu's commands and their dialogs, made on first use.
+  QAction* adviseAction_ = nullptr;
+  QAction* reportAction_ = nullptr;
+  AdviceDialog* adviceDialog_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
 };
 
 }  // namespace ui
