@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/charge_chart.h"
@@ -43,13 +44,18 @@ QByteArray Pdf(const report::Report& report) {
     const double line = QFontMetricsF(font, &writer).lineSpacing();
     double y = 0;
     const QStringList lines = ToQ(report::Text(report)).split(QLatin1Char('\n'));
+    // A finding is one long line: wrapped at the page's edge, not cut off.
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
     for (const QString& text : lines) {
-      if (y + line > page.height()) {
+      const double height = std::max(
+          line,
+          painter.boundingRect(QRectF(0, 0, page.width(), page.height()), flags, text).height());
+      if (y + height > page.height()) {
         writer.newPage();
         y = 0;
       }
-      painter.drawText(QPointF(0, y + QFontMetricsF(font, &writer).ascent()), text);
-      y += line;
+      painter.drawText(QRectF(0, y, page.width(), height), flags, text);
+      y += height;
     }
     const double chartHeight = page.height() * 0.45;
     if (page.height() - y < chartHeight) {
