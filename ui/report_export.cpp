@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/charge_chart.h"
+#include "ui/pdf_text_map.h"
 
 namespace ui {
 namespace {
@@ -64,7 +65,9 @@ QByteArray Pdf(const report::Report& report) {
     }
     ChargeChart::Draw(painter, QRectF(0, y + line, page.width(), chartHeight - line), report, font);
   }
-  return buffer.data();
+  QByteArray pdf = buffer.data();
+  FixRadicalTextMap(pdf);
+  return pdf;
 }
 
 }  // namespace

@@ -1631,12 +1631,12 @@ void MainWindowTest::reportExports() {
       QVERIFY2(text.contains(QString::fromUtf8(want)),
                qPrintable(QString::fromUtf8(want) + "\n" + text));
     }
-    // Qt 6.4 names each glyph in the PDF's text map by the lowest code point
-    // that draws it, and the CJK fonts draw the Kangxi radical U+2F24 with
-    // the glyph of 大: the text reads back as "⼤电流". Known, not yet worked
-    // around; this says so until it is.
-    QEXPECT_FAIL("", "Qt's PDF text map gives 大 as the Kangxi radical ⼤", Continue);
-    QVERIFY(text.contains(QStringLiteral("大电流")));
+    // Qt 6.4 alone would name 大 and 入 by the Kangxi radicals that share
+    // their glyphs (⼤, ⼊); the text must read back as written.
+    for (const char* want : {"大电流", "一、输入值", "三、选定值"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(want)), want);
+    }
+    QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
   } else if (kind == "csv") {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
