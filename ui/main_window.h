@@ -13,8 +13,10 @@
 // pattern. The command buttons call Calculate or Reverse, show the updates,
 // then the refusal box or the stage change; an import shows the updates the
 // loaded record gives. The stage table decides which controls are enabled
-// and which result labels are opaque. No number is computed here: the window
-// only reads controls, calls the engine and shows.
+// and which result labels are opaque. The "工具" menu's dialogs ask the
+// advisor and the report library; the advice comes back as the final lists'
+// texts, set as if typed, and then "反推" runs. No number is computed here:
+// the window only reads controls, calls the engine and shows.
 
 #include <QHash>
 #include <QList>
