@@ -12,6 +12,7 @@
 
 namespace paramfile {
 
+inline constexpr std::string_view kWarningTitle = "错误提示";
 inline constexpr std::string_view kSaveFailed = "注意：无法保存到该文件，原有文件未被改动";
 inline constexpr std::string_view kImportRefused = "注意：无法导入该文件";
 

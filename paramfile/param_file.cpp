@@ -140,8 +140,10 @@ Error SaveFile(const QString& path, const engine::DesignState& state) {
     error.line = line;
     return error;
   }
-  const std::string text = Serialize(set);
+  return SaveBytes(path, Serialize(set));
+}
 
+Error SaveBytes(const QString& path, std::string_view text) {
   // QSaveFile writes a temporary file beside the target and renames it over
   // the target only on commit, so a failure anywhere leaves the old file as it
   // was. commit() alone is not enough: on Qt 6.4 it can report success after

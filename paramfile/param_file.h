@@ -29,4 +29,9 @@ ImportResult ImportFile(const QString& path, engine::DesignState& record);
 // complete new one. Returns ErrorKind::None on success.
 Error SaveFile(const QString& path, const engine::DesignState& state);
 
+// Writes `bytes` as the whole of the file at `path` by the same rules: an
+// existing file is replaced only by a complete new one. Returns
+// ErrorKind::None on success, ErrorKind::Write with the cause otherwise.
+Error SaveBytes(const QString& path, std::string_view bytes);
+
 }  // namespace paramfile

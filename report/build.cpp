@@ -97,7 +97,7 @@ Report Build(const DesignState& afterReverse, const advisor::Tolerances& toleran
   for (const SetpointRow& row : kSetpointRows) {
     const double requested = afterReverse.*row.requested;
     const double achieved = afterReverse.*row.achieved;
-    const double error = requested != 0 ? achieved / requested - 1 : 0.0;
+    const double error = Deviation(achieved, requested);
     r.achieved.push_back(
         {row.name, row.unit, requested, achieved, afterReverse.*row.percent, error});
     r.worst.push_back({row.name, row.unit, worst.*row.band});

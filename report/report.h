@@ -69,4 +69,12 @@ std::string Number(double value);
 
 std::string_view LevelName(advisor::Level level);  // "ok", "hint", "warning"
 
+// Texts for people, whatever the locale: `digits` significant digits
+// ("9.91538"), and a signed percentage with two decimals ("+0.04%").
+std::string Significant(double value, int digits);
+std::string SignedPercent(double fraction);
+
+// achieved / requested - 1, or 0 when nothing was requested.
+double Deviation(double achieved, double requested);
+
 }  // namespace report

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -60,23 +58,8 @@ std::string Single(double value) {
   return engine::FormatGeneral(static_cast<float>(value));
 }
 
-// A worked-out double to six significant digits, independent of the locale.
 std::string Six(double value) {
-  std::array<char, 40> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::general, 6);
-  return ec == std::errc() ? std::string(buffer.data(), end) : "nan";
-}
-
-std::string Percent(double fraction, bool sign) {
-  std::array<char, 40> buffer{};
-  const double percent = fraction * 100;
-  char* begin = buffer.data();
-  if (sign && percent >= 0) *begin++ = '+';
-  const auto [end, ec] =
-      std::to_chars(begin, buffer.data() + buffer.size(), percent, std::chars_format::fixed, 2);
-  if (ec != std::errc()) return "nan";
-  return std::string(buffer.data(), end) + "%";
+  return Significant(value, 6);
 }
 
 std::string_view LevelLabel(advisor::Level level) {
@@ -136,7 +119,7 @@ std::string Text(const Report& report) {
       {"参数", "要求值", "实际值", "百分比", "偏差", "单位"}};
   for (const Achieved& a : report.achieved) {
     rows.push_back({std::string(a.name), Single(a.requested), Single(a.value),
-                    Single(a.percent) + "%", Percent(a.error, true), std::string(a.unit)});
+                    Single(a.percent) + "%", SignedPercent(a.error), std::string(a.unit)});
   }
   Table(out, rows);
   out += "\n";

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,10 +29,13 @@
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "stdvalues/std_values.h"
+#include "ui/advice_dialog.h"
 #include "ui/entry_table.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
+#include "ui/report_dialog.h"
+#include "ui/warning_box.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
 
@@ -43,7 +47,6 @@ QString ToQ(std::string_view text) {
 }
 
 // Fixed texts of the window's boxes and dialogs.
-constexpr std::string_view kWarningTitle = "错误提示";
 constexpr std::string_view kUsageTitle = "使用说明";
 constexpr std::array<std::string_view, 6> kUsageItems{"1.填入电池参数，充电参数",
                                                       "2.输入RS3//RS4值",
@@ -164,6 +167,14 @@ void MainWindow::BuildMenu() {
   QAction* end = menuBar()->addAction(QStringLiteral("退出"));
   end->setObjectName(QStringLiteral("End"));
   connect(end, &QAction::triggered, this, &MainWindow::OnEnd);
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+  tools->setObjectName(QStringLiteral("Tools"));
+  adviseAction_ = tools->addAction(QStringLiteral("推荐标准值…"));
+  adviseAction_->setObjectName(QStringLiteral("Advise"));
+  connect(adviseAction_, &QAction::triggered, this, &MainWindow::OnAdvise);
+  reportAction_ = tools->addAction(QStringLiteral("设计报告…"));
+  reportAction_->setObjectName(QStringLiteral("Report"));
+  connect(reportAction_, &QAction::triggered, this, &MainWindow::OnReport);
 
   // The command buttons.
   using Handler = void (MainWindow::*)();
@@ -331,6 +342,9 @@ void MainWindow::ApplyStage(stages::Stage stage) {
     w->setEnabled(s.enabled);
     if (s.back != stages::Back::Untouched) w->setAutoFillBackground(s.back == stages::Back::Opaque);
   }
+  // The advice needs the calculated values; the report, a back-calculation.
+  adviseAction_->setEnabled(stage == stages::Stage::Final);
+  reportAction_->setEnabled(Control(stages::kSaveCommand)->isEnabled());
   if (stage == stages::Stage::Init) {
     ReadingTabOrder();
   } else {
@@ -372,10 +386,7 @@ bool MainWindow::RefuseRejected(stages::Stage stage) {
 // ---- commands --------------------------------------------------------------
 
 void MainWindow::Warn(const std::string& refusal, const QString& reason) {
-  QMessageBox box(QMessageBox::Warning, ToQ(kWarningTitle), QString::fromStdString(refusal),
-                  QMessageBox::Ok, this);
-  box.setInformativeText(reason);
-  box.exec();
+  ShowWarning(this, QString::fromStdString(refusal), reason);
 }
 
 void MainWindow::OnCalculate() {
@@ -398,6 +409,24 @@ void MainWindow::OnReverse() {
     return;
   }
   Control(stages::kSaveCommand)->setEnabled(true);
+  reportAction_->setEnabled(true);
+}
+
+// The picks go into the final lists as if typed, each list's own change
+// handling storing its value, then back-calculate as "反推" does.
+void MainWindow::OnAdvise() {
+  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(this);
+  const std::optional<AdviceDialog::Picks> picks = adviceDialog_->Choose(state_);
+  if (!picks) return;
+  for (const auto& [input, value] : *picks) {
+    SetControlText(engine::InputDisplay(input), ToQ(engine::FormatGeneral(value)));
+  }
+  OnReverse();
+}
+
+void MainWindow::OnReport() {
+  if (!reportDialog_) reportDialog_ = new ReportDialog(this);
+  reportDialog_->Present(state_);
 }
 
 void MainWindow::OnAdjust() {

@@ -13,8 +13,10 @@
 // pattern. The command buttons call Calculate or Reverse, show the updates,
 // then the refusal box or the stage change; an import shows the updates the
 // loaded record gives. The stage table decides which controls are enabled
-// and which result labels are opaque. No number is computed here: the window
-// only reads controls, calls the engine and shows.
+// and which result labels are opaque. The "工具" menu's dialogs ask the
+// advisor and the report library; the advice comes back as the final lists'
+// texts, set as if typed, and then "反推" runs. No number is computed here:
+// the window only reads controls, calls the engine and shows.
 
 #include <QHash>
 #include <QList>
@@ -32,12 +34,15 @@
 #include "ui/control_look.h"
 #include "ui/stage_table.h"
 
+class QAction;
 class QComboBox;
 class QFileDialog;
 
 namespace ui {
 
+class AdviceDialog;
 class PickGuard;
+class ReportDialog;
 
 namespace entry {
 struct List;
@@ -81,6 +86,8 @@ class MainWindow : public QMainWindow {
   void OnImport();
   void OnSave();
   std::optional<QString> ChooseFile(bool save);
+  void OnAdvise();
+  void OnReport();
   void OnHelp();
   void OnEnd();
 
@@ -108,6 +115,11 @@ class MainWindow : public QMainWindow {
   QFileDialog* importDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   PickGuard* pickGuard_ = nullptr;
+  // The "工具" menu's commands and their dialogs, made on first use.
+  QAction* adviseAction_ = nullptr;
+  QAction* reportAction_ = nullptr;
+  AdviceDialog* adviceDialog_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
 };
 
 }  // namespace ui
