@@ -447,6 +447,22 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
       QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
       return;
     }
+    // Type only into a name box that has the focus: without it the dialog
+    // keeps every folder that the half-typed path names selected, and Open
+    // goes into the first of them instead of taking the file. A reopened
+    // dialog also puts the last chosen name back into the box once its
+    // folder has loaded, which can come after the first keystrokes: type
+    // until the box holds the path, and only then press.
+    if (name->text() != path) {
+      if (!name->hasFocus()) {
+        dialog->activateWindow();
+        name->setFocus();
+        return;
+      }
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(name, path);
+      return;
+    }
     QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
     if (!accept) accept = buttons->button(QDialogButtonBox::Save);
     // Queued: accepting may ask a question of its own (replace the file?),
