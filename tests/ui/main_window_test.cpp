@@ -426,20 +426,16 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
       if (filters) *filters = dialog->nameFilters();
       if (folder) *folder = dialog->directory().absolutePath();
     }
-    // A dialog just made may empty its file name box once its folder has
-    // loaded, and the box completes as it loads; so enter the path whenever
-    // the box does not hold it, close an open completion list (it would take
-    // the click for itself), and press again every 10 ticks while the dialog
-    // is still up.
+    // Each tick of ten: close an open completion list (it would take the
+    // click for itself); cancel, or make sure the name box holds the path and
+    // then press. The path goes only into a name box that has the focus:
+    // without it the dialog keeps every folder that a half-entered path names
+    // selected, and Open goes into the first of them. It is pasted whole:
+    // typed key by key, each "/" would send the dialog off to that folder.
+    // A dialog just made, or made again, may put a name of its own into the
+    // box once its folder has loaded, after the path went in: enter it until
+    // the box holds it, and only then press.
     if (presses++ % 10 != 0) return;
-    if (!path.isEmpty() && name->text() != path) {
-      // Pasted whole: typed key by key, each "/" would send the dialog off
-      // to that folder while the rest is still being typed.
-      name->setFocus();
-      QGuiApplication::clipboard()->setText(path);
-      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-    }
     if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
       completer->popup()->hide();
     }
@@ -447,20 +443,15 @@ void MainWindowTest::ThroughDialog(const char* button, const char* dialogName, c
       QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
       return;
     }
-    // Type only into a name box that has the focus: without it the dialog
-    // keeps every folder that the half-typed path names selected, and Open
-    // goes into the first of them instead of taking the file. A reopened
-    // dialog also puts the last chosen name back into the box once its
-    // folder has loaded, which can come after the first keystrokes: type
-    // until the box holds the path, and only then press.
     if (name->text() != path) {
       if (!name->hasFocus()) {
         dialog->activateWindow();
         name->setFocus();
         return;
       }
+      QGuiApplication::clipboard()->setText(path);
       QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(name, path);
+      QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
       return;
     }
     QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
