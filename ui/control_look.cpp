@@ -125,8 +125,7 @@ const QPalette& ControlLooks::PaletteOf(Kind kind) {
 QWidget* ControlLooks::Make(QWidget* parent, const layout::Control& c) {
   switch (c.kind) {
     case Kind::Picture: {
-      auto* picture = new QLabel(parent);
-      picture->setPixmap(BackgroundPicture(parent->devicePixelRatioF()));
+      auto* picture = new PictureLabel(parent);
       picture->setGeometry(c.x, c.y, c.width, c.height);
       picture->lower();
       return picture;

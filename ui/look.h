@@ -6,10 +6,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPixmap>
 #include <QString>
 
 class QLabel;
+class QPainter;
+class QRect;
 
 namespace ui {
 
@@ -56,9 +57,9 @@ QFont WindowFont(FontRole role);
 // were made for "宋体".
 void SetFittedText(QLabel* label, const QString& text, const QFont& base);
 
-// The decorative picture beneath every control, 882 x 709 at the 96-dpi
-// layout, drawn for the given device pixel ratio. Its tones are light enough
-// for dark text anywhere on it.
-QPixmap BackgroundPicture(qreal devicePixelRatio);
+// Paints the part within `area` of the decorative picture beneath every
+// control, 882 x 709 at the 96-dpi layout, its top left corner at the
+// painter's origin. Its tones are light enough for dark text anywhere on it.
+void PaintBackground(QPainter& painter, const QRect& area);
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #include "ui/painted_controls.h"
 
 #include <QPaintEvent>
+
 #include <QPainter>
+#include "ui/look.h"
 
 namespace ui {
 
@@ -24,6 +26,16 @@ void PaintedButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
   p.setPen(caption);
   p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {
+  // Every pixel is painted here: nothing beneath needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureLabel::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  PaintBackground(p, event->rect());
 }
 
 }  // namespace ui

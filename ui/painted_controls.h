@@ -4,6 +4,7 @@
 // holding a picture. Neither declares Q_OBJECT: each adds no signal, slot or
 // property, and so each still reports its base class as its class name.
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace ui {
@@ -17,6 +18,17 @@ namespace ui {
 class PaintedButton : public QPushButton {
  public:
   PaintedButton(const QString& caption, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The decorative picture beneath every control, drawn straight into the
+// window on each paint instead of held as a pixmap of its whole size (2.5 MiB
+// at scale 1, four times that at scale 2) for the window's life.
+class PictureLabel : public QLabel {
+ public:
+  explicit PictureLabel(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

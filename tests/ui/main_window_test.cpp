@@ -961,7 +961,22 @@ void MainWindowTest::everyTextReadsAndFits() {
 void MainWindowTest::backgroundPicture() {
   auto* picture = Find<QLabel>("Image1");
   QCOMPARE(picture->geometry(), QRect(0, 0, 882, 709));
-  QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), QSize(882, 709));
+  // What the picture draws, at the device's ratio: the whole 882 x 709 at any
+  // scale factor, and a picture, not the client area's plain back.
+  const QPixmap drawn = picture->grab();
+  QCOMPARE(drawn.deviceIndependentSize().toSize(), QSize(882, 709));
+  QCOMPARE(drawn.devicePixelRatio(), picture->devicePixelRatioF());
+  const QImage img = drawn.toImage();
+  QVERIFY(img.pixelColor(0, 0) != window_->centralWidget()->palette().color(QPalette::Window));
+  // Light enough for dark text anywhere on it (sampled every 5 pixels).
+  const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+  for (int y = 0; y < img.height(); y += 5) {
+    for (int x = 0; x < img.width(); x += 5) {
+      QVERIFY2(
+          Contrast(windowText, img.pixelColor(x, y)) >= 4.5,
+          qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(img.pixelColor(x, y).name())));
+    }
+  }
   QCOMPARE(picture->parentWidget(), window_->centralWidget());  // cut off by the client area
   // Beneath everything: the first child in stacking order.
   QCOMPARE(window_->centralWidget()->children().indexOf(picture), 0);
@@ -969,9 +984,8 @@ void MainWindowTest::backgroundPicture() {
   auto* banner = Find<QLabel>("Label19");
   QVERIFY(!banner->autoFillBackground());
   QVERIFY(banner->width() >= QFontMetrics(banner->font()).horizontalAdvance(banner->text()));
-  const QImage img = picture->pixmap().toImage();
   const QColor text = banner->palette().color(QPalette::WindowText);
-  const qreal dpr = picture->pixmap().devicePixelRatio();
+  const qreal dpr = drawn.devicePixelRatio();
   double worst = 21;
   for (int y = banner->y(); y < banner->y() + banner->height(); ++y) {
     for (int x = banner->x(); x < banner->x() + banner->width(); ++x) {

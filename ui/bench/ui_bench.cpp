@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,14 +51,22 @@ extern char** environ;
 
 namespace {
 
-// Announces the end of the first paint of the watched widget, then quits.
+// Announces the end of the window's first paint, then quits. It watches the
+// window and every widget in it, since which of them paints first depends on
+// which are opaque; the report is queued behind the rest of that paint and
+// its flush to the screen.
 class FirstPaint : public QObject {
+ public:
+  void Watch(QWidget* window) {
+    window->installEventFilter(this);
+    for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
-      // Queued behind the rest of this paint and its flush to the screen.
-      QTimer::singleShot(0, watched, [] {
+      QTimer::singleShot(0, this, [] {
         std::fputs("painted\n", stdout);
         std::fflush(stdout);
         QCoreApplication::quit();
@@ -87,15 +96,11 @@ constexpr std::array kKindNames{
 int RunChild(int argc, char* argv[], Kind kind) {
   QApplication app(argc, argv);
   std::unique_ptr<QWidget> window;
-  QWidget* watched = nullptr;
   if (kind == Kind::Main) {
-    auto w = std::make_unique<ui::MainWindow>();
-    watched = w->centralWidget();
-    window = std::move(w);
+    window = std::make_unique<ui::MainWindow>();
   } else {
     window = std::make_unique<QWidget>();
     window->setFixedSize(831, 680);  // the main window's size with its menu bar
-    watched = window.get();
     if (kind == Kind::Label) {
       auto* label = new QLabel(QStringLiteral("电池参数"), window.get());
       label->setFont(ui::WindowFont(ui::FontRole::Body));
@@ -103,7 +108,7 @@ int RunChild(int argc, char* argv[], Kind kind) {
     }
   }
   FirstPaint watch;
-  watched->installEventFilter(&watch);
+  watch.Watch(window.get());
   window->show();
   return app.exec();
 }
@@ -113,10 +118,15 @@ struct Sample {
   double peakMiB;  // largest resident set over the child's life
 };
 
-// `system`: the failure is a system call's, and errno tells why.
-[[noreturn]] void Fail(const char* what, const char* kind, bool system = true) {
+// `system`: the failure is a system call's, and errno tells why. A child
+// still running is killed, not left behind.
+[[noreturn]] void Fail(const char* what, const char* kind, bool system = true, pid_t child = 0) {
   std::fprintf(stderr, "ui_bench: %s (%s child)%s%s\n", what, kind, system ? ": " : "",
                system ? std::strerror(errno) : "");
+  if (child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
   std::exit(1);
 }
 
@@ -143,10 +153,10 @@ Sample Launch(const std::string& self, const char* kind, bool quiet) {
   std::string line;
   while (line.find('\n') == std::string::npos) {
     pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) Fail("no report of the first paint", kind, false);
+    if (poll(&p, 1, 20000) <= 0) Fail("no report of the first paint", kind, false, pid);
     char buffer[64];
     const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) Fail("the child ended before its first paint", kind, false);
+    if (n <= 0) Fail("the child ended before its first paint", kind, false, pid);
     line.append(buffer, static_cast<std::size_t>(n));
   }
   const auto painted = std::chrono::steady_clock::now();
