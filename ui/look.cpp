@@ -204,16 +204,18 @@ void PaintBackground(QPainter& p, const QRect& area) {
   board.setColorAt(1.0, QColor(208, 219, 230));
   p.fillRect(area, board);
 
-  // A faint grid, like a breadboard: only the lines through the area.
-  p.setPen(QPen(QColor(221, 229, 237), 1));
+  // A faint grid, like a breadboard: only the lines through the area, each
+  // a one-pixel-wide fill (a stroked line costs the raster engine many
+  // times as much, for the same pixels).
+  const QColor grid(221, 229, 237);
   for (int x = 8; x < kWidth; x += 24) {
     if (x >= area.left() && x <= area.right()) {
-      p.drawLine(QPointF(x + 0.5, area.top()), QPointF(x + 0.5, area.bottom() + 1));
+      p.fillRect(QRect(x, area.top(), 1, area.height()), grid);
     }
   }
   for (int y = 8; y < kHeight; y += 24) {
     if (y >= area.top() && y <= area.bottom()) {
-      p.drawLine(QPointF(area.left(), y + 0.5), QPointF(area.right() + 1, y + 0.5));
+      p.fillRect(QRect(area.left(), y, area.width(), 1), grid);
     }
   }
 
