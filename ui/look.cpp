@@ -173,6 +173,15 @@ QFont WindowFont(FontRole role) {
   return font;
 }
 
+QFont MenuFont(const QFont& platform) {
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  if (chinese.contains(platform.family(), Qt::CaseInsensitive)) return platform;
+  QFont font = platform;
+  font.setFamilies(WindowFamilies().song);
+  font.setBold(true);
+  return font;
+}
+
 void SetFittedText(QLabel* label, const QString& text, const QFont& base) {
   label->setText(text);
   const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;

@@ -51,6 +51,13 @@ enum class FontRole { Body, RedButton, Banner };
 // missing. Sizes are in pixels of the 96-dpi layout, so text scales with it.
 QFont WindowFont(FontRole role);
 
+// The menu bar's font: the platform's menu font where that face shows
+// Chinese by itself; elsewhere the body's faces, bold like every text of the
+// window, at the platform menu font's size. A menu font without Chinese
+// would draw the menu's few characters from a fallback face that the
+// platform has to search for and load (here another 2.4 MiB CJK face).
+QFont MenuFont(const QFont& platformMenuFont);
+
 // Sets the label's text and, when the text is wider than the label can show
 // in its font, condenses the font just enough for it to fit. The fallback
 // faces draw Latin letters wider than "宋体" does, and the layout's boxes

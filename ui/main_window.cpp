@@ -123,6 +123,7 @@ void MainWindow::BuildControls() {
   // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
   client->setFont(body);
+  menuBar()->setFont(MenuFont(QApplication::font(menuBar())));
   QWidget* previousFocus = nullptr;
 
   for (const layout::Control& c : layout::kControls) {
