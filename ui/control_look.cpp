@@ -74,18 +74,20 @@ const KindLook* LookOf(Kind kind) {
 }
 
 // A palette with one back and one text colour in every role a control
-// paints with, the text kept readable and greyed readably when disabled.
+// paints with: enabled, the text kept readable; disabled, the back washed
+// out and the text greyed into it, so that a stage shows at a glance.
 QPalette MakePalette(const QColor& back, const QColor& text) {
   QPalette p = QApplication::palette();
   const QColor readable = Readable(text, back);
-  const QColor greyed = Greyed(text, back);
+  const QColor greyBack = GreyedBack(back);
+  const QColor greyed = Greyed(text, greyBack);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    const QColor& t = group == QPalette::Disabled ? greyed : readable;
+    const bool disabled = group == QPalette::Disabled;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-      p.setColor(group, role, back);
+      p.setColor(group, role, disabled ? greyBack : back);
     }
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      p.setColor(group, role, t);
+      p.setColor(group, role, disabled ? greyed : readable);
     }
     const QColor highlight = p.color(group, QPalette::Highlight);
     p.setColor(group, QPalette::HighlightedText,

@@ -143,12 +143,16 @@ QColor Readable(const QColor& text, const QColor& back) {
                                                                           : QColor(Qt::white);
 }
 
+QColor GreyedBack(const QColor& back) {
+  return Mix(back, SystemColor(SystemColour::ButtonFace), 0.5);
+}
+
 QColor Greyed(const QColor& text, const QColor& back) {
   const QColor start = Readable(text, back);
   QColor best = start;
-  for (int step = 1; step <= 10; ++step) {
+  for (int step = 1; step < 20; ++step) {
     const QColor candidate = Mix(start, back, step / 20.0);
-    if (ContrastRatio(candidate, back) < kMinimumContrast) break;
+    if (ContrastRatio(candidate, back) < kGreyedContrast) break;
     best = candidate;
   }
   return best;

@@ -35,14 +35,19 @@ QColor SystemColor(SystemColour role);
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // The least change of `text` (darker or lighter, hue kept) that reads against
-// `back` with a contrast of at least 4.5:1.
+// `back` with a contrast of at least 4.5:1: the guard on every enabled text.
 QColor Readable(const QColor& text, const QColor& back);
 
-// The greyed look of a disabled control's text: `text` blended towards
-// `back` as far as the contrast floor of 4.5:1 allows (never past half way).
-QColor Greyed(const QColor& text, const QColor& back);
+// The greyed look of a disabled control, whose text needs no contrast
+// floor (WCAG 2, 1.4.3, exempts inactive controls) but must look inactive at
+// a glance: the back washed half way towards the platform's button face,
+// and the text blended towards that back until it keeps only about
+// kGreyedContrast, faint yet still legible as a shape.
+QColor GreyedBack(const QColor& back);
+QColor Greyed(const QColor& text, const QColor& greyedBack);
 
 inline constexpr double kMinimumContrast = 4.5;
+inline constexpr double kGreyedContrast = 2.5;
 
 enum class FontRole { Body, RedButton, Banner };
 

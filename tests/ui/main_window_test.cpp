@@ -129,6 +129,35 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
+// What a control draws, read from its pixels: its face at `facePoint`, and
+// the text's colour, taken as the pixel within `textBox` least like the face
+// (a bold stroke has a solid core). Points are in the control's own
+// coordinates; the grab is at the device's ratio.
+struct Drawn {
+  QColor face;
+  QColor text;
+};
+
+Drawn Measure(QWidget* w, QPoint facePoint, QRect textBox) {
+  const QImage img = w->grab().toImage();
+  const qreal dpr = img.devicePixelRatio();
+  const QColor face = img.pixelColor(int(facePoint.x() * dpr), int(facePoint.y() * dpr));
+  QColor text = face;
+  int farthest = -1;
+  for (int y = int(textBox.top() * dpr); y < int((textBox.bottom() + 1) * dpr); ++y) {
+    for (int x = int(textBox.left() * dpr); x < int((textBox.right() + 1) * dpr); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      const int dr = c.red() - face.red(), dg = c.green() - face.green(),
+                db = c.blue() - face.blue();
+      if (dr * dr + dg * dg + db * db > farthest) {
+        farthest = dr * dr + dg * dg + db * db;
+        text = c;
+      }
+    }
+  }
+  return {face, text};
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -156,6 +185,8 @@ class MainWindowTest : public QObject {
   void everyTextReadsAndFits();
   void backgroundPicture();
   void accessibleNamesAndTabOrder();
+  void disabledControlsLookGreyed_data();
+  void disabledControlsLookGreyed();
   // Last: ending the event loop leaves Qt refusing further nested loops.
   void closingEndsTheEventLoop();
 
@@ -890,8 +921,10 @@ void MainWindowTest::closingEndsTheEventLoop() {
   QCOMPARE(loop.exec(), 0);
 }
 
-// Every text against what is behind it, in both stages and disabled or not;
-// and no caption wider than its box.
+// Every enabled text against what is behind it, in both stages (a disabled
+// control is greyed instead: WCAG 2 exempts inactive controls from the
+// contrast floor, and disabledControlsLookGreyed checks that look); and no
+// caption wider than its box, enabled or not.
 void MainWindowTest::everyTextReadsAndFits() {
   auto check = [this] {
     const QList<QWidget*> all = window_->centralWidget()->findChildren<QWidget*>();
@@ -922,7 +955,7 @@ void MainWindowTest::everyTextReadsAndFits() {
         continue;
       }
       ++checked;
-      QVERIFY2(Contrast(text, back) >= 4.5,
+      QVERIFY2(!w->isEnabled() || Contrast(text, back) >= 4.5,
                qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                               .arg(w->objectName(), text.name(), back.name())
                               .arg(Contrast(text, back))));
@@ -1017,6 +1050,74 @@ void MainWindowTest::accessibleNamesAndTabOrder() {
     QVERIFY2(
         Find<QWidget>(name)->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
         name);
+  }
+}
+
+// A disabled control draws greyed, as the stages need it to: each control
+// is grabbed in InitStage and in FinalStage (保存 after 反推) and its pixels
+// measured. Enabled text keeps the 4.5:1 floor on its face; disabled text is
+// faint on its own face (under 3:1, over 1.8:1 so it still reads as a shape)
+// and far from the enabled text colour; a list that shows no text must
+// still change its face.
+void MainWindowTest::disabledControlsLookGreyed_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<bool>("enabledFirst");  // enabled in InitStage, disabled in FinalStage
+  QTest::addColumn<bool>("showsText");
+
+  // clang-format off
+  QTest::newRow("计算")                  << "Calculate"    << true  << true;
+  QTest::newRow("调整")                  << "Adjust"       << false << true;
+  QTest::newRow("反推")                  << "Reverse"      << false << true;
+  QTest::newRow("导入")                  << "ImportInit"   << true  << true;
+  QTest::newRow("保存")                  << "SaveFinal"    << false << true;
+  QTest::newRow("a list with its text")  << "VBatParaCom"  << true  << true;
+  QTest::newRow("a percentage field")    << "VchInitPer"   << true  << true;
+  QTest::newRow("an empty final list")   << "RS1FinalVal"  << false << false;
+  QTest::newRow("the empty ROVC2 list")  << "ROVC2FinaVal" << false << false;
+  // clang-format on
+}
+
+void MainWindowTest::disabledControlsLookGreyed() {
+  QFETCH(QString, control);
+  QFETCH(bool, enabledFirst);
+  QFETCH(bool, showsText);
+  const QByteArray name = control.toUtf8();
+  QWidget* w = Find<QWidget>(name.constData());
+  auto measure = [w] {
+    if (qobject_cast<QPushButton*>(w)) {
+      // Inside the frame (two pixels when focused), around the centred caption.
+      return Measure(w, QPoint(4, 4), w->rect().adjusted(4, 4, -4, -4));
+    }
+    // Text is left-aligned in a field or a list's line edit: the face is
+    // read at its right end, which a short text never reaches.
+    auto* list = qobject_cast<QComboBox*>(w);
+    const QRect edit = list ? list->lineEdit()->geometry() : w->rect().adjusted(2, 2, -2, -2);
+    return Measure(w, QPoint(edit.right() - 3, edit.center().y()), edit);
+  };
+
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  QCOMPARE(w->isEnabled(), enabledFirst);
+  const Drawn init = measure();
+  Click("Calculate");
+  if (control == "SaveFinal") {
+    for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+    Click("Reverse");
+  }
+  QCOMPARE(w->isEnabled(), !enabledFirst);
+  const Drawn final = measure();
+
+  const Drawn& on = enabledFirst ? init : final;
+  const Drawn& off = enabledFirst ? final : init;
+  const QString seen = QStringLiteral("enabled %1 on %2, disabled %3 on %4")
+                           .arg(on.text.name(), on.face.name(), off.text.name(), off.face.name());
+  if (showsText) {
+    QVERIFY2(Contrast(on.text, on.face) >= 4.5, qPrintable(seen));
+    QVERIFY2(Contrast(off.text, off.face) < 3.0, qPrintable(seen));
+    QVERIFY2(Contrast(off.text, off.face) > 1.8, qPrintable(seen));
+    QVERIFY2(Contrast(on.text, off.text) >= 2.0, qPrintable(seen));
+  } else {
+    QVERIFY2(Contrast(on.face, off.face) >= 1.3, qPrintable(seen));
   }
 }
 
