@@ -187,6 +187,8 @@ class MainWindowTest : public QObject {
   void accessibleNamesAndTabOrder();
   void disabledControlsLookGreyed_data();
   void disabledControlsLookGreyed();
+  void listsTakeTextAsTyped_data();
+  void listsTakeTextAsTyped();
   // Last: ending the event loop leaves Qt refusing further nested loops.
   void closingEndsTheEventLoop();
 
@@ -1119,6 +1121,39 @@ void MainWindowTest::disabledControlsLookGreyed() {
   } else {
     QVERIFY2(Contrast(on.face, off.face) >= 1.3, qPrintable(seen));
   }
+}
+
+// An editable list takes what is typed as a value: the start of an item is
+// not completed to that item (no completer, so none runs behind the user's
+// back), and Enter adds no item (it presses 计算 instead, which refuses
+// here). Each prefix is the start of an item that is not itself an item.
+void MainWindowTest::listsTakeTextAsTyped_data() {
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("typed");
+
+  // clang-format off
+  QTest::newRow("battery voltage, 7 of 76") << "VBatParaCom"  << "7";
+  QTest::newRow("capacity, 4 of 48")        << "AHBatParaCom" << "4";
+  QTest::newRow("RSET, 11 of 11.5")         << "RSETVal"      << "11";
+  QTest::newRow("RS, 0. of 0.1")            << "RSVal"        << "0.";
+  QTest::newRow("RS3//RS4, 9 of 9.1")       << "RPVal"        << "9";
+  QTest::newRow("ROVC1, 5 of 5.1")          << "ROVC1Val"     << "5";
+  // clang-format on
+}
+
+void MainWindowTest::listsTakeTextAsTyped() {
+  QFETCH(QString, list);
+  QFETCH(QString, typed);
+  const QByteArray name = list.toUtf8();
+  auto* combo = Find<QComboBox>(name.constData());
+  const int items = combo->count();
+  QCOMPARE(combo->completer(), nullptr);
+  Type(name.constData(), typed);
+  QCOMPARE(combo->currentText(), typed);
+  const SeenBox box = ExpectBox([&] { QTest::keyClick(combo, Qt::Key_Return); });
+  QVERIFY(box.seen);
+  QCOMPARE(combo->count(), items);
+  QCOMPARE(combo->currentText(), typed);
 }
 
 QTEST_MAIN(MainWindowTest)
