@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "ui/look.h"
+#include "ui/painted_controls.h"
 
 namespace ui {
 namespace {
@@ -73,36 +74,26 @@ const KindLook* LookOf(Kind kind) {
 }
 
 // A palette with one back and one text colour in every role a control
-// paints with, the text kept readable and greyed readably when disabled.
+// paints with: enabled, the text kept readable; disabled, the back washed
+// out and the text greyed into it, so that a stage shows at a glance.
 QPalette MakePalette(const QColor& back, const QColor& text) {
   QPalette p = QApplication::palette();
   const QColor readable = Readable(text, back);
-  const QColor greyed = Greyed(text, back);
+  const QColor greyBack = GreyedBack(back);
+  const QColor greyed = Greyed(text, greyBack);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    const QColor& t = group == QPalette::Disabled ? greyed : readable;
+    const bool disabled = group == QPalette::Disabled;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-      p.setColor(group, role, back);
+      p.setColor(group, role, disabled ? greyBack : back);
     }
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      p.setColor(group, role, t);
+      p.setColor(group, role, disabled ? greyed : readable);
     }
     const QColor highlight = p.color(group, QPalette::Highlight);
     p.setColor(group, QPalette::HighlightedText,
                Readable(p.color(group, QPalette::HighlightedText), highlight));
   }
   return p;
-}
-
-QString ButtonStyle(const QString& name, const QColor& back, const QColor& text,
-                    const QColor& greyed) {
-  const QColor edge = back.darker(160);
-  return QStringLiteral(
-             "QPushButton#%1 { background-color: %2; color: %3; border: 1px solid %4;"
-             " border-radius: 2px; }"
-             "QPushButton#%1:pressed { background-color: %5; }"
-             "QPushButton#%1:focus { border: 2px solid %3; }"
-             "QPushButton#%1:disabled { color: %6; }")
-      .arg(name, back.name(), text.name(), edge.name(), back.darker(115).name(), greyed.name());
 }
 
 QLabel* MakeLabel(QWidget* parent, const layout::Control& c, const QFont& font) {
@@ -121,6 +112,9 @@ QLabel* MakeLabel(QWidget* parent, const layout::Control& c, const QFont& font) 
 
 }  // namespace
 
+ControlLooks::ControlLooks() = default;
+ControlLooks::~ControlLooks() = default;
+
 const QPalette& ControlLooks::PaletteOf(Kind kind) {
   std::optional<QPalette>& p = palettes_[static_cast<std::size_t>(kind)];
   if (!p) {
@@ -133,8 +127,7 @@ const QPalette& ControlLooks::PaletteOf(Kind kind) {
 QWidget* ControlLooks::Make(QWidget* parent, const layout::Control& c) {
   switch (c.kind) {
     case Kind::Picture: {
-      auto* picture = new QLabel(parent);
-      picture->setPixmap(BackgroundPicture(parent->devicePixelRatioF()));
+      auto* picture = new PictureLabel(parent);
       picture->setGeometry(c.x, c.y, c.width, c.height);
       picture->lower();
       return picture;
@@ -196,7 +189,14 @@ QWidget* ControlLooks::Make(QWidget* parent, const layout::Control& c) {
     case Kind::List: {
       auto* list = new QComboBox(parent);
       list->setPalette(PaletteOf(c.kind));
-      list->setEditable(true);
+      // Editable through a line edit of its own. setEditable(true) would
+      // also build the popup and a completer on the list's items, only for
+      // the completer to be thrown away below; a line edit that already has
+      // a completer gets none built, and the popup is built when first shown.
+      if (!placeholder_) placeholder_ = std::make_unique<QCompleter>();
+      auto* edit = new QLineEdit(list);
+      edit->setCompleter(placeholder_.get());
+      list->setLineEdit(edit);
       // Typed text is a value, never a new item; and no completion, which
       // would change the text behind the user's back.
       list->setInsertPolicy(QComboBox::NoInsert);
@@ -207,17 +207,10 @@ QWidget* ControlLooks::Make(QWidget* parent, const layout::Control& c) {
     }
     case Kind::RedButton:
     case Kind::HighlightButton: {
-      auto* button = new QPushButton(ToQ(c.caption), parent);
+      auto* button = new PaintedButton(ToQ(c.caption), parent);
       button->setAutoDefault(false);
       if (c.kind == Kind::RedButton) button->setFont(WindowFont(FontRole::RedButton));
-      const KindLook* look = LookOf(c.kind);
-      const QColor back = look->back.Color();
-      const QColor text = look->text.Color();
       button->setPalette(PaletteOf(c.kind));
-      // A style sheet, because platform styles paint buttons in their own
-      // colours whatever the palette says.
-      button->setStyleSheet(
-          ButtonStyle(ToQ(c.name), back, Readable(text, back), Greyed(text, back)));
       button->setGeometry(c.x, c.y, c.width, c.height);
       return button;
     }

@@ -8,16 +8,21 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "ui/layout_table.h"
 
+class QCompleter;
 class QWidget;
 
 namespace ui {
 
 class ControlLooks {
  public:
+  ControlLooks();
+  ~ControlLooks();
+
   // The widget for one layout row, in its kind's look, at its place in
   // `parent`. Its object name and accessible name are the caller's.
   QWidget* Make(QWidget* parent, const layout::Control& row);
@@ -29,6 +34,8 @@ class ControlLooks {
  private:
   static constexpr std::size_t kKinds = static_cast<std::size_t>(layout::Kind::HighlightButton) + 1;
   std::array<std::optional<QPalette>, kKinds> palettes_;
+  // Lent to each list's line edit while it is made the list's own (Make).
+  std::unique_ptr<QCompleter> placeholder_;
 };
 
 // The palette of an entry whose text the record could not take: its text in

@@ -62,10 +62,14 @@ constexpr int kBodyPixels = 19;
 constexpr int kRedButtonPixels = 20;
 constexpr int kBannerPixels = 35;
 
-QStringList PresentFamilies(const QStringList& wanted) {
+// The wanted families that are installed, in their order; the first CJK
+// family where none is. `installed` is one look-up for all names: asking
+// hasFamily for each name would run each through fontconfig's
+// substitutions as well.
+QStringList PresentFamilies(const QStringList& wanted, const QStringList& installed) {
   QStringList present;
   for (const QString& family : wanted) {
-    if (QFontDatabase::hasFamily(family)) present << family;
+    if (installed.contains(family, Qt::CaseInsensitive)) present << family;
   }
   if (present.isEmpty()) {
     const QStringList cjk = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
@@ -74,25 +78,26 @@ QStringList PresentFamilies(const QStringList& wanted) {
   return present;
 }
 
-// The faces to fall back on where the Windows ones are missing: Song-style
-// CJK faces, best first.
-QStringList SongFallbacks() {
-  return {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-          QStringLiteral("AR PL UMing CN")};
-}
+struct Families {
+  QStringList song;     // "宋体", then Song-style CJK faces
+  QStringList newSong;  // "新宋体" first, then "宋体" and its fallbacks
+};
 
-const QStringList& SongFamilies() {
-  static const QStringList families = PresentFamilies(
-      QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + SongFallbacks());
-  return families;
-}
-
-// "新宋体" first, then "宋体" and its fallbacks.
-const QStringList& NewSongFamilies() {
-  static const QStringList families =
-      PresentFamilies(QStringList{QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
-                                  QStringLiteral("宋体"), QStringLiteral("SimSun")} +
-                      SongFallbacks());
+const Families& WindowFamilies() {
+  static const Families families = [] {
+    // The faces to fall back on where the Windows ones are missing:
+    // Song-style CJK faces, best first.
+    const QStringList fallbacks{QStringLiteral("Noto Serif CJK SC"),
+                                QStringLiteral("Source Han Serif SC"),
+                                QStringLiteral("AR PL UMing CN")};
+    const QStringList song{QStringLiteral("宋体"), QStringLiteral("SimSun")};
+    const QStringList installed = QFontDatabase::families();
+    return Families{
+        PresentFamilies(song + fallbacks, installed),
+        PresentFamilies(
+            QStringList{QStringLiteral("新宋体"), QStringLiteral("NSimSun")} + song + fallbacks,
+            installed)};
+  }();
   return families;
 }
 
@@ -138,12 +143,16 @@ QColor Readable(const QColor& text, const QColor& back) {
                                                                           : QColor(Qt::white);
 }
 
+QColor GreyedBack(const QColor& back) {
+  return Mix(back, SystemColor(SystemColour::ButtonFace), 0.5);
+}
+
 QColor Greyed(const QColor& text, const QColor& back) {
   const QColor start = Readable(text, back);
   QColor best = start;
-  for (int step = 1; step <= 10; ++step) {
+  for (int step = 1; step < 20; ++step) {
     const QColor candidate = Mix(start, back, step / 20.0);
-    if (ContrastRatio(candidate, back) < kMinimumContrast) break;
+    if (ContrastRatio(candidate, back) < kGreyedContrast) break;
     best = candidate;
   }
   return best;
@@ -151,7 +160,7 @@ QColor Greyed(const QColor& text, const QColor& back) {
 
 QFont WindowFont(FontRole role) {
   QFont font;
-  font.setFamilies(role == FontRole::RedButton ? NewSongFamilies() : SongFamilies());
+  font.setFamilies(role == FontRole::RedButton ? WindowFamilies().newSong : WindowFamilies().song);
   font.setBold(true);
   font.setStyleHint(QFont::Serif);
   switch (role) {
@@ -165,6 +174,15 @@ QFont WindowFont(FontRole role) {
       font.setPixelSize(kBannerPixels);
       break;
   }
+  return font;
+}
+
+QFont MenuFont(const QFont& platform) {
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  if (chinese.contains(platform.family(), Qt::CaseInsensitive)) return platform;
+  QFont font = platform;
+  font.setFamilies(WindowFamilies().song);
+  font.setBold(true);
   return font;
 }
 
@@ -186,32 +204,41 @@ void SetFittedText(QLabel* label, const QString& text, const QFont& base) {
   if (label->font() != font) label->setFont(font);
 }
 
-QPixmap BackgroundPicture(qreal devicePixelRatio) {
+void PaintBackground(QPainter& p, const QRect& area) {
   constexpr int kWidth = 882;
   constexpr int kHeight = 709;
-  QPixmap pixmap(static_cast<int>(std::ceil(kWidth * devicePixelRatio)),
-                 static_cast<int>(std::ceil(kHeight * devicePixelRatio)));
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  QPainter p(&pixmap);
+  p.save();
+  p.setClipRect(area, Qt::IntersectClip);
 
   // A pale blue-grey board: light enough that dark text keeps well above
   // 4.5:1 on every pixel.
   QLinearGradient board(0, 0, kWidth, kHeight);
   board.setColorAt(0.0, QColor(236, 241, 246));
   board.setColorAt(1.0, QColor(208, 219, 230));
-  p.fillRect(QRectF(0, 0, kWidth, kHeight), board);
+  p.fillRect(area, board);
 
-  // A faint grid, like a breadboard.
-  p.setPen(QPen(QColor(221, 229, 237), 1));
-  for (int x = 8; x < kWidth; x += 24) p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, kHeight));
-  for (int y = 8; y < kHeight; y += 24) p.drawLine(QPointF(0, y + 0.5), QPointF(kWidth, y + 0.5));
+  // A faint grid, like a breadboard: only the lines through the area, each
+  // a one-pixel-wide fill (a stroked line costs the raster engine many
+  // times as much, for the same pixels).
+  const QColor grid(221, 229, 237);
+  for (int x = 8; x < kWidth; x += 24) {
+    if (x >= area.left() && x <= area.right()) {
+      p.fillRect(QRect(x, area.top(), 1, area.height()), grid);
+    }
+  }
+  for (int y = 8; y < kHeight; y += 24) {
+    if (y >= area.top() && y <= area.bottom()) {
+      p.fillRect(QRect(area.left(), y, area.width(), 1), grid);
+    }
+  }
 
   // Copper-free traces with pads, running between the columns. Only these
   // slanted strokes and round pads need smoothing; the board and the grid are
-  // pixel-aligned, and drawing them unsmoothed keeps start-up quick.
+  // pixel-aligned and drawn unsmoothed. A trace away from the area is not
+  // drawn at all: the picture is painted again beneath every control that
+  // repaints.
   p.setRenderHint(QPainter::Antialiasing);
   const QColor trace(184, 198, 213);
-  p.setPen(QPen(trace, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const std::array<std::array<QPointF, 4>, 5> traces{{
       {{{8, 40}, {120, 40}, {150, 70}, {230, 70}}},
       {{{600, 40}, {700, 40}, {730, 12}, {874, 12}}},
@@ -219,18 +246,23 @@ QPixmap BackgroundPicture(qreal devicePixelRatio) {
       {{{496, 650}, {640, 650}, {660, 632}, {874, 632}}},
       {{{812, 80}, {812, 300}, {830, 320}, {830, 700}}},
   }};
+  constexpr qreal kPadReach = 7;  // pad radius and half its pen, rounded up
   for (const auto& t : traces) {
     QPainterPath path(t[0]);
     for (std::size_t i = 1; i < t.size(); ++i) path.lineTo(t[i]);
+    if (!path.boundingRect()
+             .adjusted(-kPadReach, -kPadReach, kPadReach, kPadReach)
+             .intersects(area))
+      continue;
+    p.setPen(QPen(trace, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(path);
-  }
-  p.setPen(QPen(trace, 2));
-  p.setBrush(QColor(228, 235, 242));
-  for (const auto& t : traces) {
+    p.setPen(QPen(trace, 2));
+    p.setBrush(QColor(228, 235, 242));
     p.drawEllipse(t.front(), 5, 5);
     p.drawEllipse(t.back(), 5, 5);
   }
-  return pixmap;
+  p.restore();
 }
 
 }  // namespace ui

@@ -6,10 +6,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPixmap>
 #include <QString>
 
 class QLabel;
+class QPainter;
+class QRect;
 
 namespace ui {
 
@@ -34,14 +35,19 @@ QColor SystemColor(SystemColour role);
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // The least change of `text` (darker or lighter, hue kept) that reads against
-// `back` with a contrast of at least 4.5:1.
+// `back` with a contrast of at least 4.5:1: the guard on every enabled text.
 QColor Readable(const QColor& text, const QColor& back);
 
-// The greyed look of a disabled control's text: `text` blended towards
-// `back` as far as the contrast floor of 4.5:1 allows (never past half way).
-QColor Greyed(const QColor& text, const QColor& back);
+// The greyed look of a disabled control, whose text needs no contrast
+// floor (WCAG 2, 1.4.3, exempts inactive controls) but must look inactive at
+// a glance: the back washed half way towards the platform's button face,
+// and the text blended towards that back until it keeps only about
+// kGreyedContrast, faint yet still legible as a shape.
+QColor GreyedBack(const QColor& back);
+QColor Greyed(const QColor& text, const QColor& greyedBack);
 
 inline constexpr double kMinimumContrast = 4.5;
+inline constexpr double kGreyedContrast = 2.5;
 
 enum class FontRole { Body, RedButton, Banner };
 
@@ -50,15 +56,22 @@ enum class FontRole { Body, RedButton, Banner };
 // missing. Sizes are in pixels of the 96-dpi layout, so text scales with it.
 QFont WindowFont(FontRole role);
 
+// The menu bar's font: the platform's menu font where that face shows
+// Chinese by itself; elsewhere the body's faces, bold like every text of the
+// window, at the platform menu font's size. A menu font without Chinese
+// would draw the menu's few characters from a fallback face that the
+// platform has to search for and load (here another 2.4 MiB CJK face).
+QFont MenuFont(const QFont& platformMenuFont);
+
 // Sets the label's text and, when the text is wider than the label can show
 // in its font, condenses the font just enough for it to fit. The fallback
 // faces draw Latin letters wider than "宋体" does, and the layout's boxes
 // were made for "宋体".
 void SetFittedText(QLabel* label, const QString& text, const QFont& base);
 
-// The decorative picture beneath every control, 882 x 709 at the 96-dpi
-// layout, drawn for the given device pixel ratio. Its tones are light enough
-// for dark text anywhere on it.
-QPixmap BackgroundPicture(qreal devicePixelRatio);
+// Paints the part within `area` of the decorative picture beneath every
+// control, 882 x 709 at the 96-dpi layout, its top left corner at the
+// painter's origin. Its tones are light enough for dark text anywhere on it.
+void PaintBackground(QPainter& painter, const QRect& area);
 
 }  // namespace ui

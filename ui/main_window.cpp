@@ -137,6 +137,7 @@ void MainWindow::BuildControls() {
   // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
   client->setFont(body);
+  menuBar()->setFont(MenuFont(QApplication::font(menuBar())));
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);

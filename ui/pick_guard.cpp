@@ -27,8 +27,14 @@ bool IsEnterKey(int key) {
 
 PickGuard::PickGuard(QObject* parent) : QObject(parent) {}
 
+// The popup view is watched from the moment the list first polishes its
+// popup, which is before the popup shows: building every list's popup up
+// front only to watch it would cost start-up more than the rest of the lists.
 void PickGuard::Watch(QComboBox* list) {
   list->installEventFilter(this);
+}
+
+void PickGuard::WatchPopup(QComboBox* list) {
   list->view()->installEventFilter(this);
   list->view()->viewport()->installEventFilter(this);
 }
@@ -36,6 +42,12 @@ void PickGuard::Watch(QComboBox* list) {
 bool PickGuard::eventFilter(QObject* watched, QEvent* event) {
   QComboBox* list = nullptr;
   switch (event->type()) {
+    case QEvent::ChildPolished:
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+          child && child->isWindow()) {
+        if (auto* owner = qobject_cast<QComboBox*>(watched)) WatchPopup(owner);
+      }
+      break;
     case QEvent::KeyPress:
       if (IsStepKey(static_cast<QKeyEvent*>(event)->key()))
         list = qobject_cast<QComboBox*>(watched);

@@ -18,8 +18,9 @@ class PickGuard : public QObject {
  public:
   explicit PickGuard(QObject* parent);
 
-  // Installed after the list's own popup filters, so the guard sees a
-  // gesture before the list acts on it.
+  // The popup's filters are installed when the list first polishes its
+  // popup, after the popup's own filters, so the guard sees a gesture
+  // before the list acts on it.
   void Watch(QComboBox* list);
 
   // True while a picking gesture on `list` is changing its text.
@@ -32,6 +33,8 @@ class PickGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void WatchPopup(QComboBox* list);
+
   QComboBox* picking_ = nullptr;
 };
 

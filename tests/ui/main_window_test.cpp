@@ -154,6 +154,35 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
+// What a control draws, read from its pixels: its face at `facePoint`, and
+// the text's colour, taken as the pixel within `textBox` least like the face
+// (a bold stroke has a solid core). Points are in the control's own
+// coordinates; the grab is at the device's ratio.
+struct Drawn {
+  QColor face;
+  QColor text;
+};
+
+Drawn Measure(QWidget* w, QPoint facePoint, QRect textBox) {
+  const QImage img = w->grab().toImage();
+  const qreal dpr = img.devicePixelRatio();
+  const QColor face = img.pixelColor(int(facePoint.x() * dpr), int(facePoint.y() * dpr));
+  QColor text = face;
+  int farthest = -1;
+  for (int y = int(textBox.top() * dpr); y < int((textBox.bottom() + 1) * dpr); ++y) {
+    for (int x = int(textBox.left() * dpr); x < int((textBox.right() + 1) * dpr); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      const int dr = c.red() - face.red(), dg = c.green() - face.green(),
+                db = c.blue() - face.blue();
+      if (dr * dr + dg * dg + db * db > farthest) {
+        farthest = dr * dr + dg * dg + db * db;
+        text = c;
+      }
+    }
+  }
+  return {face, text};
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -193,6 +222,10 @@ class MainWindowTest : public QObject {
   void reportExports_data();
   void reportExports();
   void failedReportExportIsTold();
+  void disabledControlsLookGreyed_data();
+  void disabledControlsLookGreyed();
+  void listsTakeTextAsTyped_data();
+  void listsTakeTextAsTyped();
   // Last: ending the event loop leaves Qt refusing further nested loops.
   void closingEndsTheEventLoop();
 
@@ -308,6 +341,7 @@ void MainWindowTest::Pick(const char* list, const QString& item) {
   QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);  // opens the list
   QAbstractItemView* view = combo->view();
   QTRY_VERIFY(view->isVisible());
+  QTest::qWait(20);  // a user's pause: what the opening key queued has run
   const int row = combo->findText(item, Qt::MatchExactly);
   QVERIFY2(row >= 0, qPrintable(item));
   const QModelIndex index = view->model()->index(row, 0);
@@ -800,6 +834,7 @@ void MainWindowTest::aPickRunsOnlyThePickHandling() {
   } else if (gesture == "enter") {
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list->view()->isVisible());
+    QTest::qWait(20);
     QTest::keyClick(list->view(), Qt::Key_Down);
     QTest::keyClick(list->view(), Qt::Key_Return);
     QTRY_VERIFY(!list->view()->isVisible());
@@ -1185,8 +1220,10 @@ void MainWindowTest::closingEndsTheEventLoop() {
   QCOMPARE(loop.exec(), 0);
 }
 
-// Every text against what is behind it, in both stages and disabled or not;
-// and no caption wider than its box.
+// Every enabled text against what is behind it, in both stages (a disabled
+// control is greyed instead: WCAG 2 exempts inactive controls from the
+// contrast floor, and disabledControlsLookGreyed checks that look); and no
+// caption wider than its box, enabled or not.
 void MainWindowTest::everyTextReadsAndFits() {
   auto check = [this] {
     const QList<QWidget*> all = window_->centralWidget()->findChildren<QWidget*>();
@@ -1217,7 +1254,7 @@ void MainWindowTest::everyTextReadsAndFits() {
         continue;
       }
       ++checked;
-      QVERIFY2(Contrast(text, back) >= 4.5,
+      QVERIFY2(!w->isEnabled() || Contrast(text, back) >= 4.5,
                qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                               .arg(w->objectName(), text.name(), back.name())
                               .arg(Contrast(text, back))));
@@ -1256,7 +1293,22 @@ void MainWindowTest::everyTextReadsAndFits() {
 void MainWindowTest::backgroundPicture() {
   auto* picture = Find<QLabel>("Image1");
   QCOMPARE(picture->geometry(), QRect(0, 0, 882, 709));
-  QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), QSize(882, 709));
+  // What the picture draws, at the device's ratio: the whole 882 x 709 at any
+  // scale factor, and a picture, not the client area's plain back.
+  const QPixmap drawn = picture->grab();
+  QCOMPARE(drawn.deviceIndependentSize().toSize(), QSize(882, 709));
+  QCOMPARE(drawn.devicePixelRatio(), picture->devicePixelRatioF());
+  const QImage img = drawn.toImage();
+  QVERIFY(img.pixelColor(0, 0) != window_->centralWidget()->palette().color(QPalette::Window));
+  // Light enough for dark text anywhere on it (sampled every 5 pixels).
+  const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+  for (int y = 0; y < img.height(); y += 5) {
+    for (int x = 0; x < img.width(); x += 5) {
+      QVERIFY2(
+          Contrast(windowText, img.pixelColor(x, y)) >= 4.5,
+          qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(img.pixelColor(x, y).name())));
+    }
+  }
   QCOMPARE(picture->parentWidget(), window_->centralWidget());  // cut off by the client area
   // Beneath everything: the first child in stacking order.
   QCOMPARE(window_->centralWidget()->children().indexOf(picture), 0);
@@ -1264,9 +1316,8 @@ void MainWindowTest::backgroundPicture() {
   auto* banner = Find<QLabel>("Label19");
   QVERIFY(!banner->autoFillBackground());
   QVERIFY(banner->width() >= QFontMetrics(banner->font()).horizontalAdvance(banner->text()));
-  const QImage img = picture->pixmap().toImage();
   const QColor text = banner->palette().color(QPalette::WindowText);
-  const qreal dpr = picture->pixmap().devicePixelRatio();
+  const qreal dpr = drawn.devicePixelRatio();
   double worst = 21;
   for (int y = banner->y(); y < banner->y() + banner->height(); ++y) {
     for (int x = banner->x(); x < banner->x() + banner->width(); ++x) {
@@ -1675,6 +1726,107 @@ void MainWindowTest::failedReportExportIsTold() {
   QCOMPARE(box.informative, QStringLiteral("文件夹不存在"));
   QCOMPARE(box.icon, QMessageBox::Warning);
   QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A disabled control draws greyed, as the stages need it to: each control
+// is grabbed in InitStage and in FinalStage (保存 after 反推) and its pixels
+// measured. Enabled text keeps the 4.5:1 floor on its face; disabled text is
+// faint on its own face (under 3:1, over 1.8:1 so it still reads as a shape)
+// and far from the enabled text colour; a list that shows no text must
+// still change its face.
+void MainWindowTest::disabledControlsLookGreyed_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<bool>("enabledFirst");  // enabled in InitStage, disabled in FinalStage
+  QTest::addColumn<bool>("showsText");
+
+  // clang-format off
+  QTest::newRow("计算")                  << "Calculate"    << true  << true;
+  QTest::newRow("调整")                  << "Adjust"       << false << true;
+  QTest::newRow("反推")                  << "Reverse"      << false << true;
+  QTest::newRow("导入")                  << "ImportInit"   << true  << true;
+  QTest::newRow("保存")                  << "SaveFinal"    << false << true;
+  QTest::newRow("a list with its text")  << "VBatParaCom"  << true  << true;
+  QTest::newRow("a percentage field")    << "VchInitPer"   << true  << true;
+  QTest::newRow("an empty final list")   << "RS1FinalVal"  << false << false;
+  QTest::newRow("the empty ROVC2 list")  << "ROVC2FinaVal" << false << false;
+  // clang-format on
+}
+
+void MainWindowTest::disabledControlsLookGreyed() {
+  QFETCH(QString, control);
+  QFETCH(bool, enabledFirst);
+  QFETCH(bool, showsText);
+  const QByteArray name = control.toUtf8();
+  QWidget* w = Find<QWidget>(name.constData());
+  auto measure = [w] {
+    if (qobject_cast<QPushButton*>(w)) {
+      // Inside the frame (two pixels when focused), around the centred caption.
+      return Measure(w, QPoint(4, 4), w->rect().adjusted(4, 4, -4, -4));
+    }
+    // Text is left-aligned in a field or a list's line edit: the face is
+    // read at its right end, which a short text never reaches.
+    auto* list = qobject_cast<QComboBox*>(w);
+    const QRect edit = list ? list->lineEdit()->geometry() : w->rect().adjusted(2, 2, -2, -2);
+    return Measure(w, QPoint(edit.right() - 3, edit.center().y()), edit);
+  };
+
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "pick:ROVC1Val:10"});
+  QCOMPARE(w->isEnabled(), enabledFirst);
+  const Drawn init = measure();
+  Click("Calculate");
+  if (control == "SaveFinal") {
+    for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+    Click("Reverse");
+  }
+  QCOMPARE(w->isEnabled(), !enabledFirst);
+  const Drawn final = measure();
+
+  const Drawn& on = enabledFirst ? init : final;
+  const Drawn& off = enabledFirst ? final : init;
+  const QString seen = QStringLiteral("enabled %1 on %2, disabled %3 on %4")
+                           .arg(on.text.name(), on.face.name(), off.text.name(), off.face.name());
+  if (showsText) {
+    QVERIFY2(Contrast(on.text, on.face) >= 4.5, qPrintable(seen));
+    QVERIFY2(Contrast(off.text, off.face) < 3.0, qPrintable(seen));
+    QVERIFY2(Contrast(off.text, off.face) > 1.8, qPrintable(seen));
+    QVERIFY2(Contrast(on.text, off.text) >= 2.0, qPrintable(seen));
+  } else {
+    QVERIFY2(Contrast(on.face, off.face) >= 1.3, qPrintable(seen));
+  }
+}
+
+// An editable list takes what is typed as a value: the start of an item is
+// not completed to that item (no completer, so none runs behind the user's
+// back), and Enter adds no item (it presses 计算 instead, which refuses
+// here). Each prefix is the start of an item that is not itself an item.
+void MainWindowTest::listsTakeTextAsTyped_data() {
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<QString>("typed");
+
+  // clang-format off
+  QTest::newRow("battery voltage, 7 of 76") << "VBatParaCom"  << "7";
+  QTest::newRow("capacity, 4 of 48")        << "AHBatParaCom" << "4";
+  QTest::newRow("RSET, 11 of 11.5")         << "RSETVal"      << "11";
+  QTest::newRow("RS, 0. of 0.1")            << "RSVal"        << "0.";
+  QTest::newRow("RS3//RS4, 9 of 9.1")       << "RPVal"        << "9";
+  QTest::newRow("ROVC1, 5 of 5.1")          << "ROVC1Val"     << "5";
+  // clang-format on
+}
+
+void MainWindowTest::listsTakeTextAsTyped() {
+  QFETCH(QString, list);
+  QFETCH(QString, typed);
+  const QByteArray name = list.toUtf8();
+  auto* combo = Find<QComboBox>(name.constData());
+  const int items = combo->count();
+  QCOMPARE(combo->completer(), nullptr);
+  Type(name.constData(), typed);
+  QCOMPARE(combo->currentText(), typed);
+  const SeenBox box = ExpectBox([&] { QTest::keyClick(combo, Qt::Key_Return); });
+  QVERIFY(box.seen);
+  QCOMPARE(combo->count(), items);
+  QCOMPARE(combo->currentText(), typed);
 }
 
 QTEST_MAIN(MainWindowTest)

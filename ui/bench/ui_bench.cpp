@@ -1,15 +1,19 @@
-// Start-up of the program against an empty Qt window of the same size, side
-// by side in one run, and the time one keystroke in a percentage field takes
-// to handle.
+// Start-up of the program against two floors, side by side in one run, and
+// the time one keystroke in a percentage field takes to handle.
 //
 // Start-up is what a user waits for: from launching a process to the end of
-// its window's first paint. Each sample launches this same binary as a child
-// ("--child main" or "--child empty"), so both pay the same loading of the
-// same libraries, and the child reports on its standard output once its first
-// paint has finished. The kinds alternate, after one warm-up each, and the
-// figures are medians. A third kind, the empty window with one Chinese label
-// in the window's font, shows what merely drawing Chinese text costs: the
-// empty window draws no text and so never loads a font.
+// its window's first paint into the backing store. Each sample launches this
+// same binary as a child ("--child main", "--child label" or "--child
+// empty"), so every kind pays the same loading of the same libraries, and the
+// child reports on its standard output once its first paint has finished.
+// The floors are a window of the main window's size that paints one bold
+// Chinese label in the window's font (what any window of this program must
+// pay: the toolkit, fontconfig and one CJK face) and the empty window (no
+// text, so no font is ever loaded). Each round launches the three kinds once,
+// in an order that rotates from round to round, after one warm-up each; the
+// ratios are taken per round, between neighbours in time, so a machine that
+// slows down for a while slows both sides of a pair alike. Peak memory is the
+// child's largest resident set over its whole life, as wait4 reports it.
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,30 +22,51 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/look.h"
 #include "ui/main_window.h"
 
+extern char** environ;
+
 namespace {
 
-// Announces the end of the first paint of the watched widget, then quits.
+// Announces the end of the window's first paint, then quits. It watches the
+// window and every widget in it, since which of them paints first depends on
+// which are opaque; the report is queued behind the rest of that paint and
+// its flush to the screen.
 class FirstPaint : public QObject {
+ public:
+  void Watch(QWidget* window) {
+    window->installEventFilter(this);
+    for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
-      // Queued behind the rest of this paint and its flush to the screen.
-      QTimer::singleShot(0, watched, [] {
+      QTimer::singleShot(0, this, [] {
         std::fputs("painted\n", stdout);
         std::fflush(stdout);
         QCoreApplication::quit();
@@ -56,18 +81,26 @@ class FirstPaint : public QObject {
 
 enum class Kind { Empty, Label, Main };
 
+struct KindName {
+  Kind kind;
+  const char* arg;
+  const char* title;
+};
+
+constexpr std::array kKindNames{
+    KindName{Kind::Empty, "empty", "empty window"},
+    KindName{Kind::Label, "label", "CJK label window"},
+    KindName{Kind::Main, "main", "main window"},
+};
+
 int RunChild(int argc, char* argv[], Kind kind) {
   QApplication app(argc, argv);
   std::unique_ptr<QWidget> window;
-  QWidget* watched = nullptr;
   if (kind == Kind::Main) {
-    auto w = std::make_unique<ui::MainWindow>();
-    watched = w->centralWidget();
-    window = std::move(w);
+    window = std::make_unique<ui::MainWindow>();
   } else {
     window = std::make_unique<QWidget>();
     window->setFixedSize(831, 680);  // the main window's size with its menu bar
-    watched = window.get();
     if (kind == Kind::Label) {
       auto* label = new QLabel(QStringLiteral("电池参数"), window.get());
       label->setFont(ui::WindowFont(ui::FontRole::Body));
@@ -75,32 +108,97 @@ int RunChild(int argc, char* argv[], Kind kind) {
     }
   }
   FirstPaint watch;
-  watched->installEventFilter(&watch);
+  watch.Watch(window.get());
   window->show();
   return app.exec();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+struct Sample {
+  double ms;       // launch to the report of the first paint
+  double peakMiB;  // largest resident set over the child's life
+};
+
+// `system`: the failure is a system call's, and errno tells why. A child
+// still running is killed, not left behind.
+[[noreturn]] void Fail(const char* what, const char* kind, bool system = true, pid_t child = 0) {
+  std::fprintf(stderr, "ui_bench: %s (%s child)%s%s\n", what, kind, system ? ": " : "",
+               system ? std::strerror(errno) : "");
+  if (child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  std::exit(1);
 }
 
-// Milliseconds from launching a child to its report of the first paint.
-double LaunchToFirstPaint(const QString& self, const char* kind) {
-  QElapsedTimer clock;
-  QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  clock.start();
-  child.start(self, {QStringLiteral("--child"), QString::fromLatin1(kind)});
-  while (!child.canReadLine()) {
-    if (!child.waitForReadyRead(20000)) {
-      std::fprintf(stderr, "the %s child did not report its first paint\n", kind);
-      std::exit(1);
-    }
+// `quiet`: the child's standard error goes to /dev/null (the offscreen
+// platform warns about every window it cannot raise).
+Sample Launch(const std::string& self, const char* kind, bool quiet) {
+  int out[2];
+  if (pipe(out) != 0) Fail("pipe", kind);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string childFlag = "--child";
+  std::string kindArg = kind;
+  char* args[] = {const_cast<char*>(self.c_str()), childFlag.data(), kindArg.data(), nullptr};
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ) != 0) Fail("spawn", kind);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) Fail("no report of the first paint", kind, false, pid);
+    char buffer[64];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) Fail("the child ended before its first paint", kind, false, pid);
+    line.append(buffer, static_cast<std::size_t>(n));
   }
-  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  child.waitForFinished(20000);
-  return ms;
+  const auto painted = std::chrono::steady_clock::now();
+  close(out[0]);
+
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) Fail("wait4", kind);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "ui_bench: the %s child did not end cleanly\n", kind);
+    std::exit(1);
+  }
+  return Sample{std::chrono::duration<double, std::milli>(painted - start).count(),
+                static_cast<double>(usage.ru_maxrss) / 1024.0};  // Linux: kibibytes
+}
+
+// The value at fraction q of the sorted values (nearest rank).
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[i];
+}
+
+double Median(const std::vector<double>& v) {
+  return Quantile(v, 0.5);
+}
+
+struct Series {
+  std::vector<double> ms, mib;
+};
+
+void PrintRatio(const char* what, const Series& top, const Series& floor) {
+  std::vector<double> wall, memory;
+  for (std::size_t i = 0; i < top.ms.size(); ++i) {
+    wall.push_back(top.ms[i] / floor.ms[i]);
+    memory.push_back(top.mib[i] / floor.mib[i]);
+  }
+  std::printf(
+      "  main / %-16s wall %.2f x (quartiles %.2f-%.2f, range %.2f-%.2f), peak memory %.2f x "
+      "(range %.2f-%.2f)\n",
+      what, Median(wall), Quantile(wall, 0.25), Quantile(wall, 0.75), Quantile(wall, 0.0),
+      Quantile(wall, 1.0), Median(memory), Quantile(memory, 0.0), Quantile(memory, 1.0));
 }
 
 // Microseconds to handle one keystroke in VchInitPer at 12 V: a digit and
@@ -131,35 +229,60 @@ double KeystrokeMicroseconds() {
 
 }  // namespace
 
+// Usage: ui_bench [rounds] [--no-keystroke]
 int main(int argc, char* argv[]) {
   if (argc > 2 && std::strcmp(argv[1], "--child") == 0) {
-    const Kind kind = std::strcmp(argv[2], "main") == 0    ? Kind::Main
-                      : std::strcmp(argv[2], "label") == 0 ? Kind::Label
-                                                           : Kind::Empty;
-    return RunChild(argc, argv, kind);
+    for (const KindName& k : kKindNames) {
+      if (std::strcmp(argv[2], k.arg) == 0) return RunChild(argc, argv, k.kind);
+    }
+    return 2;
   }
-  QApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const QString self = QCoreApplication::applicationFilePath();
+  int rounds = 21;
+  bool keystroke = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-keystroke") == 0) {
+      keystroke = false;
+    } else {
+      rounds = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  // The parent's own path, read before any toolkit start-up, so the parent
+  // costs nothing while the children run.
+  std::vector<char> path(4096);
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) Fail("readlink /proc/self/exe", "no");
+  const std::string self(path.data(), static_cast<std::size_t>(length));
 
-  LaunchToFirstPaint(self, "empty");  // warm-up: file caches, font caches
-  LaunchToFirstPaint(self, "label");
-  LaunchToFirstPaint(self, "main");
-  std::vector<double> emptyMs, labelMs, mainMs;
-  for (int i = 0; i < rounds; ++i) {
-    emptyMs.push_back(LaunchToFirstPaint(self, "empty"));
-    labelMs.push_back(LaunchToFirstPaint(self, "label"));
-    mainMs.push_back(LaunchToFirstPaint(self, "main"));
+  std::array<Series, kKindNames.size()> series;
+  for (const KindName& k : kKindNames)
+    Launch(self, k.arg, false);  // warm-up: file and font caches; its warnings shown
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t j = 0; j < kKindNames.size(); ++j) {
+      const std::size_t k = (j + static_cast<std::size_t>(r)) % kKindNames.size();
+      const Sample s = Launch(self, kKindNames[k].arg, true);
+      series[k].ms.push_back(s.ms);
+      series[k].mib.push_back(s.peakMiB);
+    }
   }
-  const double e = Median(emptyMs);
-  const double l = Median(labelMs);
-  const double m = Median(mainMs);
-  std::printf(
-      "launch to first paint (median of %d): empty window %.1f ms, main window %.1f ms, ratio "
-      "%.2f\n",
-      rounds, e, m, m / e);
-  std::printf("  for reference, the empty window with one Chinese label: %.1f ms (ratio %.2f)\n", l,
-              l / e);
-  std::printf("one keystroke in VchInitPer, handled: %.1f us\n", KeystrokeMicroseconds());
+
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = std::getenv("DISPLAY");
+  std::printf("launch to end of first paint, %d rounds, platform %s%s%s:\n", rounds,
+              platform && *platform ? platform : "default", display ? ", DISPLAY " : "",
+              display ? display : "");
+  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
+    std::printf("  %-16s %6.1f ms (quartiles %.1f-%.1f)  peak %5.1f MiB (range %.1f-%.1f)\n",
+                kKindNames[k].title, Median(series[k].ms), Quantile(series[k].ms, 0.25),
+                Quantile(series[k].ms, 0.75), Median(series[k].mib), Quantile(series[k].mib, 0.0),
+                Quantile(series[k].mib, 1.0));
+  }
+  const Series& main = series[2];
+  PrintRatio("CJK label", main, series[1]);
+  PrintRatio("empty", main, series[0]);
+
+  if (keystroke) {
+    QApplication app(argc, argv);
+    std::printf("one keystroke in VchInitPer, handled: %.1f us\n", KeystrokeMicroseconds());
+  }
   return 0;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+// Controls that paint their own look instead of asking a style sheet or
+// holding a picture. Neither declares Q_OBJECT: each adds no signal, slot or
+// property, and so each still reports its base class as its class name.
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+// A push button in its palette's colours whatever the platform style: the
+// face in the Button colour, the caption in ButtonText of the state's colour
+// group, a darker face while pressed and a frame in the caption colour while
+// it has focus. Platform styles paint buttons in their own colours whatever
+// the palette says; a style sheet would, but switching one on costs every
+// control of the window a detour through the style-sheet style.
+class PaintedButton : public QPushButton {
+ public:
+  PaintedButton(const QString& caption, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The decorative picture beneath every control, drawn straight into the
+// window on each paint instead of held as a pixmap of its whole size (2.5 MiB
+// at scale 1, four times that at scale 2) for the window's life.
+class PictureLabel : public QLabel {
+ public:
+  explicit PictureLabel(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace ui
