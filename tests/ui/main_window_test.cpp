@@ -1188,6 +1188,20 @@ void MainWindowTest::enterAndEscPressCalculate() {
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("注意：你输入的充电参数为0"));
   }
+  // Esc closing an open list, and Enter picking in it, are the list's: they
+  // press nothing (the fixture fails on the refusal box they would bring).
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    auto* list = Find<QComboBox>("AHBatParaCom");
+    Focus(list);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::qWait(20);
+    QTest::keyClick(list->view(), key);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QTest::qWait(50);
+    CheckStage(false);
+  }
+
   // Focus on 导入 (Shift+Tab from the first percentage): Esc still presses
   // 计算, not 导入.
   Focus(Find<QWidget>("VchInitPer"));
