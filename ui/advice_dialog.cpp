@@ -19,17 +19,10 @@
 
 #include "engine/numeric.h"
 #include "report/report.h"
+#include "ui/qt_text.h"
 
 namespace ui {
 namespace {
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString ToQ(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 struct SeriesItem {
   std::string_view text;

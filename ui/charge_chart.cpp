@@ -1,4 +1,5 @@
 #include "ui/charge_chart.h"
+#include "ui/qt_text.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -13,10 +14,6 @@
 
 namespace ui {
 namespace {
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The states in the order a charge goes through them.
 constexpr std::array<std::string_view, 4> kStates{"涓流", "大电流", "过充", "浮充"};

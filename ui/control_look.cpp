@@ -10,15 +10,12 @@
 
 #include "ui/look.h"
 #include "ui/painted_controls.h"
+#include "ui/qt_text.h"
 
 namespace ui {
 namespace {
 
 using layout::Kind;
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr QRgb kRejectedText = qRgb(255, 0, 0);
 constexpr QRgb kRedButtonBack = qRgb(255, 0, 0);

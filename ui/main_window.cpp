@@ -1,11 +1,9 @@
 #include "ui/main_window.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -31,9 +29,11 @@
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
 #include "ui/entry_table.h"
+#include "ui/file_dialog.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
+#include "ui/qt_text.h"
 #include "ui/report_dialog.h"
 #include "ui/warning_box.h"
 
@@ -41,10 +41,6 @@ Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
 
 namespace ui {
 namespace {
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Fixed texts of the window's boxes and dialogs.
 constexpr std::string_view kUsageTitle = "使用说明";
@@ -448,12 +444,7 @@ std::optional<QString> MainWindow::ChooseFile(bool save) {
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(FileTypes());
   dialog->setDirectory(StartFolder());
-  const int result = dialog->exec();
-  // The file name box's completion list is a window of its own; accepting
-  // with Enter while it shows would leave it over the main window.
-  for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
-    if (completer->popup()) completer->popup()->hide();
-  }
+  const int result = ExecFileDialog(dialog);
   if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   return dialog->selectedFiles().front();
 }

@@ -1,8 +1,6 @@
 #include "ui/report_dialog.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -19,15 +17,13 @@
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "ui/charge_chart.h"
+#include "ui/file_dialog.h"
+#include "ui/qt_text.h"
 #include "ui/report_export.h"
 #include "ui/warning_box.h"
 
 namespace ui {
 namespace {
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Resistor tolerances to judge the design by; RS and the reference keep the
 // advisor's defaults (RS 1 %, reference 1.5 %).
@@ -119,12 +115,7 @@ void ReportDialog::Export() {
     saveDialog_->setNameFilters(filters);
     saveDialog_->setDirectory(QDir::homePath());
   }
-  const int result = saveDialog_->exec();
-  // As with the window's own dialogs: a completion list left open would
-  // stay over this dialog.
-  for (QCompleter* completer : saveDialog_->findChildren<QCompleter*>()) {
-    if (completer->popup()) completer->popup()->hide();
-  }
+  const int result = ExecFileDialog(saveDialog_);
   if (result != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
   const ExportTarget target =
       TargetOf(saveDialog_->selectedFiles().front(), saveDialog_->selectedNameFilter());

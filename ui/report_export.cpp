@@ -14,13 +14,10 @@
 
 #include "ui/charge_chart.h"
 #include "ui/pdf_text_map.h"
+#include "ui/qt_text.h"
 
 namespace ui {
 namespace {
-
-QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,0 +1,12 @@
+#pragma once
+
+class QFileDialog;
+
+namespace ui {
+
+// Runs a file dialog modally and returns its result. The file name box's
+// completion list is a window of its own: accepting with Enter while it
+// shows would leave it over the window beneath, so it closes with the dialog.
+int ExecFileDialog(QFileDialog* dialog);
+
+}  // namespace ui
