@@ -224,7 +224,7 @@ void MainWindow::ConnectEntries() {
 }
 
 void MainWindow::LoadStep() {
-  // Unit captions; "计算" as the Enter and Esc button (BuildMenu).
+  // Unit captions; "计算" answers Enter and Esc (keyPressEvent).
   SetFittedText(ControlAs<QLabel>("UNIT(3)"), QStringLiteral("AH"), WindowFont(FontRole::Body));
   SetFittedText(ControlAs<QLabel>("UNIT(2)"), QStringLiteral("V"), WindowFont(FontRole::Body));
 
@@ -376,14 +376,14 @@ bool MainWindow::RefuseRejected(stages::Stage stage) {
   if (!rejected) return false;
   // Focused first: closing the box gives the focus back to it.
   rejected->setFocus(Qt::OtherFocusReason);
-  Warn(std::string(kRejectedInput), rejected->accessibleName());
+  Warn(kRejectedInput, rejected->accessibleName());
   return true;
 }
 
 // ---- commands --------------------------------------------------------------
 
-void MainWindow::Warn(const std::string& refusal, const QString& reason) {
-  ShowWarning(this, QString::fromStdString(refusal), reason);
+void MainWindow::Warn(std::string_view refusal, const QString& reason) {
+  ShowWarning(this, ToQ(refusal), reason);
 }
 
 void MainWindow::OnCalculate() {
@@ -456,7 +456,7 @@ void MainWindow::OnImport() {
   if (!result.ok()) {
     qCInfo(lcWindow) << "import of" << *chosen
                      << "refused:" << QString::fromStdString(result.error.detail);
-    Warn(std::string(paramfile::kImportRefused), paramfile::ImportRefusalReason(result.error));
+    Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result.error));
     return;
   }
   Show(result.updates);
@@ -468,7 +468,7 @@ void MainWindow::OnSave() {
   const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
   if (error.kind != paramfile::ErrorKind::None) {
     qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
-    Warn(std::string(paramfile::kSaveFailed), paramfile::SaveFailureReason(error));
+    Warn(paramfile::kSaveFailed, paramfile::SaveFailureReason(error));
   }
 }
 

@@ -24,7 +24,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,7 +96,7 @@ class MainWindow : public QMainWindow {
   void ReadingTabOrder();
   QWidget* FirstRejected(stages::Stage stage) const;
   bool RefuseRejected(stages::Stage stage);
-  void Warn(const std::string& refusal, const QString& reason = {});
+  void Warn(std::string_view refusal, const QString& reason = {});
   void MarkRejected(QWidget* control, std::string_view reason);
   void ClearRejected(QWidget* control);
 
