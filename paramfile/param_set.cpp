@@ -129,10 +129,12 @@ std::string WriteWhole(std::int16_t value) {
                      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
 }
 
-ParseResult Refuse(ErrorKind kind, int line, std::string detail) {
+// `lineCount`: the lines the text has, where their number is to blame.
+ParseResult Refuse(ErrorKind kind, int line, std::string detail, int lineCount = -1) {
   Error error;
   error.kind = kind;
   error.line = line;
+  error.lineCount = lineCount;
   error.detail = std::move(detail);
   return {std::nullopt, std::move(error)};
 }
@@ -177,10 +179,8 @@ ParseResult Parse(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     if (count == kLineCount) {
-      ParseResult refused =
-          Refuse(ErrorKind::TooManyLines, kLineCount + 1, "more than twelve lines");
-      refused.error.lineCount = LinesIn(bytes);
-      return refused;
+      return Refuse(ErrorKind::TooManyLines, kLineCount + 1, "more than twelve lines",
+                    LinesIn(bytes));
     }
     const std::size_t feed = bytes.find('\n', pos);
     std::string_view text;
@@ -200,9 +200,7 @@ ParseResult Parse(std::string_view bytes) {
     const int number = i + 1;
     const Line& line = kLines[static_cast<std::size_t>(i)];
     if (i >= count) {
-      ParseResult refused = Refuse(ErrorKind::BadLine, number, LineName(number) + " is missing");
-      refused.error.lineCount = count;
-      return refused;
+      return Refuse(ErrorKind::BadLine, number, LineName(number) + " is missing", count);
     }
     const std::optional<double> read = engine::ReadStrict(texts[static_cast<std::size_t>(i)]);
     if (!read) return Refuse(ErrorKind::BadLine, number, LineName(number) + " is not a number");
