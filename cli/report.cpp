@@ -49,10 +49,10 @@ bool Choose(engine::DesignState& state, const advisor::DividerChoice& divider,
 
 int RunReport(const ReportOptions& options) {
   engine::DesignState state;
-  const paramfile::ImportResult imported = paramfile::ImportFile(options.file, state);
+  const paramfile::ImportFileResult imported = paramfile::ImportFile(options.file, state);
   if (!imported.ok()) {
     Say(Utf8(QStringLiteral("无法导入 %1：%2")
-                 .arg(options.file, paramfile::ImportRefusalReason(imported.error))));
+                 .arg(options.file, paramfile::ImportRefusalReason(imported))));
     return 2;
   }
 

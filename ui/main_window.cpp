@@ -452,11 +452,11 @@ std::optional<QString> MainWindow::ChooseFile(bool save) {
 void MainWindow::OnImport() {
   const std::optional<QString> chosen = ChooseFile(false);
   if (!chosen) return;
-  const paramfile::ImportResult result = paramfile::ImportFile(*chosen, state_);
+  const paramfile::ImportFileResult result = paramfile::ImportFile(*chosen, state_);
   if (!result.ok()) {
     qCInfo(lcWindow) << "import of" << *chosen
-                     << "refused:" << QString::fromStdString(result.error.detail);
-    Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result.error));
+                     << "refused:" << QString::fromStdString(result.detail());
+    Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result));
     return;
   }
   Show(result.updates);
@@ -465,10 +465,11 @@ void MainWindow::OnImport() {
 void MainWindow::OnSave() {
   const std::optional<QString> chosen = ChooseFile(true);
   if (!chosen) return;
-  const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
-  if (error.kind != paramfile::ErrorKind::None) {
-    qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
-    Warn(paramfile::kSaveFailed, paramfile::SaveFailureReason(error));
+  const paramfile::SaveFileResult result = paramfile::SaveFile(*chosen, state_);
+  if (!result.ok()) {
+    qCInfo(lcWindow) << "save to" << *chosen
+                     << "failed:" << QString::fromStdString(result.detail());
+    ShowWarning(this, paramfile::SaveFailedText(result), paramfile::SaveFailureReason(result));
   }
 }
 
