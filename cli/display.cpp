@@ -1,7 +1,10 @@
 #include "cli/display.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "appinfo/app_info.h"
 
 #if defined(UC3909_HAVE_XCB)
 #include <xcb/xcb.h>
@@ -24,7 +27,8 @@ std::optional<std::string> MissingDisplay() {
   // X11 case, which Qt would take, is checked here.
   if (IsSet("QT_QPA_PLATFORM") || IsSet("WAYLAND_DISPLAY")) return std::nullopt;
   if (!IsSet("DISPLAY")) {
-    return "uc3909-design: 没有图形显示：DISPLAY 与 WAYLAND_DISPLAY 均未设置，请在桌面会话中启动"
+    return std::string(appinfo::kProgramName) +
+           ": 没有图形显示：DISPLAY 与 WAYLAND_DISPLAY 均未设置，请在桌面会话中启动"
            " (no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start it from a desktop"
            " session)\n";
   }
@@ -38,7 +42,7 @@ std::optional<std::string> MissingDisplay() {
     xcb_disconnect(connection);
     if (!reached) {
       const std::string display = std::getenv("DISPLAY");
-      return "uc3909-design: 无法连接到图形显示 DISPLAY=" + display +
+      return std::string(appinfo::kProgramName) + ": 无法连接到图形显示 DISPLAY=" + display +
              "，请在桌面会话中启动 (cannot connect to the display DISPLAY=" + display +
              "; start it from a desktop session)\n";
     }

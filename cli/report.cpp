@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "appinfo/app_info.h"
 #include "engine/engine.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr double kRpSpread = 0.25;
 
 void Say(const std::string& line) {
-  const std::string text = "uc3909-design: " + line + "\n";
+  const std::string text = std::string(appinfo::kProgramName) + ": " + line + "\n";
   std::fputs(text.c_str(), stderr);
 }
 

@@ -11,6 +11,8 @@
 #include <array>
 #include <string_view>
 
+#include "appinfo/app_info.h"
+
 namespace ui::layout {
 
 enum class Kind {
@@ -192,7 +194,7 @@ inline constexpr std::array kControls{
 // clang-format on
 
 // The window: its name and caption, and the fixed size of its client area.
-inline constexpr std::string_view kWindowTitle = "UC3909参数设计";
+inline constexpr std::string_view kWindowTitle = appinfo::kDisplayName;
 inline constexpr int kClientWidth = 831;
 inline constexpr int kClientHeight = 657;
 // The back colour the picture covers.
