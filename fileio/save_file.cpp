@@ -1,12 +1,41 @@
 #include "fileio/save_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <array>
+#endif
+
 namespace fileio {
 namespace {
+
+// Whether `folder` lies on one of the kernel's own filesystems, which show
+// the system's state as files and take no files of a user's: a save there
+// fails with ENOENT, EACCES or EPERM by the filesystem's whim, even for root.
+bool KernelFolder(const QString& folder) {
+#ifdef __linux__
+  constexpr std::array<unsigned long, 12> kKernelFilesystems{
+      PROC_SUPER_MAGIC,   SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+      DEBUGFS_MAGIC,      TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,
+      DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC, EFIVARFS_MAGIC,     BPF_FS_MAGIC};
+  struct statfs info {};
+  if (::statfs(QFile::encodeName(folder).constData(), &info) != 0) return false;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  return std::find(kKernelFilesystems.begin(), kKernelFilesystems.end(), type) !=
+         kKernelFilesystems.end();
+#else
+  (void)folder;
+  return false;
+#endif
+}
 
 // What the system said about the failed step. The error number is read at
 // once, before anything else can change it; where it tells nothing, the
@@ -15,9 +44,8 @@ Error WriteFailure(const QFileDevice& file, int code, const QString& path, bool 
   Cause cause = CauseOf(code);
   const QFileInfo target(path);
   const QFileInfo folder(target.absolutePath());
-  if (cause == Cause::Missing && folder.isDir()) {
-    // The folder is there, yet no file can be made in it: a folder of the
-    // system's own, such as /proc.
+  if (folder.isDir() && (cause == Cause::Missing || KernelFolder(folder.filePath()))) {
+    // The folder is there, yet no file can be made in it.
     cause = Cause::NoFilesHere;
   } else if (cause == Cause::Other) {
     if (!folder.isDir()) {

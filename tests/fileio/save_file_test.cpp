@@ -91,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FolderMissing", "missing/design.txt",    Cause::Missing,     false},
         Refusal{"UnderAFile",    "design.txt/design.txt", Cause::Missing,     false},
         Refusal{"PathIsAFolder", "sub",                   Cause::Other,       false},
-        // The folder is there, but the system makes no files in it.
-        Refusal{"SystemFolder",  "/proc/x.txt",           Cause::NoFilesHere, false}),
+        // The folder is there, but the kernel makes no files in it, and says
+        // so with ENOENT here and EACCES there, even to root.
+        Refusal{"ProcFolder",    "/proc/x.txt",           Cause::NoFilesHere, false},
+        Refusal{"ProcSysFolder", "/proc/sys/x.txt",       Cause::NoFilesHere, false},
+        Refusal{"SysFolder",     "/sys/x.txt",            Cause::NoFilesHere, false}),
     [](const testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -153,27 +153,37 @@ void FilesTest::badFileImportsNothing() {
   QCOMPARE(Text("RSVal"), QStringLiteral("0.1"));
 }
 
-// A save that fails says so and why, and leaves the old file as it was.
+// A save that fails says so and why, and leaves the old file as it was; it
+// speaks of the old file only where one stood.
 void FilesTest::failedSaveIsTold_data() {
   QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("folder is a file") << "notafolder"
-                                    << "文件夹不存在";
-  QTest::newRow("read-only folder") << "readonly"
-                                    << "没有写入该位置的权限";
-  QTest::newRow("full disk") << "full"
-                             << "磁盘已满";
+  const QString kept = QStringLiteral("注意：无法保存到该文件，原有文件未被改动");
+  const QString failed = QStringLiteral("注意：无法保存到该文件");
+  // clang-format off
+  QTest::newRow("folder is a file") << "notafolder" << failed << "文件夹不存在";
+  QTest::newRow("system folder")    << "system"     << failed << "该位置不是可以保存文件的文件夹";
+  QTest::newRow("read-only folder") << "readonly"   << kept   << "没有写入该位置的权限";
+  QTest::newRow("full disk")        << "full"       << kept   << "磁盘已满";
+  // clang-format on
 }
 
 void FilesTest::failedSaveIsTold() {
   QFETCH(QString, how);
+  QFETCH(QString, text);
   QFETCH(QString, reason);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QByteArray old = "old design\r\n";
   QString target = dir.filePath("design.txt");
+  const bool mounted = how == "readonly" || how == "full";
   if (how == "notafolder") {
     target = dir.filePath("design.txt/design.txt");
+  } else if (how == "system") {
+    // There, but no files can be made in it. (Not /proc itself: the file
+    // dialog would block reading /proc/kmsg for its type.)
+    target = QStringLiteral("/proc/sys/x.txt");
   } else {
     // A filesystem of this test's own, mounted over the folder: read-only,
     // or 64 KiB filled to the last byte. Needs root and a mount namespace.
@@ -211,10 +221,10 @@ void FilesTest::failedSaveIsTold() {
   for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
   Click("Reverse");
   const SeenBox box = ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", target); });
-  if (how != "notafolder") umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+  if (mounted) umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
-  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件，原有文件未被改动"));
+  QCOMPARE(box.text, text);
   QCOMPARE(box.informative, reason);
   QCOMPARE(box.icon, QMessageBox::Warning);
   QCOMPARE(box.buttons, 1);
