@@ -42,13 +42,30 @@ Error TooLarge(qint64 maxBytes) {
 }
 
 // A failed read: the error number's cause, or, where it tells nothing, a
-// missing folder on the path.
+// missing folder on the path (if there is one).
 Error ReadFailure(int code, const QString& path, std::string detail) {
   Cause cause = CauseOf(code);
-  if (cause == Cause::Other && !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+  if (cause == Cause::Other && !path.isEmpty() &&
+      !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
     cause = Cause::Missing;
   }
   return Failure(ErrorKind::Read, cause, std::move(detail));
+}
+
+// Reads to the end, but never more than one byte past the cap.
+ReadResult ReadAll(QIODevice& device, qint64 maxBytes, const QString& path) {
+  QByteArray bytes(maxBytes + 1, '\0');
+  qint64 total = 0;
+  while (total < bytes.size()) {
+    errno = 0;
+    const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
+    if (got < 0) return {{}, ReadFailure(errno, path, device.errorString().toStdString())};
+    if (got == 0) break;
+    total += got;
+  }
+  if (total > maxBytes) return {{}, TooLarge(maxBytes)};
+  bytes.truncate(total);
+  return {std::move(bytes), {}};
 }
 
 #ifdef _WIN32
@@ -137,18 +154,11 @@ ReadResult ReadCapped(const QString& path, qint64 maxBytes) {
   // A regular file tells its size up front; the read itself stops one byte
   // past the cap too, in case the file grows meanwhile.
   if (file.size() > maxBytes) return {{}, TooLarge(maxBytes)};
-  QByteArray bytes(maxBytes + 1, '\0');
-  qint64 total = 0;
-  while (total < bytes.size()) {
-    errno = 0;
-    const qint64 got = file.read(bytes.data() + total, bytes.size() - total);
-    if (got < 0) return {{}, ReadFailure(errno, path, file.errorString().toStdString())};
-    if (got == 0) break;
-    total += got;
-  }
-  if (total > maxBytes) return {{}, TooLarge(maxBytes)};
-  bytes.truncate(total);
-  return {std::move(bytes), {}};
+  return ReadAll(file, maxBytes, path);
+}
+
+ReadResult ReadCapped(QIODevice& device, qint64 maxBytes) {
+  return ReadAll(device, maxBytes, QString());
 }
 
 }  // namespace fileio

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include "fileio/error.h"
 
 namespace fileio {
@@ -17,5 +19,9 @@ struct ReadResult {
 };
 
 ReadResult ReadCapped(const QString& path, qint64 maxBytes);
+
+// The same read from a device already open for reading (standard input):
+// to its end, refused once it passes the cap.
+ReadResult ReadCapped(QIODevice& device, qint64 maxBytes);
 
 }  // namespace fileio

@@ -4,13 +4,15 @@
 
 #include <string_view>
 
-#include "fileio/read_file.h"
 #include "fileio/save_file.h"
 
 namespace paramfile {
 
 ImportFileResult ImportFile(const QString& path, engine::DesignState& record) {
-  fileio::ReadResult read = fileio::ReadCapped(path, kMaxFileBytes);
+  return ImportRead(fileio::ReadCapped(path, kMaxFileBytes), record);
+}
+
+ImportFileResult ImportRead(fileio::ReadResult read, engine::DesignState& record) {
   if (read.error) return {std::move(read.error), {}, {}};
   const std::string_view bytes(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()));
   ParseResult parsed = Parse(bytes);

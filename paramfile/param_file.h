@@ -11,6 +11,7 @@
 #include "engine/design_state.h"
 #include "engine/display_update.h"
 #include "fileio/error.h"
+#include "fileio/read_file.h"
 #include "paramfile/param_set.h"  // ParameterSet, Error, Serialize, Parse, ApplyImport
 
 namespace paramfile {
@@ -42,6 +43,9 @@ struct SaveFileResult {
 // nothing: on any error the record is unchanged. Anything but a regular file
 // (a folder, a FIFO, a device) is refused before it is read.
 ImportFileResult ImportFile(const QString& path, engine::DesignState& record);
+
+// Imports what a capped read gave (of standard input, say), as ImportFile does.
+ImportFileResult ImportRead(fileio::ReadResult read, engine::DesignState& record);
 
 // Writes the twelve inputs of `state`; an existing file is replaced only by a
 // complete new one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -65,6 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
         CapCase{"OneByteNoCap",    1,  0,  ErrorKind::TooLarge}),
     [](const testing::TestParamInfo<CapCase>& row) { return std::string(row.param.name); });
 // clang-format on
+
+// A device already open (standard input, a pipe) has no size to tell: only
+// the read itself can find it past the cap.
+TEST_P(ReadCap, FromAnOpenDeviceToo) {
+  const CapCase& c = GetParam();
+  QByteArray bytes(static_cast<qsizetype>(c.size), 'x');
+  QBuffer device(&bytes);
+  ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+  const ReadResult r = ReadCapped(device, c.cap);
+  EXPECT_EQ(r.error.kind, c.kind) << r.error.detail;
+  EXPECT_EQ(r.bytes, c.kind == ErrorKind::None ? bytes : QByteArray());
+}
+
+TEST(ReadCappedDevice, NotOpenForReading) {
+  QBuffer device;
+  const ReadResult r = ReadCapped(device, 16);
+  EXPECT_EQ(r.error.kind, ErrorKind::Read);
+  EXPECT_TRUE(r.bytes.isEmpty());
+}
 
 // A regular file that says it is empty and yet holds more: the read itself
 // must stop past the cap, not trust the size.
