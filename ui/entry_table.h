@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "engine/inputs.h"
+#include "stdvalues/std_values.h"
+#include "ui/layout_table.h"
+#include "ui/stage_table.h"
 
 namespace ui::entry {
 
@@ -53,11 +56,40 @@ inline constexpr std::array kLists{
 };
 // clang-format on
 
-// The lists filled from the standard value table, in the load step's order;
-// the final ones are then disabled and emptied.
-inline constexpr std::array<std::string_view, 2> kInputStdLists{"RPVal", "ROVC1Val"};
-inline constexpr std::array<std::string_view, 7> kFinalStdLists{
-    "RS1FinalVal", "RS2FinalVal", "RS3FinalVal", "RS4FinalVal",
-    "RG1FinalVal", "RG2FinalVal", "ROVC2FinaVal"};
+static_assert(layout::AllAre(
+                  stdvalues::kFixedLists, [](const stdvalues::FixedList& f) { return f.control; },
+                  layout::kEntryList),
+              "a fixed list names no list of the layout");
+
+// Every list of the layout is a fixed list or takes the standard values;
+// the final ones are those FinalStage opens and InitStage closes, filled in
+// the stage table's order, then disabled and emptied by the load step.
+constexpr bool IsFixedList(std::string_view name) {
+  for (const stdvalues::FixedList& f : stdvalues::kFixedLists) {
+    if (f.control == name) return true;
+  }
+  return false;
+}
+constexpr bool OpensInFinal(const stages::Row& r) {
+  return layout::IsOneOf(r.control, layout::kEntryList) && !r.init.enabled && r.final.enabled;
+}
+constexpr bool IsFinalList(std::string_view name) {
+  for (const stages::Row& r : stages::kRows) {
+    if (r.control == name && OpensInFinal(r)) return true;
+  }
+  return false;
+}
+constexpr bool IsInputStdList(const layout::Control& c) {
+  return c.kind == layout::Kind::List && !IsFixedList(c.name) && !IsFinalList(c.name);
+}
+inline constexpr auto kRowControl = [](const stages::Row& r) { return r.control; };
+inline constexpr auto kControlName = [](const layout::Control& c) { return c.name; };
+
+// The lists filled from the standard value table, in the load step's order.
+inline constexpr auto kInputStdLists =
+    layout::Select<layout::Count(layout::kControls, IsInputStdList)>(layout::kControls,
+                                                                     IsInputStdList, kControlName);
+inline constexpr auto kFinalStdLists = layout::Select<layout::Count(stages::kRows, OpensInFinal)>(
+    stages::kRows, OpensInFinal, kRowControl);
 
 }  // namespace ui::entry

@@ -193,6 +193,63 @@ inline constexpr std::array kControls{
 };
 // clang-format on
 
+// ---- names checked by the compiler ---------------------------------------
+// Tables elsewhere name controls by string; each static_asserts that every
+// name is a row here of the kind it needs, so a misspelt name fails the
+// build instead of a user's click.
+
+constexpr const Control* Find(std::string_view name) {
+  for (const Control& c : kControls) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+template <std::size_t N>
+constexpr bool IsOneOf(std::string_view name, const std::array<Kind, N>& kinds) {
+  const Control* c = Find(name);
+  if (c == nullptr) return false;
+  for (Kind k : kinds) {
+    if (c->kind == k) return true;
+  }
+  return false;
+}
+
+// Whether every name a table gives (through `name`) passes IsOneOf.
+template <typename Table, typename NameOf, std::size_t N>
+constexpr bool AllAre(const Table& table, NameOf name, const std::array<Kind, N>& kinds) {
+  for (const auto& row : table) {
+    if (!IsOneOf(name(row), kinds)) return false;
+  }
+  return true;
+}
+inline constexpr auto kItself = [](std::string_view name) { return name; };
+
+// The kinds a name may stand for.
+inline constexpr std::array kResultLabel{Result};
+inline constexpr std::array kEntryField{Entry};
+inline constexpr std::array kEntryList{List};
+inline constexpr std::array kCommandButton{RedButton, HighlightButton};
+inline constexpr std::array kHighlightButton{HighlightButton};
+inline constexpr std::array kEnterable{Entry, List, RedButton, HighlightButton};  // takes focus
+
+// The names of the rows `keep` accepts, in the table's order.
+template <std::size_t N, typename Table, typename Keep, typename NameOf>
+constexpr std::array<std::string_view, N> Select(const Table& table, Keep keep, NameOf name) {
+  std::array<std::string_view, N> names{};
+  std::size_t n = 0;
+  for (const auto& row : table) {
+    if (keep(row) && n < N) names[n++] = name(row);
+  }
+  return names;
+}
+template <typename Table, typename Keep>
+constexpr std::size_t Count(const Table& table, Keep keep) {
+  std::size_t n = 0;
+  for (const auto& row : table) n += keep(row) ? 1 : 0;
+  return n;
+}
+
 // The window: its name and caption, and the fixed size of its client area.
 inline constexpr std::string_view kWindowTitle = appinfo::kDisplayName;
 inline constexpr int kClientWidth = 831;
