@@ -187,11 +187,14 @@ void MainWindow::BuildMenu() {
     std::string_view control;
     Handler handler;
   };
-  const std::array commands{
+  static constexpr std::array commands{
       Command{"Calculate", &MainWindow::OnCalculate}, Command{"Reverse", &MainWindow::OnReverse},
       Command{"Adjust", &MainWindow::OnAdjust},       Command{"ImportInit", &MainWindow::OnImport},
       Command{"SaveFinal", &MainWindow::OnSave},
   };
+  static_assert(layout::AllAre(
+                    commands, [](const Command& c) { return c.control; }, layout::kCommandButton),
+                "a command names no button of the layout");
   for (const Command& c : commands) {
     connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, this, c.handler);
   }
