@@ -1,5 +1,7 @@
 #include "fileio/reasons.h"
 
+#include <array>
+
 namespace fileio {
 namespace {
 
@@ -11,33 +13,27 @@ QString SystemWords(const Error& error) {
   return error.detail.empty() ? QStringLiteral("未知错误") : QString::fromStdString(error.detail);
 }
 
-QString ReadReason(const Error& error) {
-  switch (error.cause) {
-    case Cause::NoPermission:
-      return QStringLiteral("没有读取该文件的权限");
-    case Cause::Missing:
-      return QStringLiteral("文件不存在");
-    default:
-      return SystemWords(error);
-  }
-}
+// What each cause says, for a read and for a save; empty where only the
+// system's own words tell.
+struct CauseText {
+  Cause cause;
+  std::string_view read;
+  std::string_view write;
+};
+// clang-format off
+constexpr std::array<CauseText, 6> kCauseTexts{{
+  {Cause::NoPermission, "没有读取该文件的权限", "没有写入该位置的权限"},
+  {Cause::DiskFull,     "",                     "磁盘已满"},
+  {Cause::Missing,      "文件不存在",           "文件夹不存在"},
+  {Cause::NoFilesHere,  "",                     "该位置不是可以保存文件的文件夹"},
+  {Cause::FileTooLarge, "",                     "文件过大，超出系统允许的大小"},
+  {Cause::Busy,         "",                     "该文件正被占用，无法替换"},
+}};
+// clang-format on
 
-QString WriteReason(const Error& error) {
-  switch (error.cause) {
-    case Cause::NoPermission:
-      return QStringLiteral("没有写入该位置的权限");
-    case Cause::DiskFull:
-      return QStringLiteral("磁盘已满");
-    case Cause::Missing:
-      return QStringLiteral("文件夹不存在");
-    case Cause::NoFilesHere:
-      return QStringLiteral("该位置不是可以保存文件的文件夹");
-    case Cause::FileTooLarge:
-      return QStringLiteral("文件过大，超出系统允许的大小");
-    case Cause::Busy:
-      return QStringLiteral("该文件正被占用，无法替换");
-    case Cause::Other:
-      break;
+QString CauseReason(const Error& error, std::string_view CauseText::*said) {
+  for (const CauseText& row : kCauseTexts) {
+    if (row.cause == error.cause && !(row.*said).empty()) return ToQ(row.*said);
   }
   return SystemWords(error);
 }
@@ -55,13 +51,13 @@ QString Reason(const Error& error) {
     case ErrorKind::None:
       return {};
     case ErrorKind::Read:
-      return ReadReason(error);
+      return CauseReason(error, &CauseText::read);
     case ErrorKind::NotRegular:
       return QStringLiteral("不是普通文件");
     case ErrorKind::TooLarge:
       return QStringLiteral("文件过大");
     case ErrorKind::Write:
-      return WriteReason(error);
+      return CauseReason(error, &CauseText::write);
   }
   return SystemWords(error);
 }

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace testfiles {
 
@@ -52,6 +55,15 @@ inline std::string Join(const std::vector<std::string>& names) {
 inline QString Q(const fs::path& path) {
   return QString::fromStdString(path.string());
 }
+
+// A test with a fresh folder of its own, removed afterwards.
+class TempFolderTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  fs::path Path(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
+
+  QTemporaryDir dir_;
+};
 
 // Runs `body` in a forked child and returns what it reports, as key=value
 // lines; "error" is set when the child died. The child uses no test macros.

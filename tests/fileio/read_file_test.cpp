@@ -17,13 +17,7 @@ namespace {
 
 using namespace testfiles;
 
-class ReadCappedTest : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-  fs::path Path(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
-
-  QTemporaryDir dir_;
-};
+class ReadCappedTest : public TempFolderTest {};
 
 TEST_F(ReadCappedTest, ReadsEveryByteAsItIs) {
   const std::string bytes("a\r\nb\rc\n\0\xff end", 14);

@@ -34,13 +34,7 @@ Error Save(const fs::path& path, const std::string& bytes = kNew) {
   return WriteSafely(Q(path), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-class WriteSafelyTest : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-  fs::path Path(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
-
-  QTemporaryDir dir_;
-};
+class WriteSafelyTest : public TempFolderTest {};
 
 TEST_F(WriteSafelyTest, WritesANewFileAndNothingBesideIt) {
   const Error e = Save(Path("design.txt"));

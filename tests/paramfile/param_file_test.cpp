@@ -53,13 +53,7 @@ bool SameRecord(const engine::DesignState& a, const engine::DesignState& b) {
 
 // ---------------------------------------------------------------- import
 
-class ImportFileTest : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-  fs::path Path(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
-
-  QTemporaryDir dir_;
-};
+class ImportFileTest : public TempFolderTest {};
 
 TEST_F(ImportFileTest, ReadsStoresAndRecomputes) {
   const fs::path path = Path("design.txt");
