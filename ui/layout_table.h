@@ -9,6 +9,7 @@
 // children.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "appinfo/app_info.h"
@@ -198,19 +199,23 @@ inline constexpr std::array kControls{
 // name is a row here of the kind it needs, so a misspelt name fails the
 // build instead of a user's click.
 
-constexpr const Control* Find(std::string_view name) {
-  for (const Control& c : kControls) {
-    if (c.name == name) return &c;
+// The row of a name, or kNoControl. An index, not a pointer: under GCC's
+// sanitizers a pointer into the table no longer compares in a constant
+// expression.
+inline constexpr std::size_t kNoControl = kControls.size();
+constexpr std::size_t IndexOf(std::string_view name) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (kControls[i].name == name) return i;
   }
-  return nullptr;
+  return kNoControl;
 }
 
 template <std::size_t N>
 constexpr bool IsOneOf(std::string_view name, const std::array<Kind, N>& kinds) {
-  const Control* c = Find(name);
-  if (c == nullptr) return false;
+  const std::size_t row = IndexOf(name);
+  if (row == kNoControl) return false;
   for (Kind k : kinds) {
-    if (c->kind == k) return true;
+    if (kControls[row].kind == k) return true;
   }
   return false;
 }
