@@ -156,8 +156,7 @@ void FillLists(const QHash<QString, QWidget*>& controls) {
   QStringList fixed;
   for (const stdvalues::FixedList& list : stdvalues::FixedLists()) {
     fixed << ToQ(list.control);
-    fill(qobject_cast<QComboBox*>(controls.value(fixed.back())),
-         stdvalues::ItemTexts(list.items));
+    fill(qobject_cast<QComboBox*>(controls.value(fixed.back())), stdvalues::ItemTexts(list.items));
   }
   const std::vector<std::string> standard = stdvalues::ItemTexts(stdvalues::StdValues());
   for (const ui::layout::Control& c : ui::layout::kControls) {

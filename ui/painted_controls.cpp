@@ -1,8 +1,10 @@
 #include "ui/painted_controls.h"
 
 #include <QPaintEvent>
-
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
 #include "ui/look.h"
 
 namespace ui {
@@ -26,6 +28,48 @@ void PaintedButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
   p.setPen(caption);
   p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {}
+
+void FittedLabel::setTextScale(qreal scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  update();
+}
+
+void FittedLabel::paintEvent(QPaintEvent* event) {
+  if (scale_ >= 1 || text().isEmpty()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  // As QLabel draws plain text, with the text's box widened by the scale
+  // about the point its alignment holds still.
+  QPainter p(this);
+  drawFrame(&p);
+  QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+  if (indent() > 0) {
+    if (align & Qt::AlignLeft) box.setLeft(box.left() + indent());
+    if (align & Qt::AlignRight) box.setRight(box.right() - indent());
+  }
+  const qreal wide = box.width() / scale_;
+  qreal anchor = box.left();
+  qreal from = 0;
+  if (align & Qt::AlignRight) {
+    anchor = box.left() + box.width();
+    from = -wide;
+  } else if (align & Qt::AlignHCenter) {
+    anchor = box.left() + box.width() / 2.0;
+    from = -wide / 2;
+  }
+  p.translate(anchor, 0);
+  p.scale(scale_, 1);
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawItemText(&p, QRectF(from, box.top(), wide, box.height()).toAlignedRect(),
+                        static_cast<int>(align), option.palette, isEnabled(), text(),
+                        foregroundRole());
 }
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {

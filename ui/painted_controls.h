@@ -1,7 +1,7 @@
 #pragma once
 
 // Controls that paint their own look instead of asking a style sheet or
-// holding a picture. Neither declares Q_OBJECT: each adds no signal, slot or
+// holding a picture. None declares Q_OBJECT: each adds no signal, slot or
 // property, and so each still reports its base class as its class name.
 
 #include <QLabel>
@@ -21,6 +21,26 @@ class PaintedButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A label whose text, where it is wider than the label can show, is drawn
+// condensed: its own font under a horizontal scale. A stretched font would
+// show the same, but each stretch is a font engine of its own, and each
+// engine costs fontconfig's matching and FreeType's set-up; the scale draws
+// with the engine the font already has.
+class FittedLabel : public QLabel {
+ public:
+  explicit FittedLabel(QWidget* parent);
+
+  // The horizontal scale the text is drawn under: 1, or less to condense.
+  qreal textScale() const { return scale_; }
+  void setTextScale(qreal scale);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qreal scale_ = 1;
 };
 
 // The decorative picture beneath every control, drawn straight into the
