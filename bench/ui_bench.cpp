@@ -133,6 +133,7 @@ int RunChild(int argc, char* argv[], Kind kind) {
 struct Sample {
   double ms;       // launch to the report of the first paint
   double peakMiB;  // largest resident set over the child's life
+  double cpuMs;    // processor time of all its threads, user and system, over its life
 };
 
 // `system`: the failure is a system call's, and errno tells why. A child
@@ -145,6 +146,10 @@ struct Sample {
     waitpid(child, nullptr, 0);
   }
   std::exit(1);
+}
+
+double Milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
 // `quiet`: the child's standard error goes to /dev/null (the offscreen
@@ -187,7 +192,8 @@ Sample Launch(const std::string& binary, const char* kind, bool quiet) {
     std::exit(1);
   }
   return Sample{std::chrono::duration<double, std::milli>(painted - start).count(),
-                static_cast<double>(usage.ru_maxrss) / 1024.0};  // Linux: kibibytes
+                static_cast<double>(usage.ru_maxrss) / 1024.0,  // Linux: kibibytes
+                Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
 }
 
 // The value at fraction q of the sorted values (nearest rank).
@@ -207,7 +213,7 @@ struct Entrant {
   const char* title;
   std::string binary;
   const char* kind;
-  std::vector<double> ms, mib;
+  std::vector<double> ms, mib, cpu;
 };
 
 struct Spread {
@@ -218,19 +224,24 @@ Spread SpreadOf(const std::vector<double>& v) {
   return {Median(v), Quantile(v, 0.25), Quantile(v, 0.75)};
 }
 
+// The processor time is steadier than the wall time on a busy machine (it
+// leaves out the waits for a processor) but also leaves out the waits for
+// the disk and the other processes; the wall time is what the user sees.
 void PrintRatio(const Entrant& top, const Entrant& floor) {
-  std::vector<double> wall, memory;
+  std::vector<double> wall, memory, cpu;
   for (std::size_t i = 0; i < top.ms.size(); ++i) {
     wall.push_back(top.ms[i] / floor.ms[i]);
     memory.push_back(top.mib[i] / floor.mib[i]);
+    cpu.push_back(top.cpu[i] / floor.cpu[i]);
   }
   const Spread w = SpreadOf(wall);
   const Spread m = SpreadOf(memory);
+  const Spread c = SpreadOf(cpu);
   std::printf(
-      "  %-16s / %-18s wall %.3f x (quartiles %.3f-%.3f, range %.2f-%.2f), peak memory %.3f x "
-      "(quartiles %.3f-%.3f)\n",
-      top.title, floor.title, w.median, w.low, w.high, Quantile(wall, 0.0), Quantile(wall, 1.0),
-      m.median, m.low, m.high);
+      "  %-16s / %-16s wall %.3f x (quartiles %.3f-%.3f), peak memory %.3f x (quartiles "
+      "%.3f-%.3f), processor %.3f x (quartiles %.3f-%.3f)\n",
+      top.title, floor.title, w.median, w.low, w.high, m.median, m.low, m.high, c.median, c.low,
+      c.high);
 }
 
 // Microseconds to handle one keystroke in VchInitPer at 12 V: a digit and
@@ -289,12 +300,12 @@ int main(int argc, char* argv[]) {
   const std::string self(path.data(), static_cast<std::size_t>(length));
 
   std::vector<Entrant> entrants{
-      {"empty window", self, "empty", {}, {}},
-      {"CJK label window", self, "label", {}, {}},
-      {"same widgets", self, "widgets", {}, {}},
-      {"main window", self, "main", {}, {}},
+      {"empty window", self, "empty", {}, {}, {}},
+      {"CJK label window", self, "label", {}, {}, {}},
+      {"same widgets", self, "widgets", {}, {}, {}},
+      {"main window", self, "main", {}, {}, {}},
   };
-  if (baseline) entrants.push_back({"baseline main", baseline, "main", {}, {}});
+  if (baseline) entrants.push_back({"baseline main", baseline, "main", {}, {}, {}});
   for (const Entrant& e : entrants)
     Launch(e.binary, e.kind, false);  // warm-up: file and font caches; its warnings shown
   for (int r = 0; r < rounds; ++r) {
@@ -303,6 +314,7 @@ int main(int argc, char* argv[]) {
       const Sample s = Launch(e.binary, e.kind, true);
       e.ms.push_back(s.ms);
       e.mib.push_back(s.peakMiB);
+      e.cpu.push_back(s.cpuMs);
     }
   }
 
@@ -314,8 +326,12 @@ int main(int argc, char* argv[]) {
   for (const Entrant& e : entrants) {
     const Spread ms = SpreadOf(e.ms);
     const Spread mib = SpreadOf(e.mib);
-    std::printf("  %-16s %6.1f ms (quartiles %.1f-%.1f)  peak %5.1f MiB (quartiles %.1f-%.1f)\n",
-                e.title, ms.median, ms.low, ms.high, mib.median, mib.low, mib.high);
+    const Spread cpu = SpreadOf(e.cpu);
+    std::printf(
+        "  %-16s %6.1f ms (quartiles %.1f-%.1f)  peak %5.1f MiB (quartiles %.1f-%.1f)  processor "
+        "%5.1f ms (quartiles %.1f-%.1f)\n",
+        e.title, ms.median, ms.low, ms.high, mib.median, mib.low, mib.high, cpu.median, cpu.low,
+        cpu.high);
   }
   const Entrant& empty = entrants[0];
   const Entrant& label = entrants[1];

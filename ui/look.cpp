@@ -43,9 +43,22 @@ constexpr std::array kColourRoles{
     ColourRoleMapping{SystemColour::ButtonText, QPalette::ButtonText},
 };
 
+// Each 8-bit sRGB level linearised, worked out once: the contrast guard
+// weighs a few hundred colours, each many times over.
+const std::array<double, 256>& LinearLevels() {
+  static const std::array<double, 256> levels = [] {
+    std::array<double, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const double c = static_cast<double>(i) / 255.0;
+      table[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return table;
+  }();
+  return levels;
+}
+
 double Channel(int value) {
-  const double c = value / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  return LinearLevels()[static_cast<std::size_t>(value)];
 }
 
 double Luminance(const QColor& c) {
