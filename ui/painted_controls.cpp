@@ -27,7 +27,21 @@ void PaintedButton::paintEvent(QPaintEvent*) {
   const qreal inset = edge / 2;
   p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
   p.setPen(caption);
-  p.drawText(rect(), Qt::AlignCenter, text());
+  // A caption in the face of the controls around it, only larger or
+  // smaller, is their font under a scale: the same glyphs, without a font
+  // engine of its own.
+  const QFont own = font();
+  const QFont around = parentWidget() ? parentWidget()->font() : own;
+  QFont resized = own;
+  if (around.pixelSize() > 0) resized.setPixelSize(around.pixelSize());
+  if (own.pixelSize() > 0 && own.pixelSize() != around.pixelSize() && resized == around) {
+    const qreal scale = static_cast<qreal>(own.pixelSize()) / around.pixelSize();
+    p.setFont(around);
+    p.scale(scale, scale);
+    p.drawText(QRectF(0, 0, width() / scale, height() / scale), Qt::AlignCenter, text());
+  } else {
+    p.drawText(rect(), Qt::AlignCenter, text());
+  }
 }
 
 FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {}
