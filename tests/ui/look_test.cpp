@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QPainter>
 #include <QTest>
 
@@ -47,6 +48,15 @@ Span InkColumns(const QImage& image, const QRect& box, const QColor& ink) {
     }
   }
   return span;
+}
+
+// For each logical column of `box`, whether it holds ink.
+QList<bool> InkProfile(const QImage& image, const QRect& box, const QColor& ink) {
+  QList<bool> profile;
+  for (int x = box.left(); x <= box.right(); ++x) {
+    profile << (InkColumns(image, QRect(x, box.top(), 1, box.height()), ink).first >= 0);
+  }
+  return profile;
 }
 
 // An image at the device's ratio, as the window paints.
@@ -260,8 +270,23 @@ void LookTest::condensedLooksAsAStretchedFont() {
   stretched.setText(text);
 
   const QRect inside = fitted->contentsRect();
-  const Span drawn = InkColumns(Render(fitted.get()), inside, Qt::black);
-  const Span expected = InkColumns(Render(&stretched), inside, Qt::black);
+  const QImage fittedImage = Render(fitted.get());
+  const QImage stretchedImage = Render(&stretched);
+  const Span drawn = InkColumns(fittedImage, inside, Qt::black);
+  const Span expected = InkColumns(stretchedImage, inside, Qt::black);
+  // The same strokes in the same columns, give or take a column at their
+  // edges.
+  const QList<bool> drawnColumns = InkProfile(fittedImage, inside, Qt::black);
+  const QList<bool> expectedColumns = InkProfile(stretchedImage, inside, Qt::black);
+  int differing = 0;
+  for (qsizetype i = 0; i < drawnColumns.size(); ++i) {
+    bool matched = false;
+    for (qsizetype j = std::max<qsizetype>(0, i - 1);
+         j <= std::min<qsizetype>(expectedColumns.size() - 1, i + 1); ++j) {
+      matched |= drawnColumns[i] == expectedColumns[j];
+    }
+    differing += !matched;
+  }
   const QString seen = QStringLiteral("drawn %1-%2, stretched font %3-%4, box %5-%6")
                            .arg(drawn.first)
                            .arg(drawn.last)
@@ -273,6 +298,8 @@ void LookTest::condensedLooksAsAStretchedFont() {
   QVERIFY2(drawn.first >= inside.left() && drawn.last <= inside.right(), qPrintable(seen));
   QVERIFY2(std::abs(drawn.first - expected.first) <= 2, qPrintable(seen));
   QVERIFY2(std::abs(drawn.last - expected.last) <= 2, qPrintable(seen));
+  QVERIFY2(differing <= inside.width() / 10,
+           qPrintable(seen + QStringLiteral(", %1 columns differ").arg(differing)));
   // Not condensed further than needed: it spans most of its room.
   QVERIFY2(drawn.last - drawn.first + 1 >= roomPx * 0.85, qPrintable(seen));
 }
@@ -344,37 +371,54 @@ void LookTest::captionInANeighboursFontUnderAScale() {
 }
 
 // The board's colour runs from (236, 241, 246) at the top left corner to
-// (208, 219, 230) at the bottom right, along the diagonal: points away from
-// the grid and the traces show it within one level.
+// (208, 219, 230) at the bottom right, along the diagonal: every pixel of a
+// line across it, away from the grid and the traces, shows it within one
+// level.
 void LookTest::backgroundIsTheDiagonalGradient_data() {
-  QTest::addColumn<QPoint>("point");
+  QTest::addColumn<QPoint>("from");
+  QTest::addColumn<QPoint>("step");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QList<int>>("skipped");  // pairs of first and last step left out
   // clang-format off
-  QTest::newRow("top left")     << QPoint(1, 1);
-  QTest::newRow("top right")    << QPoint(880, 1);
-  QTest::newRow("centre")       << QPoint(441, 354);
-  QTest::newRow("bottom left")  << QPoint(1, 707);
-  QTest::newRow("bottom right") << QPoint(880, 707);
-  QTest::newRow("a third")      << QPoint(300, 230);
+  QTest::newRow("along the top")     << QPoint(0, 20)  << QPoint(1, 0) << 882 << QList<int>{695, 745, 860, 881};
+  QTest::newRow("along the bottom")  << QPoint(0, 700) << QPoint(1, 0) << 882 << QList<int>{818, 842};
+  QTest::newRow("down the left")     << QPoint(20, 0)  << QPoint(0, 1) << 709 << QList<int>{30, 50, 635, 655};
+  QTest::newRow("down the right")    << QPoint(860, 0) << QPoint(0, 1) << 709 << QList<int>{2, 22, 622, 642};
   // clang-format on
 }
 
 void LookTest::backgroundIsTheDiagonalGradient() {
-  QFETCH(QPoint, point);
+  QFETCH(QPoint, from);
+  QFETCH(QPoint, step);
+  QFETCH(int, count);
+  QFETCH(QList<int>, skipped);
   QImage image(882, 709, QImage::Format_RGB32);
   image.fill(Qt::black);
   {
     QPainter painter(&image);
     ui::PaintBackground(painter, image.rect());
   }
-  const double t = (point.x() * 882.0 + point.y() * 709.0) / (882.0 * 882 + 709.0 * 709);
-  const QColor expected(static_cast<int>(std::lround(236 + (208 - 236) * t)),
-                        static_cast<int>(std::lround(241 + (219 - 241) * t)),
-                        static_cast<int>(std::lround(246 + (230 - 246) * t)));
-  const QColor drawn = image.pixelColor(point);
-  const QString seen = drawn.name() + QStringLiteral(" against ") + expected.name();
-  QVERIFY2(std::abs(drawn.red() - expected.red()) <= 1, qPrintable(seen));
-  QVERIFY2(std::abs(drawn.green() - expected.green()) <= 1, qPrintable(seen));
-  QVERIFY2(std::abs(drawn.blue() - expected.blue()) <= 1, qPrintable(seen));
+  int checked = 0;
+  for (int i = 0; i < count; ++i) {
+    bool skip = false;
+    for (qsizetype k = 0; k + 1 < skipped.size(); k += 2)
+      skip |= i >= skipped[k] && i <= skipped[k + 1];
+    const QPoint point = from + step * i;
+    // The grid's lines run every 24 pixels from 8.
+    if (skip || point.x() % 24 == 8 || point.y() % 24 == 8) continue;
+    const double t = (point.x() * 882.0 + point.y() * 709.0) / (882.0 * 882 + 709.0 * 709);
+    const QColor expected(static_cast<int>(std::lround(236 + (208 - 236) * t)),
+                          static_cast<int>(std::lround(241 + (219 - 241) * t)),
+                          static_cast<int>(std::lround(246 + (230 - 246) * t)));
+    const QColor drawn = image.pixelColor(point);
+    const QString seen = QStringLiteral("%1,%2: ").arg(point.x()).arg(point.y()) + drawn.name() +
+                         QStringLiteral(" against ") + expected.name();
+    QVERIFY2(std::abs(drawn.red() - expected.red()) <= 1, qPrintable(seen));
+    QVERIFY2(std::abs(drawn.green() - expected.green()) <= 1, qPrintable(seen));
+    QVERIFY2(std::abs(drawn.blue() - expected.blue()) <= 1, qPrintable(seen));
+    ++checked;
+  }
+  QVERIFY(checked > count * 3 / 4);
 }
 
 // The picture is painted again beneath every control that repaints, only
