@@ -27,6 +27,9 @@ double d(float value) {
 struct Step {
   std::string_view refusal;  // non-empty: a test
   bool (*refuses)(const DesignState&) = nullptr;
+  // A refusal that keeps what the steps before it stored and showed; any
+  // other leaves the record and the screen as they were.
+  bool keepsEarlier = false;
   float DesignState::*field = nullptr;  // otherwise: a formula
   double (*formula)(const DesignState&) = nullptr;
   std::string_view label;  // empty: stored, not shown
@@ -34,16 +37,19 @@ struct Step {
 };
 
 constexpr Step Test(std::string_view refusal, bool (*refuses)(const DesignState&)) {
-  return {refusal, refuses, nullptr, nullptr, {}, Pattern::OneDecimal};
+  return {refusal, refuses, false, nullptr, nullptr, {}, Pattern::OneDecimal};
+}
+constexpr Step TestKeepingEarlier(std::string_view refusal, bool (*refuses)(const DesignState&)) {
+  return {refusal, refuses, true, nullptr, nullptr, {}, Pattern::OneDecimal};
 }
 // Shown in "0.0", or in "0" for the whole-number percentages.
 constexpr Step Store(float DesignState::*field, std::string_view label,
                      double (*formula)(const DesignState&)) {
-  return {{}, nullptr, field, formula, label, Pattern::OneDecimal};
+  return {{}, nullptr, false, field, formula, label, Pattern::OneDecimal};
 }
 constexpr Step StoreWhole(float DesignState::*field, std::string_view label,
                           double (*formula)(const DesignState&)) {
-  return {{}, nullptr, field, formula, label, Pattern::Whole};
+  return {{}, nullptr, false, field, formula, label, Pattern::Whole};
 }
 constexpr std::string_view kNotShown;
 
@@ -63,15 +69,19 @@ constexpr std::array kCalculateSteps{
           [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); }),
     Store(&S::pRS1, "RS1Val", [](const S& s) { return d(s.pRH) - d(s.pRS2); }),
     Store(&S::pRS3, "RS3Val", [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }),
-    // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal to Voc).
+    // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal
+    // to Voc). Tested once RS3 is known, but refused like the zero tests
+    // above: nothing stored or shown, so no screen mixes two runs.
     Test("注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）",
          [](const S& s) { return s.pRS3 == s.pRP; }),
     Store(&S::pRS4, "RS4Val",
           [](const S& s) { return d(s.pRS3) * d(s.pRP) / (d(s.pRS3) - d(s.pRP)); }),
     Store(&S::pRH, "RHVal", [](const S& s) { return d(s.pRS2) + d(s.pRS1); }),
-    Test("注意：你输入的电阻参数RSET为0", [](const S& s) { return s.pRSET == 0.0f; }),
-    Test("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
-    Test("注意：你输入的电阻参数ROVC1为0", [](const S& s) { return s.pROVC1 == 0.0f; }),
+    // The divider stays stored and shown after these three.
+    TestKeepingEarlier("注意：你输入的电阻参数RSET为0", [](const S& s) { return s.pRSET == 0.0f; }),
+    TestKeepingEarlier("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
+    TestKeepingEarlier("注意：你输入的电阻参数ROVC1为0",
+                       [](const S& s) { return s.pROVC1 == 0.0f; }),
     Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
     Store(&S::pRG1, "RG1Val",
           [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; }),
@@ -122,14 +132,18 @@ constexpr std::array kReverseSteps{
 
 // Runs the steps on the record in order, stopping at the first refusal. A
 // result that is not a number or does not fit in single refuses with
-// `overflow` before it is stored.
-Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow) {
+// `overflow` before it is stored, keeping what the steps before it stored.
+// `keepsEarlier` says whether the refusal keeps the earlier steps' work.
+Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow,
+            bool& keepsEarlier) {
   Outcome outcome;
   outcome.updates.reserve(steps.size());
+  keepsEarlier = true;
   for (const Step& step : steps) {
     if (step.refuses != nullptr) {
       if (step.refuses(state)) {
         outcome.refusal = std::string(step.refusal);
+        keepsEarlier = step.keepsEarlier;
         return outcome;
       }
       continue;
@@ -150,14 +164,23 @@ Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view ov
 }  // namespace
 
 Outcome Calculate(DesignState& state) {
-  return Run(state, kCalculateSteps, kOutOfRange);
+  DesignState candidate = state;
+  bool keepsEarlier = true;
+  Outcome outcome = Run(candidate, kCalculateSteps, kOutOfRange, keepsEarlier);
+  if (outcome.refusal && !keepsEarlier) {
+    outcome.updates.clear();
+    return outcome;
+  }
+  state = candidate;
+  return outcome;
 }
 
 Outcome Reverse(DesignState& state) {
   // All or nothing: a refusal, whether a zero pick or a result that cannot be
   // worked out, leaves the record and the screen as they were.
   DesignState candidate = state;
-  Outcome outcome = Run(candidate, kReverseSteps, "注意：你调整的电阻值无法计算");
+  bool keepsEarlier = true;
+  Outcome outcome = Run(candidate, kReverseSteps, "注意：你调整的电阻值无法计算", keepsEarlier);
   if (outcome.refusal) {
     outcome.updates.clear();
     return outcome;

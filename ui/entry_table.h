@@ -7,6 +7,7 @@
 // with engine::PercentDisplay); they are read leniently on every change.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "engine/inputs.h"
@@ -18,10 +19,24 @@ enum class Reading { Lenient, Strict };
 // Why an entry was not taken, shown as the marked control's tooltip.
 inline constexpr std::string_view kBatteryOutOfRange =
     "此数值超出 -32768 到 32767 的范围，未被采用；请输入较小的数值。";
-inline constexpr std::string_view kPercentOutOfRange =
-    "此百分比或由它算出的数值超出单精度浮点数的范围，未被采用。";
-inline constexpr std::string_view kResistorOutOfRange =
-    "此电阻值超出单精度浮点数的范围，未被采用。";
+// A percentage or a resistor that single precision cannot hold, or whose
+// set-point it cannot hold.
+inline constexpr std::string_view kTooLarge = "数值太大，无法使用";
+inline constexpr std::string_view kPercentOutOfRange = kTooLarge;
+inline constexpr std::string_view kResistorOutOfRange = kTooLarge;
+
+// A number typed up to its decimal point ("85.", "0.", "-."), in a text
+// already folded to ASCII: it reads as the number before the point and is
+// stored so, but keeps its text until the next keystroke. Rewritten to its
+// pattern at once, the point would vanish and the next digit land behind
+// the number (85.5 typed key by key would give 855).
+constexpr bool IsUnfinishedNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i + 1 == text.size() && text[i] == '.';
+}
 
 struct List {
   engine::Input input;

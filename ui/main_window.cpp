@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 #include "ui/advice_dialog.h"
 #include "ui/entry_table.h"
 #include "ui/file_dialog.h"
+#include "ui/initial_text.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
@@ -99,13 +101,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   pickGuard_ = new PickGuard(this);
+  initialText_ = new InitialTextSelection(this);
   BuildControls();
   BuildMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   LoadStep();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The controls outlive this object's members: as the window closes, the
+  // focused list still finishes its edit, and one whose text names an item
+  // reports that item as picked. Nothing may reach the handlers by then.
+  for (QWidget* control : std::as_const(controls_)) control->disconnect(this);
+}
 
 QWidget* MainWindow::Control(std::string_view name) const {
   return controls_.value(ToQ(name), nullptr);
@@ -220,6 +228,10 @@ void MainWindow::ConnectEntries() {
       OnListPick(list, index);
     });
     pickGuard_->Watch(combo);
+    initialText_->Watch(combo);
+  }
+  for (engine::Setpoint setpoint : engine::kSetpoints) {
+    initialText_->Watch(Control(engine::PercentDisplay(setpoint)));
   }
 }
 
@@ -254,14 +266,19 @@ void MainWindow::LoadStep() {
 void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
   const std::string_view name = engine::PercentDisplay(setpoint);
   QWidget* edit = Control(name);
-  const double value = *Read(entry::Reading::Lenient, EntryText(edit));
+  const QString text = EntryText(edit);
+  const double value = *Read(entry::Reading::Lenient, text);
   emit entryHandled(ToQ(name), false);
-  const engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
+  engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
   if (updates.empty()) {
     MarkRejected(edit, entry::kPercentOutOfRange);
     return;
   }
   ClearRejected(edit);
+  // Stored as it reads, shown in its value display, but not rewritten yet.
+  if (entry::IsUnfinishedNumber(engine::FoldFullWidth(text.toStdString()))) {
+    std::erase_if(updates, [name](const engine::DisplayUpdate& u) { return u.display == name; });
+  }
   Show(updates);
 }
 
@@ -324,7 +341,15 @@ void MainWindow::SetControlText(std::string_view control, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
     SetFittedText(label, text, WindowFont(FontRole::Body));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // The caret stays where the user was typing, counted from the start
+    // (Qt would put it at the end, where the next key would land behind a
+    // rewritten "0.0"). In a field just emptied it goes behind the whole
+    // part of the 0 that fills it, so the next digit replaces that zero.
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype caret =
+        edit->text().isEmpty() ? (point < 0 ? text.size() : point) : edit->cursorPosition();
     edit->setText(text);
+    edit->setCursorPosition(static_cast<int>(std::min(caret, text.size())));
   } else if (auto* list = qobject_cast<QComboBox*>(w)) {
     list->setEditText(text);
   } else {

@@ -40,6 +40,7 @@ class QFileDialog;
 namespace ui {
 
 class AdviceDialog;
+class InitialTextSelection;
 class PickGuard;
 class ReportDialog;
 
@@ -114,6 +115,7 @@ class MainWindow : public QMainWindow {
   QFileDialog* importDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   PickGuard* pickGuard_ = nullptr;
+  InitialTextSelection* initialText_ = nullptr;
   // The "工具" menu's commands and their dialogs, made on first use.
   QAction* adviseAction_ = nullptr;
   QAction* reportAction_ = nullptr;
