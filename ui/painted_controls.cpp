@@ -44,7 +44,10 @@ void PaintedButton::paintEvent(QPaintEvent*) {
   }
 }
 
-FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {}
+FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {
+  // Its texts are captions and numbers, drawn as they are.
+  setTextFormat(Qt::PlainText);
+}
 
 void FittedLabel::setTextScale(qreal scale) {
   if (scale == scale_) return;

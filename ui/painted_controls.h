@@ -15,6 +15,9 @@ namespace ui {
 // it has focus. Platform styles paint buttons in their own colours whatever
 // the palette says; a style sheet would, but switching one on costs every
 // control of the window a detour through the style-sheet style.
+// A caption in the face of the controls around it at another size (the red
+// buttons') is drawn in their font under a scale, so that the window's text
+// needs one font engine fewer.
 class PaintedButton : public QPushButton {
  public:
   PaintedButton(const QString& caption, QWidget* parent);
