@@ -246,13 +246,13 @@ void EntryTest::rejectedEntryIsMarkedUntilValid() {
   // A percentage too large for single precision, and a resistor.
   Paste("VchInitPer", "1e39");
   auto* per = Find<QLineEdit>("VchInitPer");
-  QVERIFY(!per->toolTip().isEmpty());
+  QCOMPARE(per->toolTip(), QStringLiteral("数值太大，无法使用"));
   QCOMPARE(per->text(), QStringLiteral("1e39"));
   Paste("VchInitPer", "85");
   QVERIFY(per->toolTip().isEmpty());
   Run({"pick:RPVal:10"});
   Paste("RPVal", "1e40");
-  QVERIFY(!Find<QComboBox>("RPVal")->toolTip().isEmpty());
+  QCOMPARE(Find<QComboBox>("RPVal")->toolTip(), QStringLiteral("数值太大，无法使用"));
   QCOMPARE(window_->state().pRP, 10.0f);  // the record keeps the last value it took
 }
 
