@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QList>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,11 +26,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/design_state.h"
+#include "engine/display_update.h"
 #include "engine/engine.h"
+#include "engine/setpoints.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
+#include "ui/control_look.h"
 #include "ui/entry_table.h"
 #include "ui/file_dialog.h"
 #include "ui/initial_text.h"
@@ -37,6 +43,7 @@
 #include "ui/pick_guard.h"
 #include "ui/qt_text.h"
 #include "ui/report_dialog.h"
+#include "ui/stage_table.h"
 #include "ui/warning_box.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
@@ -93,39 +100,107 @@ QStringList FileTypes() {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(ToQ(layout::kWindowTitle));
-  setWindowTitle(ToQ(layout::kWindowTitle));
+// Everything behind the window: the record, the controls and the handlers.
+class MainWindow::Impl {
+ public:
+  explicit Impl(MainWindow* window);
+
+  void BuildControls();
+  void BuildMenu();
+  void ConnectEntries();
+  void LoadStep();
+
+  // The handlers, one per kind of entry control.
+  void OnPercentChange(engine::Setpoint setpoint);
+  void OnListChange(const entry::List& list);
+  void OnListPick(const entry::List& list, int index);
+  void StoreListValue(const entry::List& list, double value);
+
+  // The command buttons and menu entries.
+  void OnCalculate();
+  void OnReverse();
+  void OnAdjust();
+  void OnImport();
+  void OnSave();
+  std::optional<QString> ChooseFile(bool save);
+  void OnAdvise();
+  void OnReport();
+  void OnHelp();
+  static void OnEnd();
+
+  void Show(const engine::DisplayUpdates& updates);
+  void SetControlText(std::string_view control, const QString& text);
+  void ApplyStage(stages::Stage stage);
+  void ReadingTabOrder();
+  QWidget* FirstRejected(stages::Stage stage) const;
+  bool RefuseRejected(stages::Stage stage);
+  void Warn(std::string_view refusal, const QString& reason = {});
+  void MarkRejected(QWidget* control, std::string_view reason);
+  void ClearRejected(QWidget* control);
+
+  QWidget* Control(std::string_view name) const;
+  template <typename T>
+  T* ControlAs(std::string_view name) const;
+
+  MainWindow* const q_;
+  engine::DesignState state_;
+  ControlLooks looks_;
+  QHash<QString, QWidget*> controls_;
+  // The entries whose text the record could not take, marked until valid.
+  QList<QWidget*> rejected_;
+  // Made on first use: building a file dialog costs more than the rest of
+  // start-up together.
+  QFileDialog* importDialog_ = nullptr;
+  QFileDialog* saveDialog_ = nullptr;
+  PickGuard* pickGuard_ = nullptr;
+  InitialTextSelection* initialText_ = nullptr;
+  // The "工具" menu's commands and their dialogs, made on first use.
+  QAction* adviseAction_ = nullptr;
+  QAction* reportAction_ = nullptr;
+  AdviceDialog* adviceDialog_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
+};
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), impl_(std::make_unique<Impl>(this)) {}
+
+MainWindow::Impl::Impl(MainWindow* window) : q_(window) {
+  q_->setObjectName(ToQ(layout::kWindowTitle));
+  q_->setWindowTitle(ToQ(layout::kWindowTitle));
   // A fixed window with no taskbar button: a tool window, without the
   // maximize box; the layout keeps it at the size of its contents.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  pickGuard_ = new PickGuard(this);
-  initialText_ = new InitialTextSelection(this);
+  q_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  pickGuard_ = new PickGuard(q_);
+  initialText_ = new InitialTextSelection(q_);
   BuildControls();
   BuildMenu();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  q_->layout()->setSizeConstraint(QLayout::SetFixedSize);
   LoadStep();
 }
 
 MainWindow::~MainWindow() {
-  // The controls outlive this object's members: as the window closes, the
-  // focused list still finishes its edit, and one whose text names an item
-  // reports that item as picked. Nothing may reach the handlers by then.
-  for (QWidget* control : std::as_const(controls_)) control->disconnect(this);
+  // The controls outlive the handlers: as the window closes, the focused
+  // list still finishes its edit, and one whose text names an item reports
+  // that item as picked. Nothing may reach the handlers by then.
+  for (QWidget* control : std::as_const(impl_->controls_)) control->disconnect(this);
 }
 
-QWidget* MainWindow::Control(std::string_view name) const {
+const engine::DesignState& MainWindow::state() const {
+  return impl_->state_;
+}
+
+QWidget* MainWindow::Impl::Control(std::string_view name) const {
   return controls_.value(ToQ(name), nullptr);
 }
 
 template <typename T>
-T* MainWindow::ControlAs(std::string_view name) const {
+T* MainWindow::Impl::ControlAs(std::string_view name) const {
   return qobject_cast<T*>(Control(name));
 }
 
-void MainWindow::BuildControls() {
-  auto* client = new QWidget(this);
+void MainWindow::Impl::BuildControls() {
+  auto* client = new QWidget(q_);
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
   QPalette clientPalette = QApplication::palette();
@@ -134,14 +209,14 @@ void MainWindow::BuildControls() {
       QColor(layout::kWindowBackRgb[0], layout::kWindowBackRgb[1], layout::kWindowBackRgb[2]));
   client->setPalette(clientPalette);
   client->setAutoFillBackground(true);
-  setCentralWidget(client);
+  q_->setCentralWidget(client);
 
   // Every control inherits the body font from the client area; only the
   // banner, the red buttons and labels condensed to fit set their own. Set
   // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
   client->setFont(body);
-  menuBar()->setFont(MenuFont(QApplication::font(menuBar())));
+  q_->menuBar()->setFont(MenuFont(QApplication::font(q_->menuBar())));
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);
@@ -155,7 +230,7 @@ void MainWindow::BuildControls() {
 }
 
 // Tab follows the layout's reading order: left column, middle, right.
-void MainWindow::ReadingTabOrder() {
+void MainWindow::Impl::ReadingTabOrder() {
   QWidget* previous = nullptr;
   for (const layout::Control& c : layout::kControls) {
     QWidget* w = Control(c.name);
@@ -165,38 +240,40 @@ void MainWindow::ReadingTabOrder() {
   }
 }
 
-void MainWindow::BuildMenu() {
-  QAction* help = menuBar()->addAction(ToQ(kUsageTitle));
+void MainWindow::Impl::BuildMenu() {
+  QMenuBar* bar = q_->menuBar();
+  QAction* help = bar->addAction(ToQ(kUsageTitle));
   help->setObjectName(QStringLiteral("Help"));
-  connect(help, &QAction::triggered, this, &MainWindow::OnHelp);
-  QAction* end = menuBar()->addAction(QStringLiteral("退出"));
+  QObject::connect(help, &QAction::triggered, q_, [this] { OnHelp(); });
+  QAction* end = bar->addAction(QStringLiteral("退出"));
   end->setObjectName(QStringLiteral("End"));
-  connect(end, &QAction::triggered, this, &MainWindow::OnEnd);
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+  QObject::connect(end, &QAction::triggered, q_, &Impl::OnEnd);
+  QMenu* tools = bar->addMenu(QStringLiteral("工具"));
   tools->setObjectName(QStringLiteral("Tools"));
   adviseAction_ = tools->addAction(QStringLiteral("推荐标准值…"));
   adviseAction_->setObjectName(QStringLiteral("Advise"));
-  connect(adviseAction_, &QAction::triggered, this, &MainWindow::OnAdvise);
+  QObject::connect(adviseAction_, &QAction::triggered, q_, [this] { OnAdvise(); });
   reportAction_ = tools->addAction(QStringLiteral("设计报告…"));
   reportAction_->setObjectName(QStringLiteral("Report"));
-  connect(reportAction_, &QAction::triggered, this, &MainWindow::OnReport);
+  QObject::connect(reportAction_, &QAction::triggered, q_, [this] { OnReport(); });
 
   // The command buttons.
-  using Handler = void (MainWindow::*)();
+  using Handler = void (Impl::*)();
   struct Command {
     std::string_view control;
     Handler handler;
   };
   static constexpr std::array commands{
-      Command{"Calculate", &MainWindow::OnCalculate}, Command{"Reverse", &MainWindow::OnReverse},
-      Command{"Adjust", &MainWindow::OnAdjust},       Command{"ImportInit", &MainWindow::OnImport},
-      Command{"SaveFinal", &MainWindow::OnSave},
+      Command{"Calculate", &Impl::OnCalculate}, Command{"Reverse", &Impl::OnReverse},
+      Command{"Adjust", &Impl::OnAdjust},       Command{"ImportInit", &Impl::OnImport},
+      Command{"SaveFinal", &Impl::OnSave},
   };
   static_assert(layout::AllAre(
                     commands, [](const Command& c) { return c.control; }, layout::kCommandButton),
                 "a command names no button of the layout");
   for (const Command& c : commands) {
-    connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, this, c.handler);
+    QObject::connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, q_,
+                     [this, handler = c.handler] { (this->*handler)(); });
   }
 }
 
@@ -208,7 +285,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
-    auto* calculate = ControlAs<QPushButton>("Calculate");
+    auto* calculate = impl_->ControlAs<QPushButton>("Calculate");
     if (calculate->isEnabled()) calculate->click();
     event->accept();
     return;
@@ -216,17 +293,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void MainWindow::ConnectEntries() {
+void MainWindow::Impl::ConnectEntries() {
   for (engine::Setpoint setpoint : engine::kSetpoints) {
     auto* edit = ControlAs<QLineEdit>(engine::PercentDisplay(setpoint));
-    connect(edit, &QLineEdit::textChanged, this, [this, setpoint] { OnPercentChange(setpoint); });
+    QObject::connect(edit, &QLineEdit::textChanged, q_,
+                     [this, setpoint] { OnPercentChange(setpoint); });
   }
   for (const entry::List& list : entry::kLists) {
     auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
-    connect(combo, &QComboBox::editTextChanged, this, [this, &list, combo] {
+    QObject::connect(combo, &QComboBox::editTextChanged, q_, [this, &list, combo] {
       if (!pickGuard_->IsPicking(combo)) OnListChange(list);
     });
-    connect(combo, &QComboBox::activated, this, [this, &list](int index) {
+    QObject::connect(combo, &QComboBox::activated, q_, [this, &list](int index) {
       pickGuard_->PickDone();
       OnListPick(list, index);
     });
@@ -238,7 +316,7 @@ void MainWindow::ConnectEntries() {
   }
 }
 
-void MainWindow::LoadStep() {
+void MainWindow::Impl::LoadStep() {
   // Unit captions; "计算" answers Enter and Esc (keyPressEvent).
   SetFittedText(ControlAs<QLabel>("UNIT(3)"), QStringLiteral("AH"), WindowFont(FontRole::Body));
   SetFittedText(ControlAs<QLabel>("UNIT(2)"), QStringLiteral("V"), WindowFont(FontRole::Body));
@@ -266,12 +344,12 @@ void MainWindow::LoadStep() {
 
 // ---- entry handling --------------------------------------------------------
 
-void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
+void MainWindow::Impl::OnPercentChange(engine::Setpoint setpoint) {
   const std::string_view name = engine::PercentDisplay(setpoint);
   QWidget* edit = Control(name);
   const QString text = EntryText(edit);
   const double value = *Read(entry::Reading::Lenient, text);
-  emit entryHandled(ToQ(name), false);
+  emit q_->entryHandled(ToQ(name), false);
   engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
   if (updates.empty()) {
     MarkRejected(edit, entry::kPercentOutOfRange);
@@ -285,22 +363,22 @@ void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
   Show(updates);
 }
 
-void MainWindow::OnListChange(const entry::List& list) {
+void MainWindow::Impl::OnListChange(const entry::List& list) {
   const std::string_view name = engine::InputDisplay(list.input);
-  emit entryHandled(ToQ(name), false);
+  emit q_->entryHandled(ToQ(name), false);
   const std::optional<double> value = Read(list.onChange, EntryText(Control(name)));
   if (value) StoreListValue(list, *value);
 }
 
-void MainWindow::OnListPick(const entry::List& list, int index) {
+void MainWindow::Impl::OnListPick(const entry::List& list, int index) {
   auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
-  emit entryHandled(combo->objectName(), true);
+  emit q_->entryHandled(combo->objectName(), true);
   // The picked item's own text, whatever the edit box holds.
   const std::optional<double> value = Read(list.onPick, combo->itemText(index));
   if (value) StoreListValue(list, *value);
 }
 
-void MainWindow::StoreListValue(const entry::List& list, double value) {
+void MainWindow::Impl::StoreListValue(const entry::List& list, double value) {
   QWidget* control = Control(engine::InputDisplay(list.input));
   const std::optional<engine::DisplayUpdates> updates = engine::SetInput(state_, list.input, value);
   if (!updates) {
@@ -311,7 +389,7 @@ void MainWindow::StoreListValue(const entry::List& list, double value) {
   Show(*updates);
 }
 
-void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
+void MainWindow::Impl::MarkRejected(QWidget* control, std::string_view reason) {
   auto* list = qobject_cast<QComboBox*>(control);
   QWidget* textWidget = list ? static_cast<QWidget*>(list->lineEdit()) : control;
   textWidget->setPalette(RejectedPalette(textWidget->palette()));
@@ -319,7 +397,7 @@ void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
   if (!rejected_.contains(control)) rejected_.append(control);
 }
 
-void MainWindow::ClearRejected(QWidget* control) {
+void MainWindow::Impl::ClearRejected(QWidget* control) {
   if (!rejected_.removeOne(control)) return;
   if (auto* list = qobject_cast<QComboBox*>(control)) {
     list->lineEdit()->setPalette(list->palette());
@@ -331,7 +409,7 @@ void MainWindow::ClearRejected(QWidget* control) {
 
 // ---- showing ---------------------------------------------------------------
 
-void MainWindow::Show(const engine::DisplayUpdates& updates) {
+void MainWindow::Impl::Show(const engine::DisplayUpdates& updates) {
   for (const engine::DisplayUpdate& u : updates)
     SetControlText(u.display, QString::fromStdString(u.text));
 }
@@ -339,7 +417,7 @@ void MainWindow::Show(const engine::DisplayUpdates& updates) {
 // Sets a control's text; on a field or list a different text is a change
 // and runs that control's handling at once, nested (Qt reports a change only
 // when the text differs).
-void MainWindow::SetControlText(std::string_view control, const QString& text) {
+void MainWindow::Impl::SetControlText(std::string_view control, const QString& text) {
   QWidget* w = Control(control);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     SetFittedText(label, text, WindowFont(FontRole::Body));
@@ -360,7 +438,7 @@ void MainWindow::SetControlText(std::string_view control, const QString& text) {
   }
 }
 
-void MainWindow::ApplyStage(stages::Stage stage) {
+void MainWindow::Impl::ApplyStage(stages::Stage stage) {
   for (const stages::Row& row : stages::kRows) {
     const stages::State& s = stage == stages::Stage::Init ? row.init : row.final;
     QWidget* w = Control(row.control);
@@ -383,7 +461,7 @@ void MainWindow::ApplyStage(stages::Stage stage) {
 // The first entry, in reading order, that the record did not take and that
 // the command reads: the inputs for "计算", the picks for "反推" (the
 // controls the stage in which the command runs enables).
-QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
+QWidget* MainWindow::Impl::FirstRejected(stages::Stage stage) const {
   for (const layout::Control& c : layout::kControls) {
     QWidget* w = Control(c.name);
     if (!rejected_.contains(w)) continue;
@@ -399,7 +477,7 @@ QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
 // A rejected entry leaves the record with an older value than the text the
 // user sees; a command must not compute with it. Returns true when it
 // refused.
-bool MainWindow::RefuseRejected(stages::Stage stage) {
+bool MainWindow::Impl::RefuseRejected(stages::Stage stage) {
   QWidget* rejected = FirstRejected(stage);
   if (!rejected) return false;
   // Focused first: closing the box gives the focus back to it.
@@ -410,11 +488,11 @@ bool MainWindow::RefuseRejected(stages::Stage stage) {
 
 // ---- commands --------------------------------------------------------------
 
-void MainWindow::Warn(std::string_view refusal, const QString& reason) {
-  ShowWarning(this, ToQ(refusal), reason);
+void MainWindow::Impl::Warn(std::string_view refusal, const QString& reason) {
+  ShowWarning(q_, ToQ(refusal), reason);
 }
 
-void MainWindow::OnCalculate() {
+void MainWindow::Impl::OnCalculate() {
   if (RefuseRejected(stages::Stage::Init)) return;
   const engine::Outcome outcome = engine::Calculate(state_);
   Show(outcome.updates);
@@ -425,7 +503,7 @@ void MainWindow::OnCalculate() {
   ApplyStage(stages::Stage::Final);
 }
 
-void MainWindow::OnReverse() {
+void MainWindow::Impl::OnReverse() {
   if (RefuseRejected(stages::Stage::Final)) return;
   const engine::Outcome outcome = engine::Reverse(state_);
   Show(outcome.updates);
@@ -439,8 +517,8 @@ void MainWindow::OnReverse() {
 
 // The picks go into the final lists as if typed, each list's own change
 // handling storing its value, then back-calculate as "反推" does.
-void MainWindow::OnAdvise() {
-  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(this);
+void MainWindow::Impl::OnAdvise() {
+  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_);
   const std::optional<AdviceDialog::Picks> picks = adviceDialog_->Choose(state_);
   if (!picks) return;
   for (const auto& [input, value] : *picks) {
@@ -449,22 +527,22 @@ void MainWindow::OnAdvise() {
   OnReverse();
 }
 
-void MainWindow::OnReport() {
-  if (!reportDialog_) reportDialog_ = new ReportDialog(this);
+void MainWindow::Impl::OnReport() {
+  if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
   reportDialog_->Present(state_);
 }
 
-void MainWindow::OnAdjust() {
+void MainWindow::Impl::OnAdjust() {
   ApplyStage(stages::Stage::Init);
 }
 
 // Sets the command's dialog up afresh, as every run of its command does,
 // and returns the chosen path, or nothing when the user cancels. Each dialog
 // is made on its command's first run and kept for the window's life.
-std::optional<QString> MainWindow::ChooseFile(bool save) {
+std::optional<QString> MainWindow::Impl::ChooseFile(bool save) {
   QFileDialog*& dialog = save ? saveDialog_ : importDialog_;
   if (!dialog) {
-    dialog = new QFileDialog(this);
+    dialog = new QFileDialog(q_);
     dialog->setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("ImportDialog"));
   }
   dialog->setWindowTitle(ToQ(save ? kSaveTitle : kImportTitle));
@@ -477,7 +555,7 @@ std::optional<QString> MainWindow::ChooseFile(bool save) {
   return dialog->selectedFiles().front();
 }
 
-void MainWindow::OnImport() {
+void MainWindow::Impl::OnImport() {
   const std::optional<QString> chosen = ChooseFile(false);
   if (!chosen) return;
   const paramfile::ImportFileResult result = paramfile::ImportFile(*chosen, state_);
@@ -490,28 +568,28 @@ void MainWindow::OnImport() {
   Show(result.updates);
 }
 
-void MainWindow::OnSave() {
+void MainWindow::Impl::OnSave() {
   const std::optional<QString> chosen = ChooseFile(true);
   if (!chosen) return;
   const paramfile::SaveFileResult result = paramfile::SaveFile(*chosen, state_);
   if (!result.ok()) {
     qCInfo(lcWindow) << "save to" << *chosen
                      << "failed:" << QString::fromStdString(result.detail());
-    ShowWarning(this, paramfile::SaveFailedText(result), paramfile::SaveFailureReason(result));
+    ShowWarning(q_, paramfile::SaveFailedText(result), paramfile::SaveFailureReason(result));
   }
 }
 
-void MainWindow::OnHelp() {
+void MainWindow::Impl::OnHelp() {
   QStringList lines;
   for (std::string_view item : kUsageItems) lines << ToQ(item);
   QMessageBox box(QMessageBox::NoIcon, ToQ(kUsageTitle), lines.join(QLatin1Char('\n')),
-                  QMessageBox::Ok, this);
+                  QMessageBox::Ok, q_);
   box.exec();
 }
 
 // The program ends at once: the event loop stops before anything else runs,
 // and nothing is saved.
-void MainWindow::OnEnd() {
+void MainWindow::Impl::OnEnd() {
   QCoreApplication::exit(0);
 }
 
@@ -519,7 +597,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window by the platform's own means is the same as "退出"; a
   // tool window would not end the program by itself.
   event->accept();
-  OnEnd();
+  Impl::OnEnd();
 }
 
 }  // namespace ui

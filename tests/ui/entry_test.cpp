@@ -1,8 +1,10 @@
 // The entry controls: what a typed, pasted or picked text stores and shows.
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,8 +31,14 @@ class EntryTest : public WindowFixture {
   void rejectedEntryBlocksItsCommand();
   void aPickRunsOnlyThePickHandling_data();
   void aPickRunsOnlyThePickHandling();
+  void typingRightAfterAStepThatPicksNothing_data();
+  void typingRightAfterAStepThatPicksNothing();
+  void codeSetTextAfterAStepThatPicksNothing();
   void listsTakeTextAsTyped_data();
   void listsTakeTextAsTyped();
+
+ private:
+  void Gesture(QComboBox* list, const QString& gesture);
 };
 
 // The entry handling relies on Qt reporting a text change only when the text
@@ -303,26 +311,94 @@ void EntryTest::rejectedEntryBlocksItsCommand() {
 // handling may run, once, whichever gesture picked.
 void EntryTest::aPickRunsOnlyThePickHandling_data() {
   QTest::addColumn<QString>("gesture");
-  QTest::addColumn<QString>("expectedText");
-  QTest::newRow("click on an item of the open list") << "click"
-                                                     << "48";
-  QTest::newRow("Enter on an item of the open list") << "enter"
-                                                     << "48";
-  QTest::newRow("Down on the closed list") << "down"
-                                           << "48";
-  QTest::newRow("wheel on the closed list") << "wheel"
-                                            << "48";
+  QTest::addColumn<QString>("start");  // the item picked before
+  // clang-format off
+  QTest::newRow("click on an item of the open list") << "click"    << "24";
+  QTest::newRow("Enter on an item of the open list") << "enter"    << "24";
+  QTest::newRow("Down on the closed list")           << "down"     << "24";
+  QTest::newRow("PageDown on the closed list")       << "pagedown" << "24";
+  QTest::newRow("Up on the closed list")             << "up"       << "76";
+  QTest::newRow("PageUp on the closed list")         << "pageup"   << "76";
+  QTest::newRow("wheel on the closed list")          << "wheel"    << "24";
+  // clang-format on
 }
 
 void EntryTest::aPickRunsOnlyThePickHandling() {
   QFETCH(QString, gesture);
-  QFETCH(QString, expectedText);
+  QFETCH(QString, start);
   auto* list = Find<QComboBox>("VBatParaCom");
-  Run({"pick:VBatParaCom:24"});
+  Run({"pick:VBatParaCom:" + start});
   Focus(list);
   QSignalSpy handled(window_.get(), &ui::MainWindow::entryHandled);
+  Gesture(list, gesture);
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("48"));
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("40.8"));
+  QCOMPARE(handled.count(), 1);
+  QCOMPARE(handled.at(0).at(0).toString(), QStringLiteral("VBatParaCom"));
+  QCOMPARE(handled.at(0).at(1).toBool(), true);
+}
+
+// A step past either end of a closed list picks nothing. Its gesture still
+// ends there: the keys typed right after it are entries (the record took 30
+// and the currents follow; a guard left up would keep 48 behind "30").
+void EntryTest::typingRightAfterAStepThatPicksNothing_data() {
+  QTest::addColumn<QString>("gesture");
+  QTest::addColumn<QString>("start");
+  // clang-format off
+  QTest::newRow("Down at the last item")       << "down"      << "48";
+  QTest::newRow("PageDown at the last item")   << "pagedown"  << "48";
+  QTest::newRow("wheel down at the last item") << "wheel"     << "48";
+  QTest::newRow("Up at the first item")        << "up"        << "6";
+  QTest::newRow("PageUp at the first item")    << "pageup"    << "6";
+  QTest::newRow("wheel up at the first item")  << "wheelup"   << "6";
+  // clang-format on
+}
+
+void EntryTest::typingRightAfterAStepThatPicksNothing() {
+  QFETCH(QString, gesture);
+  QFETCH(QString, start);
+  auto* list = Find<QComboBox>("AHBatParaCom");
+  Run({"pick:AHBatParaCom:" + start});
+  Focus(list);
+  QSignalSpy handled(window_.get(), &ui::MainWindow::entryHandled);
+  Gesture(list, gesture);
+  QCOMPARE(Text("AHBatParaCom"), start);
+  QCOMPARE(handled.count(), 0);
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(list, Qt::Key_3);
+  QTest::keyClick(list, Qt::Key_0);
+  QCOMPARE(Text("AHBatParaCom"), QStringLiteral("30"));
+  QCOMPARE(window_->state().pVRALAH, std::int16_t{30});
+  QCOMPARE(Text("ItcInitVal"), QStringLiteral("120"));
+}
+
+// With no input after it, the gesture's guard still drops once the event
+// loop turns: the advice, chosen from the menu, sets a final list's text from
+// code, and that list's change handling must store it.
+void EntryTest::codeSetTextAfterAStepThatPicksNothing() {
+  Run(kGoodInputs);
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:910").arg(l)});
+  auto* list = Find<QComboBox>("RS1FinalVal");
+  Focus(list);
+  // The wheel past the last item, 910: no key release follows to end it.
+  Gesture(list, "wheel");
+  QCOMPARE(Text("RS1FinalVal"), QStringLiteral("910"));
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [](QDialog* d) {
+             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("AdviceApply")),
+                               Qt::LeftButton);
+           });
+  QVERIFY(Text("RS1FinalVal") != QStringLiteral("910"));
+  QCOMPARE(window_->state().pFRS1, Text("RS1FinalVal").toFloat());
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+// One gesture on `list`: a click or Enter on the next item of the open list,
+// a step key or the wheel on the closed list.
+void EntryTest::Gesture(QComboBox* list, const QString& gesture) {
   if (gesture == "click") {
-    Pick("VBatParaCom", "48");
+    Pick(qPrintable(list->objectName()), list->itemText(list->currentIndex() + 1));
   } else if (gesture == "enter") {
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list->view()->isVisible());
@@ -330,18 +406,18 @@ void EntryTest::aPickRunsOnlyThePickHandling() {
     QTest::keyClick(list->view(), Qt::Key_Down);
     QTest::keyClick(list->view(), Qt::Key_Return);
     QTRY_VERIFY(!list->view()->isVisible());
-  } else if (gesture == "down") {
-    QTest::keyClick(list, Qt::Key_Down);
-  } else {
-    QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  } else if (gesture == "wheel" || gesture == "wheelup") {
+    const QPoint step(0, gesture == "wheel" ? -120 : 120);
+    QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(), step,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list, &wheel);
+  } else {
+    const Qt::Key key = gesture == "down"       ? Qt::Key_Down
+                        : gesture == "up"       ? Qt::Key_Up
+                        : gesture == "pagedown" ? Qt::Key_PageDown
+                                                : Qt::Key_PageUp;
+    QTest::keyClick(list, key);
   }
-  QCOMPARE(Text("VBatParaCom"), expectedText);
-  QCOMPARE(Text("VchInitVal"), QStringLiteral("40.8"));
-  QCOMPARE(handled.count(), 1);
-  QCOMPARE(handled.at(0).at(0).toString(), QStringLiteral("VBatParaCom"));
-  QCOMPARE(handled.at(0).at(1).toBool(), true);
 }
 
 // An editable list takes what is typed as a value: the start of an item is

@@ -1,9 +1,11 @@
 // The file commands: import and save through the real file dialogs.
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +34,7 @@ class FilesTest : public WindowFixture {
   void completionListClosesWithTheDialog();
   void cancelledDialogsChangeNothing();
   void badFileImportsNothing();
+  void eachDialogOpensInTheFolderLastUsed();
   void failedSaveIsTold_data();
   void failedSaveIsTold();
 };
@@ -151,6 +154,56 @@ void FilesTest::badFileImportsNothing() {
   QCOMPARE(Text("VchInitPer"), QStringLiteral("86"));
   QCOMPARE(Text("VchInitVal"), QStringLiteral("41.3"));  // 48 x 86 / 100
   QCOMPARE(Text("RSVal"), QStringLiteral("0.1"));
+}
+
+// Within one run every file dialog opens in the folder of the file last
+// chosen in any of them; the first opens in the home folder, and a cancelled
+// dialog changes nothing.
+void FilesTest::eachDialogOpensInTheFolderLastUsed() {
+  QTemporaryDir a;
+  QTemporaryDir b;
+  QVERIFY(a.isValid() && b.isValid());
+  const QString design = a.filePath("design.txt");
+  {
+    QFile f(design);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n");
+  }
+  QString folder;
+  ThroughDialog("ImportInit", "ImportDialog", design, nullptr, nullptr, &folder);
+  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("12"));
+
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+  Click("Reverse");
+  ThroughDialog("SaveFinal", "SaveDialog", QString(), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());  // where the import came from
+  ThroughDialog("SaveFinal", "SaveDialog", b.filePath("copy.txt"), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());  // the cancel before changed nothing
+  QVERIFY(QFile::exists(b.filePath("copy.txt")));
+
+  // The report's export: where the save went; exporting into A moves it back.
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [&](QDialog* report) {
+             auto* button = report->findChild<QPushButton*>(QStringLiteral("ReportExport"));
+             QVERIFY(button);
+             InDialog([button] { QTest::mouseClick(button, Qt::LeftButton); }, "ReportSaveDialog",
+                      [&](QDialog* d) {
+                        folder = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+                      });
+             QCOMPARE(folder, b.path());
+             ExportThrough(report, a.filePath("report.txt"), QStringLiteral("文本文件(*.txt)"));
+           });
+  QVERIFY(QFile::exists(a.filePath("report.txt")));
+
+  Click("Adjust");
+  ThroughDialog("ImportInit", "ImportDialog", b.filePath("copy.txt"), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());
+  Click("Calculate");
+  Click("Reverse");
+  ThroughDialog("SaveFinal", "SaveDialog", QString(), nullptr, nullptr, &folder);
+  QCOMPARE(folder, b.path());  // the import just made
 }
 
 // A save that fails says so and why, and leaves the old file as it was; it

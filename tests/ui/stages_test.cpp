@@ -103,7 +103,7 @@ void StagesTest::wholeDesignRoad() {
   ThroughDialog("ImportInit", "ImportDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, dir.path());  // where the save went
   const QStringList imported{"VchInitVal=10.2",  "VchInitPer=85",     "VfInitVal=14.0",
                              "VfInitPer=117",    "VocInitVal=15.0",   "VocInitPer=125",
                              "IoctInitVal=0.24", "IoctInitPer=2",     "ItcInitVal=48",
