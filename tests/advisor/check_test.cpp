@@ -253,7 +253,9 @@ TEST_P(Boundaries, FallOnTheRightSide) {
   const std::vector<Finding> findings = Check(setup.state, setup.judgement);
   const Finding& f = Find(findings, c.id);
   EXPECT_EQ(f.level, c.level) << f.text;
-  if (c.word != nullptr) EXPECT_NE(f.text.find(c.word), std::string::npos) << f.text;
+  if (c.word != nullptr) {
+    EXPECT_NE(f.text.find(c.word), std::string::npos) << f.text;
+  }
 }
 
 Case Requested(double volts, double perVch, double perVoc, double perVf) {
