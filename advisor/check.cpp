@@ -184,6 +184,13 @@ struct Design {
   const ChemistryData& chemistry;
   WorstCase worst;
   long cells;
+  // The share of boards inside each window: a Monte-Carlo run, so made at
+  // most once, and only when a finding tells it.
+  mutable std::optional<Yield> yield;
+  const Yield& YieldOf() const {
+    if (!yield) yield = EstimateYield(s, j);
+    return *yield;
+  }
 };
 
 // ---- the request -------------------------------------------------------
@@ -442,7 +449,7 @@ Finding PerCell(const Design& d, const CellRule& rule, double requested) {
   }
   const std::string bandLow = PerCell(band.low / cells), bandHigh = PerCell(band.high / cells);
   if (rule.judgeBand && !(inside(band.low / cells) && inside(band.high / cells))) {
-    const Yield yield = EstimateYield(d.s, d.j);
+    const Yield& yield = d.YieldOf();
     return {
         rule.id, Level::Hint,
         Text(Msg::CellBandOutside, {rule.label, bandLow, bandHigh, chem, low, high,
@@ -620,7 +627,7 @@ Finding Temperature(const Design& d) {
 }  // namespace
 
 std::vector<Finding> Check(const engine::DesignState& s, const Judgement& j) {
-  const Design d{s, j, DataOf(j.chemistry), Worst(s, j.tolerances), detail::CellsOf(s.pVRALV)};
+  const Design d{s, j, DataOf(j.chemistry), Worst(s, j.tolerances), detail::CellsOf(s.pVRALV), {}};
   // clang-format off
   const CellRule floatRule{"float-per-cell", "浮充电压", "Vf", &ChemistryData::floatCell, &WorstCase::vf, &Yield::vf, Level::Warning, true};
   const CellRule overchargeRule{"overcharge-per-cell", "过充电压", "Voc", &ChemistryData::overchargeCell, &WorstCase::voc, &Yield::voc, Level::Warning, true};

@@ -143,6 +143,21 @@ void BM_Check(benchmark::State& state) {
 }
 BENCHMARK(BM_Check);
 
+// A float voltage inside its window whose worst-case band leaves it: the
+// finding then estimates the share of boards inside, by Monte-Carlo.
+void BM_CheckWithYield(benchmark::State& state) {
+  engine::DesignState s = WorkedExample();
+  engine::SetSetpointPercent(s, engine::Setpoint::Vf, 114);
+  s.pFRS1 = 45;
+  s.pFRS2 = 4.5f;
+  s.pFRS3 = 10;
+  s.pFRS4 = 100;
+  engine::Reverse(s);
+  const advisor::Judgement judgement;
+  for (auto _ : state) benchmark::DoNotOptimize(advisor::Check(s, judgement));
+}
+BENCHMARK(BM_CheckWithYield)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
