@@ -6,11 +6,13 @@
 
 #include <cmath>
 
+#include "engine/chip_constants.h"
+
 namespace advisor::detail {
 
-inline constexpr double kReference = 2.3;     // V, the chip's reference
-inline constexpr double kTrickleRef = 0.115;  // V, Itrck = 0.115 / RSET
-inline constexpr double kCurrentGain = 1.852;
+using engine::chip::kCurrentGain;
+using engine::chip::kReference;
+using engine::chip::kTrickleScale;
 
 inline double ParallelOf(double rs3, double rs4) {
   return rs3 * rs4 / (rs3 + rs4);
@@ -28,7 +30,7 @@ inline double VfOf(double ref, double rs1, double rs2, double rs3) {
 }
 
 inline double ItcOf(double rset, double rg1, double rs) {
-  return kTrickleRef / rset * rg1 / 5 / rs * 1000;
+  return kTrickleScale / rset * rg1 / 5 / rs * 1000;
 }
 inline double IbulkOf(double rg1, double rg2, double rs) {
   return rg1 / rg2 / rs / kCurrentGain;
