@@ -43,4 +43,18 @@ inline double RelativeError(double achieved, double requested) {
   return std::fabs(achieved / requested - 1.0);
 }
 
+// A score or a sum of scores as the rankings compare it: to 1e-9, so that
+// choices that differ only in the rounding of their arithmetic (the same
+// ratios a decade apart) tie and go to the next key.
+inline constexpr double kRankScale = 1e9;  // steps per unit of score
+inline double RankKey(double score) {
+  return std::round(score * kRankScale) / kRankScale;
+}
+
+// How far RS3//RS4 (or ROVC1) lies from the value wanted, by ratio; 0 when no
+// value is wanted.
+inline double RatioDistance(double value, double wanted) {
+  return wanted > 0 ? std::fabs(std::log(value / wanted)) : 0.0;
+}
+
 }  // namespace advisor::detail
