@@ -34,7 +34,7 @@
 #include "ui/look.h"
 #include "ui/pick_guard.h"
 #include "ui/qt_text.h"
-#include "ui/report_dialog.h"
+#include "ui/report/report_dialog.h"
 #include "ui/warning_box.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")

@@ -1,4 +1,4 @@
-#include "ui/report_export.h"
+#include "ui/report/report_export.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/charge_chart.h"
-#include "ui/pdf_text_map.h"
+#include "ui/report/charge_chart.h"
+#include "ui/report/pdf_text_map.h"
 #include "ui/qt_text.h"
 
 namespace ui {

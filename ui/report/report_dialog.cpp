@@ -1,4 +1,4 @@
-#include "ui/report_dialog.h"
+#include "ui/report/report_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,10 +16,10 @@
 
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
-#include "ui/charge_chart.h"
+#include "ui/report/charge_chart.h"
 #include "ui/file_dialog.h"
 #include "ui/qt_text.h"
-#include "ui/report_export.h"
+#include "ui/report/report_export.h"
 #include "ui/warning_box.h"
 
 namespace ui {
