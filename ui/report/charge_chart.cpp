@@ -12,28 +12,12 @@
 #include <string_view>
 
 #include "ui/qt_text.h"
-#include "ui/report/report_numbers.h"
 
 namespace ui {
 namespace {
 
 // The states in the order a charge goes through them.
 constexpr std::array<std::string_view, 4> kStates{"涓流", "大电流", "过充", "浮充"};
-
-// Indices into the report's set-point rows (Vch, Voc, Vf, Itc, Ioct, Ibulk).
-enum Row : std::size_t { kVch, kVoc, kVf, kItc, kIoct, kIbulk };
-
-struct LevelStyle {
-  std::size_t row;
-  double scale;  // to the panel's unit: Itc is in mA, the panel in A
-  QColor colour;
-};
-const std::array<LevelStyle, 3> kVoltStyles{LevelStyle{kVch, 1, QColor(200, 120, 0)},
-                                            LevelStyle{kVoc, 1, QColor(200, 0, 0)},
-                                            LevelStyle{kVf, 1, QColor(0, 130, 0)}};
-const std::array<LevelStyle, 3> kAmpStyles{LevelStyle{kItc, 0.001, QColor(120, 0, 160)},
-                                           LevelStyle{kIoct, 1, QColor(0, 90, 200)},
-                                           LevelStyle{kIbulk, 1, QColor(200, 0, 0)}};
 
 // A panel shows levels up to this far beyond the requests' span: a level
 // further off (a pick a decade wrong, say) would squash the others into a
@@ -105,26 +89,6 @@ Panel FitPanel(const QRectF& box, const std::vector<ChartLevel>& levels, bool fr
 
 }  // namespace
 
-ChargeChartData ChargeDataOf(const report::Report& report) {
-  ChargeChartData data;
-  if (report.achieved.size() != 6 || report.worst.size() != 6) return data;
-  const auto levels = [&report](const std::array<LevelStyle, 3>& styles) {
-    std::vector<ChartLevel> out;
-    for (const LevelStyle& s : styles) {
-      const report::Achieved& a = report.achieved[s.row];
-      const advisor::Band& b = report.worst[s.row].band;
-      out.push_back({ToQ(a.name),
-                     SignificantText(a.value, 4) + QLatin1Char(' ') + ToQ(a.unit),
-                     a.value * s.scale, b.low * s.scale, b.high * s.scale,
-                     a.requested * s.scale, s.colour});
-    }
-    return out;
-  };
-  data.volts = levels(kVoltStyles);
-  data.amps = levels(kAmpStyles);
-  return data;
-}
-
 ChargeChart::ChargeChart(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ChargeChart"));
   setAccessibleName(QStringLiteral("充电过程示意图"));
@@ -132,8 +96,8 @@ ChargeChart::ChargeChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ChargeChart::SetData(const ChargeChartData& data) {
-  data_ = data;
+void ChargeChart::SetData(const ChargeChartData& chartData) {
+  data_ = chartData;
   update();
 }
 

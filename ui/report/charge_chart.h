@@ -15,7 +15,6 @@
 
 #include <vector>
 
-#include "report/report.h"
 #include "ui/report/chart_axis.h"
 
 class QPainter;
@@ -35,9 +34,6 @@ struct ChargeChartData {
   std::vector<ChartLevel> volts;  // Vch, Voc, Vf
   std::vector<ChartLevel> amps;   // Itc, Ioct, Ibulk, in A
 };
-
-// The chart's levels for a report (empty when it has no set-points).
-ChargeChartData ChargeDataOf(const report::Report& report);
 
 // Where a drawing put things, for tests and for the PDF's layout.
 struct ChargeChartLayout {

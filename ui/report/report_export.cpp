@@ -1,20 +1,20 @@
 #include "ui/report/report_export.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStringList>
+#include <QTextDocument>
 
-#include <algorithm>
 #include <string>
 
-#include "ui/report/charge_chart.h"
-#include "ui/report/pdf_text_map.h"
+#include "appinfo/app_info.h"
 #include "ui/qt_text.h"
+#include "ui/report/pdf_text_map.h"
+#include "ui/report/report_document.h"
 
 namespace ui {
 namespace {
@@ -23,44 +23,58 @@ QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The report text in lines down the A4 pages, then the picture beneath it,
-// on a page of its own when too little room is left.
+// Sizes on paper, in points and millimetres.
+constexpr double kBodyPoints = 9.5;
+constexpr double kChartPoints = 7.5;
+constexpr double kMarginMm = 18;
+constexpr int kDotsPerInch = 300;
+
+// The document paged down A4 sheets, its charts on a page of their own, and
+// beneath each page its number and the count.
 QByteArray Pdf(const report::Report& report) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setTitle(QStringLiteral("UC3909充电参数设计报告"));
-    writer.setCreator(QStringLiteral("uc3909-design"));
+    writer.setTitle(ToQ(report.title));
+    writer.setCreator(ToQ(appinfo::kProgramName));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    writer.setResolution(300);
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QPageLayout::Millimeter));
+    writer.setResolution(kDotsPerInch);
     QPainter painter(&writer);
-    const QFont font = ReportFont(9);
-    painter.setFont(font);
-    const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-    const double line = QFontMetricsF(font, &writer).lineSpacing();
-    double y = 0;
-    const QStringList lines = ToQ(report::Text(report)).split(QLatin1Char('\n'));
-    // A finding is one long line: wrapped at the page's edge, not cut off.
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
-    for (const QString& text : lines) {
-      const double height = std::max(
-          line,
-          painter.boundingRect(QRectF(0, 0, page.width(), page.height()), flags, text).height());
-      if (y + height > page.height()) {
-        writer.newPage();
-        y = 0;
-      }
-      painter.drawText(QRectF(0, y, page.width(), height), flags, text);
-      y += height;
+    const QFont footerFont = ReportFace(kBodyPoints * 0.85);
+    const double footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
+    const QSizeF body(writer.width(), writer.height() - footerHeight);
+
+    DocumentStyle style;
+    style.body = ReportFace(kBodyPoints);
+    style.device = &writer;
+    style.charts = true;
+    style.chartWidth = body.width() * 0.98;
+    // Both charts and their headings on one page.
+    style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 6) / 2;
+    // The charts' texts are smaller than the body's, as a figure's are.
+    style.chartFont = ReportFace(kChartPoints);
+    const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
+    doc->setPageSize(body);
+    const int pages = doc->pageCount();
+    for (int i = 0; i < pages; ++i) {
+      if (i > 0) writer.newPage();
+      painter.save();
+      const QRectF view(0, i * body.height(), body.width(), body.height());
+      painter.translate(0, -view.top());
+      painter.setClipRect(view);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.clip = view;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      doc->documentLayout()->draw(&painter, context);
+      painter.restore();
+      painter.setFont(footerFont);
+      painter.setPen(QColor(60, 60, 60));
+      painter.drawText(QRectF(0, body.height(), body.width(), footerHeight), Qt::AlignCenter,
+                       QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(pages));
     }
-    const double chartHeight = page.height() * 0.45;
-    if (page.height() - y < chartHeight) {
-      writer.newPage();
-      y = 0;
-    }
-    ChargeChart::Draw(painter, QRectF(0, y + line, page.width(), chartHeight - line), report, font);
   }
   QByteArray pdf = buffer.data();
   FixRadicalTextMap(pdf);
@@ -95,15 +109,6 @@ QByteArray ExportBytes(const report::Report& report, ExportKind kind) {
       return Bytes(report::Text(report));
   }
   return {};
-}
-
-QFont ReportFont(int pointSize) {
-  QFont font(QStringLiteral("Noto Sans Mono CJK SC"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                    QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-  font.setPointSize(pointSize);
-  return font;
 }
 
 }  // namespace ui

@@ -1,21 +1,20 @@
 #include "ui/report/report_numbers.h"
 
-#include "engine/numeric.h"
-#include "report/report.h"
+#include "engine/format.h"
 #include "ui/qt_text.h"
 
 namespace ui {
 
 QString SignificantText(double value, int digits) {
-  return ToQ(report::Significant(value, digits));
+  return ToQ(engine::format::Significant(value, digits));
 }
 
-QString SignedPercentText(double fraction) {
-  return ToQ(report::SignedPercent(fraction));
+QString DeviationText(double achieved, double requested) {
+  return ToQ(engine::format::SignedPercent(engine::format::Deviation(achieved, requested)));
 }
 
 QString SingleText(double value) {
-  return ToQ(engine::FormatGeneral(static_cast<float>(value)));
+  return ToQ(engine::format::Shortest(static_cast<float>(value)));
 }
 
 }  // namespace ui

@@ -10,8 +10,9 @@ namespace ui {
 // `digits` significant digits ("13.95").
 QString SignificantText(double value, int digits);
 
-// A signed percentage of a fraction ("+0.04%"), never "-0.00%".
-QString SignedPercentText(double fraction);
+// How far `achieved` misses `requested`, as a signed percentage ("+0.04%"),
+// never "-0.00%".
+QString DeviationText(double achieved, double requested);
 
 // The shortest text that reads back as the same single: a resistor value as
 // the lists show it ("4.7").

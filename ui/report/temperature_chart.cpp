@@ -27,8 +27,8 @@ TemperatureChart::TemperatureChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TemperatureChart::SetData(const TemperatureChartData& data) {
-  data_ = data;
+void TemperatureChart::SetData(const TemperatureChartData& chartData) {
+  data_ = chartData;
   update();
 }
 
