@@ -58,21 +58,25 @@ TEST(BestGains, EqualsTheExhaustiveSearchOnRandomDesigns) {
 }
 
 // By hand: Itc = 0.115/11.5*RG1/5/0.1*1000 = 20*RG1 mA, so RG1 = 2 gives
-// 40 mA (-16.7 %) and 3 gives 60 mA (+25 %); with RG1 = 2, Ibulk = 2/RG2/0.1852
-// is 2.2977 A with 4.7 (-4.3 %) and 2.1175 A with 5.1 (-11.8 %), both inside
-// the Itc error, so those two lead, 4.7 first by the sum of the errors.
+// 40 mA (-16.7 %, score 3.33 of its 5 %) and 3 gives 60 mA (+25 %, score 5).
+// With RG1 = 2, Ibulk = 2/RG2/0.1852 is 2.2977 A with 4.7 (-4.3 %, score 2.13
+// of its 2 %): that leads with score 3.33. Next RG1 = 3 with 6.8 (2.3822 A,
+// -0.74 %): score 5 from Itc, ahead of RG1 = 2 with 5.1 (2.1175 A, -11.8 %,
+// score 5.9), although the latter's largest error is the smaller.
 TEST(BestGains, WorkedExampleByHand) {
   const auto best = BestGains(WorkedExample(), Series::Table, 2);
   ASSERT_EQ(best.size(), 2u);
   EXPECT_EQ(best[0].rg1, 2);
   EXPECT_EQ(best[0].rg2, 4.7);
-  EXPECT_EQ(best[1].rg1, 2);
-  EXPECT_EQ(best[1].rg2, 5.1);
+  EXPECT_EQ(best[1].rg1, 3);
+  EXPECT_EQ(best[1].rg2, 6.8);
   EXPECT_NEAR(best[0].itc, 40.0, 1e-4);  // RSET and RS are singles: 11.5 exact, 0.1 not
   EXPECT_NEAR(best[0].ibulk, 2.29769, 1e-5);
-  EXPECT_NEAR(best[1].ibulk, 2.11748, 1e-5);
+  EXPECT_NEAR(best[1].ibulk, 2.38216, 1e-5);
   EXPECT_NEAR(best[0].error, 1.0 / 6, 1e-6);
-  EXPECT_EQ(best[1].error, best[0].error);
+  EXPECT_NEAR(best[0].score, 1.0 / 6 / 0.05, 1e-5);
+  EXPECT_NEAR(best[1].error, 0.25, 1e-6);
+  EXPECT_NEAR(best[1].score, 5, 1e-5);
 }
 
 TEST(BestOvercharge, EqualsTheExhaustiveSearchOnRandomDesigns) {
@@ -162,6 +166,29 @@ TEST(BestGains, KeepsChoicesTiedExactlyAtTheBound) {
                             BruteGains(values, {r.itc, r.ibulk, 0.115, 1}, count)));
     }
   }
+}
+
+// A tie exactly at the search's bound. With RSET 0.115 and RS 1, Itc is
+// 200 mA per kOhm of RG1; the request and the Itc allowance are set so that
+// RG1 = 1 scores 2.0000000001 and RG1 = 2 scores 2.0000000003, both 2 as the
+// ranking rounds them. RG1 = 1 (with RG2 5.05, 1 % off in Ibulk) is seen and
+// kept first; RG1 = 2 with RG2 10 meets Ibulk exactly and wins on the sum,
+// though its score lies above the kept one's rounded score. A search that
+// bounds by the rounded score without widening it passes RG1 = 2 over.
+TEST(BestGains, KeepsAChoiceTiedAtTheBoundThatWinsOnTheSum) {
+  const std::vector<double> values{1, 2, 5.05, 10};
+  const double r = 2.0000000001 / 2.0000000003;  // the ratio of the two Itc errors
+  const double u = (1 + r) / (1 + 2 * r);        // 200 mA / the requested Itc
+  detail::GainRequest request{200 / u, 2.0 / 10 / 1 / 1.852, 0.115, 1};
+  request.allowances.itc = (1 - u) / 2.0000000001;
+  const auto best = detail::SearchGains(values, request, 1);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].rg1, 2);
+  EXPECT_EQ(best[0].rg2, 10);
+  EXPECT_NEAR(best[0].score, 2.0000000003, 1e-13);
+  testing_support::GainTargets targets{request.itc, request.ibulk, 0.115, 1};
+  targets.allowances = request.allowances;
+  EXPECT_TRUE(SameGains(best, BruteGains(values, targets, 1)));
 }
 
 struct EmptyCase {
