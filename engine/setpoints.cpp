@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "engine/inputs.h"
 #include "engine/numeric.h"
 
 namespace engine {
@@ -36,12 +38,12 @@ constexpr Pattern kTwo = Pattern::TwoDecimals;
 // clang-format off
 constexpr std::array<SetpointRule, 6> kRules{{
   // set-point       name     percent      base            absolute   mA     value display   pattern percent display  pattern
-  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
-  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
-  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
-  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
-  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
-  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
+  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   ControlOf(&S::perVch),   kWhole},
+  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   ControlOf(&S::perVoc),   kWhole},
+  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   ControlOf(&S::perVf),    kWhole},
+  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, ControlOf(&S::perItc),   kOne},
+  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   ControlOf(&S::perIoct),  kWhole},
+  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   ControlOf(&S::perIbulk), kWhole},
 }};
 // clang-format on
 
@@ -139,6 +141,23 @@ DisplayUpdates SetSetpointPercent(DesignState& state, Setpoint setpoint, double 
   DesignState candidate = state;
   candidate.*rule.percent = *percent;
   return Refresh(state, candidate, std::span<const SetpointRule>(&rule, 1));
+}
+
+DisplayUpdates EnterPercent(DesignState& state, Setpoint setpoint, std::string_view text) {
+  // A pattern's text reads back as a value that shows as the same text after
+  // one rewrite at most (two for a value near a single's precision); the
+  // bound only keeps a fault from looping.
+  constexpr int kPasses = 4;
+  std::string shown(text);
+  DisplayUpdates updates;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    DisplayUpdates next = SetSetpointPercent(state, setpoint, ReadLenient(FoldFullWidth(shown)));
+    if (next.empty()) return updates;
+    updates = std::move(next);
+    if (updates.back().text == shown) break;
+    shown = updates.back().text;
+  }
+  return updates;
 }
 
 }  // namespace engine

@@ -47,9 +47,10 @@ std::optional<Picks> PicksOf(const Advice& advice, std::size_t divider = 0);
 engine::DisplayUpdates PickTexts(const Picks& picks);
 
 // Stores the picks as the final lists store those texts (lenient reading,
-// rounded to single precision), then back-calculates. A pick the record
-// cannot hold is refused like a refused back-calculation, with nothing
-// stored.
+// rounded to single precision), then back-calculates as "反推" does: a
+// refusal of the back-calculation leaves the picks stored and nothing else.
+// A pick the record cannot hold (none from a series) is refused with
+// nothing stored.
 engine::Outcome ApplyPicks(engine::DesignState& state, const Picks& picks);
 
 }  // namespace report

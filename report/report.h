@@ -37,7 +37,7 @@ struct BomLine {
   double computed;        // calculated (pRS1 ...), or entered for RSET, RS, ROVC1
   double chosen;          // the stored pick (pFRS1 ...), or the entered value
   bool fromSeries;        // chosen from the settings' series, rather than entered
-  double tolerance;       // the grade it needs, +/- fraction
+  std::optional<double> tolerance;  // the grade it needs, +/- fraction; empty: finer than any
   // At the worst case (the highest Voc for the divider, the highest Ibulk for
   // RS); empty for the parts on the chip's low-voltage pins, whose bias
   // currents the relations do not give.
@@ -58,8 +58,9 @@ struct Data {
   advisor::Yield yield{};
   advisor::SensitivityTable sensitivity{};
   std::vector<advisor::TemperaturePoint> temperature;
-  double cellCoefficient = 0.0;  // V/°C per cell
-  std::vector<BomLine> bom;      // RS1, RS2, RS3, RS4, RG1, RG2, ROVC1, ROVC2, RSET, RS
+  double cellCoefficient = 0.0;          // V/°C per cell
+  std::vector<BomLine> bom;              // RS1, RS2, RS3, RS4, RG1, RG2, ROVC1, ROVC2, RSET, RS
+  std::vector<advisor::Finding> checks;  // every finding, in the advisor's order of ids
 };
 
 // ---- the same, laid out for people ----------------------------------------
@@ -79,7 +80,7 @@ struct Row {
 
 struct Table {
   std::string_view id;  // "inputs", "bom", "setpoints", "sensitivity", "temperature"
-  std::string title;    // Chinese, numbered as the report shows it
+  std::string title;    // Chinese; the writers number the sections
   std::vector<Column> columns;
   std::vector<Row> rows;
   std::vector<std::string> notes;  // lines beneath the table: its assumptions
@@ -126,11 +127,18 @@ std::string Csv(const Report& report);
 // the shortest text that reads back as the same single.
 std::string Json(const Report& report);
 
-// Names the data writers use.
+// The names the command line and the data writers use, and their Chinese
+// labels, each written once; the ...Named functions read a name back.
 std::string_view LevelName(advisor::Level level);   // "ok", "hint", "warning", "error"
 std::string_view LevelLabel(advisor::Level level);  // "[正常]", "[提示]", "[警告]", "[错误]"
 std::string_view SeriesName(advisor::Series series);           // "table", "e12", ... "e192"
 std::string_view SeriesLabel(advisor::Series series);          // "标准值表", "E12", ... "E192"
 std::string_view ChemistryName(advisor::Chemistry chemistry);  // "agm", "gel", "flooded"
+std::optional<advisor::Level> LevelNamed(std::string_view name);
+std::optional<advisor::Series> SeriesNamed(std::string_view name);
+std::optional<advisor::Chemistry> ChemistryNamed(std::string_view name);
+// Every name in its order, joined by `separator`: "table|e12|e24|e48|e96|e192".
+std::string SeriesNames(std::string_view separator);
+std::string ChemistryNames(std::string_view separator);
 
 }  // namespace report

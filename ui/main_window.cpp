@@ -257,9 +257,9 @@ void MainWindow::LoadStep() {
 void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
   const std::string_view name = engine::PercentDisplay(setpoint);
   QWidget* edit = Control(name);
-  const double value = *Read(entry::Reading::Lenient, EntryText(edit));
   emit entryHandled(ToQ(name), false);
-  const engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
+  const engine::DisplayUpdates updates =
+      engine::EnterPercent(state_, setpoint, EntryText(edit).toStdString());
   if (updates.empty()) {
     MarkRejected(edit, entry::kPercentOutOfRange);
     return;
