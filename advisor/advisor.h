@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "advisor/limits.h"
 #include "engine/design_state.h"
 
 namespace advisor {
@@ -64,7 +65,7 @@ struct DividerChoice {
 // (both ends included); an infinite rpSpread or pRP <= 0 frees it. Empty when
 // pVch, pVoc or pVf <= 0, or when count is 0.
 std::vector<DividerChoice> BestDividers(const engine::DesignState&, Series, std::size_t count,
-                                        double rpSpread = 0.25, const Allowances& = {});
+                                        double rpSpread = kRpSpread, const Allowances& = {});
 
 struct GainChoice {
   double rg1, rg2;
