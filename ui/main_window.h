@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
   void Show(const engine::DisplayUpdates& updates);
   void SetControlText(std::string_view control, const QString& text);
   void ApplyStage(stages::Stage stage);
+  void UpdateReportAction();
   void ReadingTabOrder();
   QWidget* FirstRejected(stages::Stage stage) const;
   bool RefuseRejected(stages::Stage stage);

@@ -1,4 +1,4 @@
-#include "ui/pdf_text_map.h"
+#include "ui/report/pdf_text_map.h"
 
 #include <QChar>
 #include <QString>
