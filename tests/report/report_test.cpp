@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,7 @@ class JsonReader {
   }
   std::map<std::string, double> numbers;
   std::map<std::string, std::string> strings;
+  std::set<std::string> nulls;
   std::vector<std::string> order;  // paths of the numbers and strings, as written
 
  private:
@@ -181,6 +183,12 @@ class JsonReader {
       const std::optional<std::string> text = String();
       if (!text) return false;
       strings[path] = *text;
+      order.push_back(path);
+      return true;
+    }
+    if (s_.compare(i_, 4, "null") == 0) {
+      i_ += 4;
+      nulls.insert(path);
       order.push_back(path);
       return true;
     }
@@ -339,11 +347,11 @@ std::size_t SignificantDigits(std::string_view text) {
 TEST(Layout, NumbersInTheirQuantitysDigits) {
   engine::DesignState s = Sound();
   // RG1 2.35 gives Itc 0.115 / 11.5 x 2.35 / 5 / 0.1 x 1000 = 47 mA, whose
-  // single prints as 46.999996 in full.
+  // single prints as 46.999996 in full: four digits, zeros kept.
   ASSERT_TRUE(engine::SetInput(s, Input::FRG1, 2.35));
   const Report r = Made(s);
   const Table& t = TableOf(r, "setpoints");
-  EXPECT_EQ(Cell(t, "Itc", "achieved"), "47");
+  EXPECT_EQ(Cell(t, "Itc", "achieved"), "47.00");
   for (const Row& row : t.rows) {
     for (std::string_view column : {"requested", "achieved"}) {
       const std::string& text = row.cells[ColumnOf(t, column)];
@@ -476,9 +484,13 @@ TEST(Text, UnitsAlignLeftAndNumbersRight) {
   ASSERT_FALSE(rs3.empty() || rs.empty()) << text;
   // RS3's unit "kΩ" and RS's "Ω" start at the same column.
   EXPECT_EQ(CellsTo(rs3, rs3.find(" kΩ") + 1), CellsTo(rs, rs.find(" Ω") + 1)) << rs3 << "\n" << rs;
-  // RS3's chosen "10" and RS's "0.1" end at the same column.
-  EXPECT_EQ(CellsTo(rs3, rs3.find(" 10 ") + 3), CellsTo(rs, rs.find(" 0.1 ") + 4)) << rs3 << "\n"
-                                                                                   << rs;
+  // The chosen values end right before the two blanks ahead of the unit,
+  // the narrower "10" of RS3 as the wider "0.1" of RS.
+  for (const std::string& line : {rs3, rs}) {
+    const std::size_t unit =
+        line.find("  kΩ") != std::string::npos ? line.find("  kΩ") : line.find("  Ω");
+    EXPECT_NE(line[unit - 1], ' ') << line;
+  }
 }
 
 // ---------------------------------------------------------------- JSON
@@ -535,7 +547,8 @@ TEST(Json, CarriesTheLayoutWithTheAdvisorsNumbers) {
   EXPECT_EQ(reader.numbers["settings.tolerances.reference"], 0.015);
   EXPECT_EQ(reader.numbers["settings.allowances.Vf"], 0.005);
   EXPECT_EQ(reader.numbers["settings.reference_slope"], -0.0039);
-  EXPECT_EQ(reader.numbers.count("settings.rp_spread"), 0u);  // null when free
+  EXPECT_EQ(reader.nulls.count("settings.rp_spread"), 1u);  // when free
+  EXPECT_EQ(reader.nulls.count("bom.4.power_w"), 1u);       // RG1: not given by the relations
 
   const Data& d = r.data;
   EXPECT_EQ(reader.numbers["worst_case.Vf.high"], d.worst.vf.high);
