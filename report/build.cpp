@@ -54,7 +54,16 @@ constexpr std::array kBomRows{
   BomRow{"RS",    kOhm,  &DesignState::pRS,    &DesignState::pRS,     false, kRS,    Part::Sense},
 };
 // clang-format on
-static_assert(kBomRows.size() == std::tuple_size_v<advisor::SensitivityTable::value_type>);
+// The bill of materials lists the parts in the order of the sensitivity
+// table's columns, each under the same name.
+constexpr bool BomFollowsTheSensitivityColumns() {
+  if (kBomRows.size() != kSensitivityColumns.size()) return false;
+  for (std::size_t i = 0; i < kBomRows.size(); ++i) {
+    if (kBomRows[i].ref != kSensitivityColumns[i] || kBomRows[i].column != i) return false;
+  }
+  return true;
+}
+static_assert(BomFollowsTheSensitivityColumns());
 
 std::string Percent(double fraction) {
   return format::Significant(fraction * 100, 3) + "%";
@@ -218,8 +227,9 @@ Table Setpoints(const Data& d) {
 
 Table SensitivityTable(const Data& d) {
   Table t{"sensitivity", "灵敏度 ∂ln(设定值)/∂ln(R)", {{"name", "设定值", Align::Left}}, {}, {}};
-  for (const BomRow& row : kBomRows)
-    t.columns.push_back({row.ref, std::string(row.ref), Align::Right});
+  for (std::string_view ref : kSensitivityColumns) {
+    t.columns.push_back({ref, std::string(ref), Align::Right});
+  }
   for (std::size_t i = 0; i < kSetpointQuantities.size(); ++i) {
     Row r{std::string(kSetpointQuantities[i].name), {std::string(kSetpointQuantities[i].name)}};
     for (double value : d.sensitivity[i]) r.cells.push_back(Sensitivity(value));
