@@ -1,7 +1,10 @@
 // The yield estimate: boards drawn with every part off its nominal value by
 // its tolerance's spread, each set-point judged as Check judges the nominal
 // one (voltages per cell against the chemistry's windows, currents against
-// their allowances), and the share of boards that pass each judgement.
+// their allowances), and the share of boards that pass each judgement. A
+// uniform spread holds the reference within its tolerance too, so that the
+// worst-case band bounds every board; a normal one lets any part stray past
+// its tolerance (0.27 % of them do, beyond 3 sigma).
 
 #include <array>
 #include <bit>
