@@ -121,6 +121,13 @@ void ReportTest::exitStatus_data() {
   // A single 2 V cell: every voltage below the 2.3 V reference, an Error.
   const QByteArray single = QByteArray(good).replace("\r\n12\r\n12\r\n", "\r\n2\r\n12\r\n");
   const QStringList in{"--report", "-"};
+  // Standard input up to the parameter file's cap of 64 KiB, blanks after the
+  // last number filling it: at the cap, and one byte over.
+  const auto filled = [&good](qsizetype size) {
+    QByteArray bytes = good.chopped(2);
+    bytes += QByteArray(size - bytes.size() - 2, ' ') + "\r\n";
+    return bytes;
+  };
   // clang-format off
   QTest::newRow("a good file")          << good << QStringList{}                                                  << 0 << QString();
   QTest::newRow("E96, RP free, json")   << good << QStringList{"--series", "e96", "--free-rp", "--format", "json"} << 0 << QString();
@@ -128,7 +135,8 @@ void ReportTest::exitStatus_data() {
   QTest::newRow("E192, flooded")        << good << QStringList{"--series", "e192", "--chemistry", "flooded"}      << 0 << QString();
   QTest::newRow("standard input")       << good << in                                                             << 0 << QString();
   QTest::newRow("empty standard input") << QByteArray() << in                                                     << 2 << "标准输入";
-  QTest::newRow("too much on stdin")    << good + QByteArray(64 * 1024, ' ') << in                                << 2 << "文件过大";
+  QTest::newRow("stdin at the cap")     << filled(64 * 1024)     << in                                            << 0 << QString();
+  QTest::newRow("stdin past the cap")   << filled(64 * 1024 + 1) << in                                            << 2 << "文件过大";
   QTest::newRow("warnings fail")        << good << QStringList{"--fail-on", "warning"}                            << 4 << "--fail-on";
   QTest::newRow("no error to fail on")  << good << QStringList{"--fail-on", "error", "--series", "e96", "--free-rp", "--tolerance", "0.1"} << 0 << QString();
   QTest::newRow("an error fails")       << single << QStringList{"--fail-on", "error"}                           << 4 << "[错误]";
