@@ -566,7 +566,8 @@ TEST(Json, CarriesTheLayoutWithTheAdvisorsNumbers) {
   ASSERT_TRUE(d.overchargePair.has_value());
   EXPECT_EQ(reader.numbers["overcharge_pair.ROVC2"], d.overchargePair->rovc2);
   EXPECT_EQ(reader.numbers["overcharge_pair.error"], d.overchargePair->error);
-  if (d.loosestTolerance) EXPECT_EQ(reader.numbers["loosest_tolerance"], *d.loosestTolerance);
+  ASSERT_TRUE(d.loosestTolerance.has_value());
+  EXPECT_EQ(reader.numbers["loosest_tolerance"], *d.loosestTolerance);
   for (std::size_t i = 0; i < d.checks.size(); ++i) {
     const std::string at = "checks." + std::to_string(i);
     EXPECT_EQ(reader.strings[at + ".id"], d.checks[i].id);
