@@ -58,17 +58,15 @@ QByteArray Pdf(const report::Report& report) {
     style.chartFont = ReportFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
     doc->setPageSize(body);
+    // A heading keeps at least its table's header and two rows with it.
+    KeepHeadingsWithText(*doc, QFontMetricsF(style.body, &writer).height() * 6);
     const int pages = doc->pageCount();
     for (int i = 0; i < pages; ++i) {
       if (i > 0) writer.newPage();
       painter.save();
       const QRectF view(0, i * body.height(), body.width(), body.height());
       painter.translate(0, -view.top());
-      painter.setClipRect(view);
-      QAbstractTextDocumentLayout::PaintContext context;
-      context.clip = view;
-      context.palette.setColor(QPalette::Text, Qt::black);
-      doc->documentLayout()->draw(&painter, context);
+      doc->drawContents(&painter, view);
       painter.restore();
       painter.setFont(footerFont);
       painter.setPen(QColor(60, 60, 60));
