@@ -18,6 +18,7 @@
 
 #include "report/report.h"
 #include "ui/dialog_geometry.h"
+#include "ui/focus_frame.h"
 #include "ui/qt_text.h"
 #include "ui/report/report_numbers.h"
 #include "ui/tool_lists.h"
@@ -75,7 +76,7 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   chemistryLabel->setTextFormat(Qt::PlainText);
   chemistryLabel->setBuddy(chemistry_);
 
-  const QString spread = SignificantText(kHeldRpSpread * 100, 3) + QLatin1Char('%');
+  const QString spread = SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%');
   keepRP_ = new QCheckBox(QStringLiteral("保持RS3//RS4接近输入值 (±%1)").arg(spread), this);
   keepRP_->setObjectName(QStringLiteral("AdviceKeepRP"));
   keepRP_->setAccessibleName(QStringLiteral("保持RS3//RS4接近输入值"));
@@ -114,6 +115,8 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   close->setObjectName(QStringLiteral("AdviceClose"));
   close->setAccessibleName(QStringLiteral("关闭"));
   close->setAutoDefault(true);
+  ShowFocusFrame(apply_);
+  ShowFocusFrame(close);
 
   auto* top = new QHBoxLayout;
   top->addWidget(seriesLabel);
@@ -157,7 +160,7 @@ advisor::Series AdviceDialog::series() const {
 }
 
 double AdviceDialog::rpSpread() const {
-  return keepRP_->isChecked() ? kHeldRpSpread : std::numeric_limits<double>::infinity();
+  return keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
 }
 
 std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
@@ -205,11 +208,10 @@ void AdviceDialog::Recompute() {
     if (!(state_.pVch > 0 && state_.pVoc > 0 && state_.pVf > 0)) {
       reason_->setText(QStringLiteral("没有推荐：要求的Vch、Voc和Vf都须大于零。"));
     } else if (keepRP_->isChecked()) {
-      reason_->setText(
-          QStringLiteral("没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
-                         "可取消“保持RS3//RS4接近输入值”，或改用更细的系列（如E96）。")
-              .arg(series_->currentText(),
-                   SignificantText(kHeldRpSpread * 100, 3) + QLatin1Char('%')));
+      reason_->setText(QStringLiteral("没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
+                                      "可取消“保持RS3//RS4接近输入值”，或改用更细的系列（如E96）。")
+                           .arg(series_->currentText(),
+                                SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%')));
     } else {
       reason_->setText(
           QStringLiteral("没有推荐：%1系列中没有可用的组合，请改用更细的系列（如E96）。")
@@ -239,10 +241,10 @@ void AdviceDialog::Recompute() {
   }
   // Changing ROVC1 as well is only a suggestion: "采用" keeps the entered one.
   if (pair_ && (!advice_.overcharge || pair_->error < advice_.overcharge->error)) {
-    overcharge += QLatin1Char('\n') +
-                  QStringLiteral("若改ROVC1：ROVC1 %1 kΩ，ROVC2 %2 kΩ → Ioct %3 A（%4）")
-                      .arg(SingleText(pair_->rovc1), SingleText(pair_->rovc2), Level(pair_->ioct),
-                           Off(pair_->ioct, state_.pIoct));
+    overcharge +=
+        QLatin1Char('\n') + QStringLiteral("若改ROVC1：ROVC1 %1 kΩ，ROVC2 %2 kΩ → Ioct %3 A（%4）")
+                                .arg(SingleText(pair_->rovc1), SingleText(pair_->rovc2),
+                                     Level(pair_->ioct), Off(pair_->ioct, state_.pIoct));
   }
   overcharge_->setText(overcharge);
 

@@ -443,7 +443,7 @@ void MainWindow::OnReport() {
   if (!reportDialog_) reportDialog_ = new ReportDialog(this);
   report::Settings settings;
   settings.series = adviceDialog_ ? adviceDialog_->series() : advisor::Series::Table;
-  settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : kHeldRpSpread;
+  settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : advisor::kRpSpread;
   settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   settings.version = QCoreApplication::applicationVersion().toStdString();
   reportDialog_->Present(state_, settings);

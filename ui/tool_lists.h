@@ -6,6 +6,7 @@
 #include <array>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
 
 class QComboBox;
 
@@ -16,9 +17,6 @@ inline constexpr std::array kSeriesChoices{advisor::Series::Table, advisor::Seri
                                            advisor::Series::E96,   advisor::Series::E192};
 inline constexpr std::array kChemistryChoices{advisor::Chemistry::Agm, advisor::Chemistry::Gel,
                                               advisor::Chemistry::Flooded};
-
-// How far the advice may stray from the entered RS3//RS4 while it is held.
-inline constexpr double kHeldRpSpread = advisor::kRpSpread;
 
 void AddSeriesItems(QComboBox* list);     // "标准值表", "E12", ... "E192"
 void AddChemistryItems(QComboBox* list);  // "阀控式(AGM)", "胶体", "富液式"

@@ -110,7 +110,7 @@ QSize ChargeChart::sizeHint() const {
 // keep their size and the panels shrink.
 QSize ChargeChart::minimumSizeHint() const {
   const QFontMetrics fm(font());
-  return {fm.horizontalAdvance(QLatin1Char('0')) * 40, fm.height() * 16};
+  return {fm.horizontalAdvance(QLatin1Char('0')) * 40, fm.height() * 13};
 }
 
 void ChargeChart::paintEvent(QPaintEvent* /*event*/) {
@@ -135,8 +135,8 @@ ChargeChartLayout ChargeChart::Draw(QPainter& p, const QRectF& area, const Charg
   double markWidth = 0;
   for (const auto* levels : {&data.volts, &data.amps}) {
     for (const ChartLevel& l : *levels) {
-      markWidth = std::max(markWidth, fm.horizontalAdvance(up + l.name + QLatin1Char(' ') +
-                                                           l.valueText));
+      markWidth =
+          std::max(markWidth, fm.horizontalAdvance(up + l.name + QLatin1Char(' ') + l.valueText));
     }
   }
   markWidth += line * 0.6;
@@ -172,9 +172,9 @@ ChargeChartLayout ChargeChart::Draw(QPainter& p, const QRectF& area, const Charg
   const double stateWidth = width / 4;
   p.setPen(Qt::black);
   for (std::size_t i = 0; i < kStates.size(); ++i) {
-    p.drawText(QRectF(left + stateWidth * static_cast<double>(i), area.top(), stateWidth,
-                      headerHeight),
-               Qt::AlignCenter, ToQ(kStates[i]));
+    p.drawText(
+        QRectF(left + stateWidth * static_cast<double>(i), area.top(), stateWidth, headerHeight),
+        Qt::AlignCenter, ToQ(kStates[i]));
   }
 
   const auto drawPanel = [&](const Panel& panel, const QString& title,
@@ -198,7 +198,9 @@ ChargeChartLayout ChargeChart::Draw(QPainter& p, const QRectF& area, const Charg
         const bool above = !(l.value < panel.axis.low);
         out.offAxis.push_back(l.name);
         marks.push_back({(above ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + text,
-                         above ? box.top() : box.bottom(), l.colour, {}});
+                         above ? box.top() : box.bottom(),
+                         l.colour,
+                         {}});
         continue;
       }
       QColor fill = l.colour;
@@ -268,8 +270,7 @@ ChargeChartLayout ChargeChart::Draw(QPainter& p, const QRectF& area, const Charg
             {vp.axis.low, vch, vch, voc, voc, voc, vf, vf});
   // Current: Itc, then Ibulk, tapering to Ioct at Voc, then the float
   // current the battery takes, which the chip does not set.
-  const double itc = value(data.amps, 0), ioct = value(data.amps, 1),
-               ibulk = value(data.amps, 2);
+  const double itc = value(data.amps, 0), ioct = value(data.amps, 1), ibulk = value(data.amps, 2);
   drawPanel(ap, QStringLiteral("充电电流 (A)"), data.amps,
             {itc, itc, ibulk, ibulk, ibulk, ioct, ioct * 0.3, ioct * 0.25});
 

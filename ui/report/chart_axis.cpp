@@ -26,7 +26,7 @@ Axis FitAxis(double low, double high, int maxTicks) {
   Axis axis;
   for (;; power *= 10) {
     bool fitted = false;
-    for (double m : {1.0, 2.0, 5.0}) {
+    for (double m : {1.0, 2.0, 2.5, 5.0}) {
       const double step = m * power;
       const double first = std::floor(low / step);
       const double last = std::ceil(high / step);
@@ -57,9 +57,9 @@ double XOf(const Axis& axis, const QRectF& box, double value) {
 QString TickText(const Axis& axis, double value) {
   // As many significant digits as reach down to the step's own digit.
   if (std::abs(value) < axis.step / 2) return QStringLiteral("0");
-  const int digits =
-      static_cast<int>(std::floor(std::log10(std::abs(value))) - std::floor(std::log10(axis.step))) +
-      1;
+  const int digits = static_cast<int>(std::floor(std::log10(std::abs(value))) -
+                                      std::floor(std::log10(axis.step))) +
+                     1;
   return SignificantText(value, std::clamp(digits, 1, 15));
 }
 
@@ -97,8 +97,9 @@ void PlaceMarks(QPainter& p, std::vector<Mark>& marks, double x, double width, d
     (*it)->y = std::max((*it)->y, floor);
     floor = (*it)->y + lineHeight;
   }
+  const QFontMetricsF fm(p.font(), p.device());
   for (Mark& m : marks) {
-    m.placed = QRectF(x, m.y - half, width, lineHeight);
+    m.placed = QRectF(x, m.y - half, std::min(width, fm.horizontalAdvance(m.text)), lineHeight);
     p.setPen(m.colour.darker(150));
     p.drawText(m.placed, Qt::AlignLeft | Qt::AlignVCenter, m.text);
   }

@@ -15,7 +15,7 @@ class QPainter;
 
 namespace ui::chart {
 
-// A linear axis from `low` to `high`, with ticks at round numbers (1, 2 or 5
+// A linear axis from `low` to `high`, with ticks at round numbers (1, 2, 2.5 or 5
 // times a power of ten) that include both ends.
 struct Axis {
   double low = 0, high = 1;

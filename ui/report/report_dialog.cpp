@@ -13,18 +13,21 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <array>
+#include <algorithm>
 #include <string_view>
 
+#include "advisor/limits.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "ui/dialog_geometry.h"
 #include "ui/file_dialog.h"
+#include "ui/focus_frame.h"
 #include "ui/qt_text.h"
-#include "ui/report/chart_data.h"
 #include "ui/report/charge_chart.h"
+#include "ui/report/chart_data.h"
 #include "ui/report/report_document.h"
 #include "ui/report/report_export.h"
+#include "ui/report/report_numbers.h"
 #include "ui/report/temperature_chart.h"
 #include "ui/tool_lists.h"
 #include "ui/warning_box.h"
@@ -32,17 +35,19 @@
 namespace ui {
 namespace {
 
-// The resistor tolerances to judge the design by; RS and the reference keep
-// the advisor's defaults.
-struct ToleranceItem {
-  std::string_view text;
-  double fraction;
-};
-constexpr std::array kTolerances{ToleranceItem{"0.05%", 0.0005}, ToleranceItem{"0.1%", 0.001},
-                                 ToleranceItem{"0.25%", 0.0025}, ToleranceItem{"0.5%", 0.005},
-                                 ToleranceItem{"1%", 0.01},      ToleranceItem{"2%", 0.02},
-                                 ToleranceItem{"5%", 0.05}};
-constexpr int kDefaultTolerance = 4;  // 1 %, what ordinary metal-film resistors are
+// The resistor tolerances to judge the design by, the advisor's grades
+// finest first; RS and the reference keep the advisor's defaults.
+double GradeAt(int index) {
+  const auto& grades = advisor::kToleranceGrades;
+  const auto i = static_cast<std::size_t>(std::clamp(index, 0, int(grades.size()) - 1));
+  return grades[grades.size() - 1 - i];
+}
+
+// The width, in digits, from which the charts stand beside the text.
+constexpr int kSideBySideChars = 150;
+
+// Enough digits for the finest grade, 0.05 %.
+constexpr int kGradeDigits = 3;
 
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -61,15 +66,19 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   tolerance_ = new QComboBox(this);
   tolerance_->setObjectName(QStringLiteral("ReportTolerance"));
   tolerance_->setAccessibleName(QStringLiteral("电阻容差"));
-  for (const ToleranceItem& t : kTolerances) tolerance_->addItem(ToQ(t.text));
-  tolerance_->setCurrentIndex(kDefaultTolerance);
+  // By default the advisor's own resistor tolerance: 1 %, ordinary metal film.
+  const double usual = advisor::Tolerances{}.resistor;
+  for (int i = 0; i < int(advisor::kToleranceGrades.size()); ++i) {
+    tolerance_->addItem(SignificantText(GradeAt(i) * 100, kGradeDigits) + QLatin1Char('%'));
+    if (GradeAt(i) == usual) tolerance_->setCurrentIndex(i);
+  }
   chemistry_ = new QComboBox(this);
   chemistry_->setObjectName(QStringLiteral("ReportChemistry"));
   chemistry_->setAccessibleName(QStringLiteral("电池类型"));
   AddChemistryItems(chemistry_);
 
   // Both buttons press on Enter while they have the focus, as on Space;
-  // neither is the default, so Enter elsewhere presses nothing.
+  // elsewhere Enter presses 关闭, the default, never the export.
   export_ = new QPushButton(QStringLiteral("导出…"), this);
   export_->setObjectName(QStringLiteral("ReportExport"));
   export_->setAccessibleName(QStringLiteral("导出设计报告"));
@@ -78,6 +87,9 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   close->setObjectName(QStringLiteral("ReportClose"));
   close->setAccessibleName(QStringLiteral("关闭"));
   close->setAutoDefault(true);
+  close->setDefault(true);
+  ShowFocusFrame(export_);
+  ShowFocusFrame(close);
 
   view_ = new QTextEdit(this);
   view_->setObjectName(QStringLiteral("ReportView"));
@@ -94,14 +106,16 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   temperature_ = new TemperatureChart(this);
 
   // The text and the charts share the room; the user may move the borders.
-  auto* charts = new QSplitter(Qt::Vertical, this);
+  charts_ = new QSplitter(Qt::Vertical, this);
+  auto* charts = charts_;
   charts->setObjectName(QStringLiteral("ReportCharts"));
   charts->addWidget(chart_);
   charts->addWidget(temperature_);
   charts->setChildrenCollapsible(false);
   charts->setStretchFactor(0, 3);
   charts->setStretchFactor(1, 2);
-  auto* body = new QSplitter(Qt::Horizontal, this);
+  body_ = new QSplitter(Qt::Horizontal, this);
+  auto* body = body_;
   body->setObjectName(QStringLiteral("ReportBody"));
   body->addWidget(view_);
   body->addWidget(charts);
@@ -134,6 +148,22 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// Wide, the charts stand in a column beside the text; narrower, in a row
+// beneath it, so the tables keep the whole width.
+void ReportDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const QFontMetrics fm(font());
+  const bool wide = width() >= fm.horizontalAdvance(QLatin1Char('0')) * kSideBySideChars;
+  const Qt::Orientation body = wide ? Qt::Horizontal : Qt::Vertical;
+  if (body_->orientation() == body) return;
+  body_->setOrientation(body);
+  charts_->setOrientation(wide ? Qt::Vertical : Qt::Horizontal);
+  // Beside each other the two halves share the width; one above the other,
+  // the text takes a little more of the height.
+  const int length = wide ? body_->width() : body_->height();
+  body_->setSizes({length * (wide ? 50 : 55) / 100, length * (wide ? 50 : 45) / 100});
+}
+
 void ReportDialog::Present(const engine::DesignState& state, const report::Settings& settings) {
   state_ = state;
   settings_ = settings;
@@ -149,8 +179,7 @@ void ReportDialog::Present(const engine::DesignState& state, const report::Setti
 bool ReportDialog::Rebuild() {
   advisor::Judgement judgement;
   judgement.chemistry = ChemistryAt(chemistry_);
-  judgement.tolerances.resistor =
-      kTolerances[static_cast<std::size_t>(std::max(tolerance_->currentIndex(), 0))].fraction;
+  judgement.tolerances.resistor = GradeAt(tolerance_->currentIndex());
   report::Built built = report::Build(state_, judgement, settings_);
   if (!built.report) {
     report_.reset();
@@ -160,12 +189,15 @@ bool ReportDialog::Rebuild() {
   }
   report_ = std::move(built.report);
   DocumentStyle style;
-  style.body = font();
+  style.body = ReportFace(font().pointSizeF() > 0 ? font().pointSizeF() : 9);
   std::unique_ptr<QTextDocument> doc = ReportDocument(*report_, style);
+  // The view deletes only the document it made itself; the earlier reports
+  // are the dialog's to delete.
   QTextDocument* old = view_->document();
+  const bool ours = old && old->parent() == view_;
   doc->setParent(view_);
   view_->setDocument(doc.release());
-  if (old && old->parent() == view_) old->deleteLater();
+  if (ours) delete old;
   chart_->SetData(ChargeDataOf(*report_));
   temperature_->SetData(TemperatureDataOf(*report_));
   export_->setEnabled(true);

@@ -33,6 +33,9 @@ class ReportDialog : public QDialog {
   // closes it; when the back-calculation refuses them, its warning instead.
   void Present(const engine::DesignState& state, const report::Settings& settings);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   bool Rebuild();
   void Export();
@@ -45,6 +48,8 @@ class ReportDialog : public QDialog {
   QTextEdit* view_ = nullptr;
   ChargeChart* chart_ = nullptr;
   TemperatureChart* temperature_ = nullptr;
+  QSplitter* body_ = nullptr;    // the text and the charts
+  QSplitter* charts_ = nullptr;  // the two charts
   QPushButton* export_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;  // made on the first export
   bool placed_ = false;                // sized and placed on the first showing

@@ -1,7 +1,9 @@
 #include "ui/report/report_document.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -9,6 +11,8 @@
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTextTable>
+
+#include <cmath>
 
 #include "ui/qt_text.h"
 #include "ui/report/chart_data.h"
@@ -19,6 +23,7 @@ namespace {
 enum ChartKind { kChargeChart = 0, kTemperatureChart = 1 };
 constexpr int kChartObject = QTextFormat::UserObject + 1;
 constexpr int kChartKindProperty = QTextFormat::UserProperty + 1;
+constexpr int kHeadingProperty = QTextFormat::UserProperty + 2;
 
 // Draws the charts where the document holds their object characters: as
 // vector drawing, so the PDF's charts are as sharp as its text.
@@ -87,6 +92,7 @@ class Writer {
     block.setBottomMargin(Line() * 0.3);
     block.setPageBreakPolicy(newPage ? QTextFormat::PageBreak_AlwaysBefore
                                      : QTextFormat::PageBreak_Auto);
+    block.setProperty(kHeadingProperty, true);
     QTextCharFormat format = bold_;
     QFont f = style_.body;
     f.setBold(true);
@@ -113,9 +119,7 @@ class Writer {
     if (f.level == advisor::Level::Ok) text.setForeground(QColor(70, 70, 70));
     QTextBlockFormat block;
     const QString tag = ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ');
-    const double hanging =
-        (style_.device ? QFontMetricsF(label.font(), style_.device) : QFontMetricsF(label.font()))
-            .horizontalAdvance(tag);
+    const double hanging = Measure(label.font()).horizontalAdvance(tag);
     block.setLeftMargin(Line() + hanging);
     block.setTextIndent(-hanging);
     block.setBottomMargin(Line() * 0.2);
@@ -127,22 +131,31 @@ class Writer {
   // A table with rules above and below it and beneath its header, none
   // between the columns; the header row repeats on every page it spans.
   void Table(const std::vector<report::Align>& aligns, const std::vector<QString>& header,
-             const std::vector<std::vector<QString>>& rows, bool boldFirstColumn) {
+             const std::vector<std::vector<QString>>& rows, bool boldFirstColumn, bool compact) {
+    // The data tables a little smaller than the text, as a table's figures are.
+    const QTextCharFormat& plain = compact ? small_ : body_;
+    QTextCharFormat heading = plain;
+    heading.setFontWeight(QFont::Bold);
     const int columns = static_cast<int>(aligns.size());
     const int headerRows = header.empty() ? 0 : 1;
     QTextTableFormat format;
     format.setBorderCollapse(true);
     format.setBorder(0);
     format.setCellSpacing(0);
-    format.setCellPadding(Line() * 0.18);
+    format.setCellPadding(TableLine() * 0.18);
     format.setHeaderRowCount(headerRows);
-    format.setLeftMargin(Line());
-    format.setTopMargin(Line() * 0.2);
-    format.setBottomMargin(Line() * 0.3);
-    QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()) + headerRows, columns,
-                                            format);
-    const double heavy = std::max(1.0, Line() * 0.08);
-    const double light = std::max(1.0, Line() * 0.04);
+    // As wide as the page or the view: the cells wrap between words and
+    // CJK characters rather than push the table past the edge. A hair
+    // under the whole width, since the layout adds the collapsed rules'
+    // pixel to it.
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 99.8));
+    format.setLeftMargin(0);
+    format.setTopMargin(TableLine() * 0.2);
+    format.setBottomMargin(TableLine() * 0.3);
+    QTextTable* table =
+        cursor_.insertTable(static_cast<int>(rows.size()) + headerRows, columns, format);
+    const double heavy = std::max(1.0, TableLine() * 0.08);
+    const double light = std::max(1.0, TableLine() * 0.04);
     const int last = static_cast<int>(rows.size()) + headerRows - 1;
     const auto fill = [&](int r, int c, const QString& text, const QTextCharFormat& chars) {
       QTextTableCell cell = table->cellAt(r, c);
@@ -155,8 +168,11 @@ class Writer {
       cf.setBottomBorderBrush(Qt::black);
       cf.setTopBorder(r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0));
       cf.setBottomBorder(r == last ? heavy : (r == headerRows - 1 ? light : 0));
-      cf.setLeftPadding(c == 0 ? Line() * 0.2 : Line() * 0.8);
-      cf.setRightPadding(Line() * 0.2);
+      cf.setLeftPadding(c == 0 ? TableLine() * 0.2 : TableLine() * 0.6);
+      cf.setRightPadding(TableLine() * 0.2);
+      // Mid-height: a cell of Latin text alone has a shorter line than one
+      // with Chinese, whose face is taller.
+      cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
       cell.setFormat(cf);
       QTextCursor at = cell.firstCursorPosition();
       QTextBlockFormat block;
@@ -168,12 +184,12 @@ class Writer {
       at.insertText(text, chars);
     };
     for (int c = 0; c < static_cast<int>(header.size()); ++c) {
-      fill(0, c, header[static_cast<std::size_t>(c)], bold_);
+      fill(0, c, header[static_cast<std::size_t>(c)], heading);
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
       for (int c = 0; c < columns && c < static_cast<int>(rows[r].size()); ++c) {
         fill(static_cast<int>(r) + headerRows, c, rows[r][static_cast<std::size_t>(c)],
-             c == 0 && boldFirstColumn ? bold_ : body_);
+             c == 0 && boldFirstColumn ? heading : plain);
       }
     }
     cursor_.movePosition(QTextCursor::End);
@@ -195,10 +211,17 @@ class Writer {
   const QTextCharFormat& Body() const { return body_; }
   const QTextCharFormat& Small() const { return small_; }
   const QTextCharFormat& Bold() const { return bold_; }
-  double Line() const {
-    return style_.device ? QFontMetricsF(style_.body, style_.device).height()
-                         : QFontMetricsF(style_.body).height();
+  // A line's height in the device's units, those of the blocks' margins and
+  // indents; the layout takes a table's paddings, borders and margins at
+  // 96 dpi instead and scales them to the device itself.
+  double Line() const { return Measure().height(); }
+  double TableLine() const { return Line() * ToLayout(); }
+
+  QFontMetricsF Measure(const QFont& font) const {
+    return style_.device ? QFontMetricsF(font, style_.device) : QFontMetricsF(font);
   }
+  QFontMetricsF Measure() const { return Measure(style_.body); }
+  double ToLayout() const { return style_.device ? 96.0 / style_.device->logicalDpiY() : 1.0; }
 
  private:
   // The document starts with one empty block: the first text goes there.
@@ -220,12 +243,32 @@ class Writer {
 
 }  // namespace
 
+// Latin letters and digits from a Latin face first: Qt 6.4 writes no text
+// map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
+// copy and search as "UC". The CJK face draws the rest.
+void KeepHeadingsWithText(QTextDocument& doc, double room) {
+  const double page = doc.pageSize().height();
+  if (!(page > 0)) return;
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (!block.blockFormat().hasProperty(kHeadingProperty)) continue;
+    const QRectF at = layout->blockBoundingRect(block);
+    const double left = (std::floor(at.top() / page) + 1) * page - at.bottom();
+    if (left >= room) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+  }
+}
+
 QFont ReportFace(double pointSize) {
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
                     QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
   font.setStyleHint(QFont::SansSerif);
+  // No ligatures: "float" must copy out of a PDF as five letters, not "ﬂoat".
+  font.setStyleStrategy(QFont::PreferNoShaping);
   font.setPointSizeF(pointSize);
   return font;
 }
@@ -246,8 +289,9 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
 
   w.Heading(ToQ(report.title), 1.6, 0);
   std::vector<std::vector<QString>> block;
-  for (const report::TitleLine& t : report.titleBlock) block.push_back({ToQ(t.label), ToQ(t.value)});
-  w.Table({report::Align::Left, report::Align::Left}, {}, block, true);
+  for (const report::TitleLine& t : report.titleBlock)
+    block.push_back({ToQ(t.label), ToQ(t.value)});
+  w.Table({report::Align::Left, report::Align::Left}, {}, block, true, false);
   if (!report.assumptions.empty()) {
     w.Paragraph(QStringLiteral("假设"), w.Bold());
     for (const std::string& a : report.assumptions) {
@@ -272,7 +316,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
       for (const std::string& c : r.cells) cells.push_back(ToQ(c));
       rows.push_back(std::move(cells));
     }
-    w.Table(aligns, header, rows, false);
+    w.Table(aligns, header, rows, false, true);
     for (const std::string& n : t.notes) w.Paragraph(ToQ(n), w.Small(), line);
   }
 

@@ -18,7 +18,7 @@ class QTextDocument;
 namespace ui {
 
 struct DocumentStyle {
-  QFont body;                     // the report's face and size; headings are made from it
+  QFont body;                      // the report's face and size; headings are made from it
   QPaintDevice* device = nullptr;  // what it is laid out for; the screen when none
   bool charts = false;             // the two charts on a page of their own, as vector drawing
   double chartWidth = 0;           // in the device's units
@@ -29,8 +29,13 @@ struct DocumentStyle {
 std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
                                               const DocumentStyle& style);
 
-// The face the report is written in: a CJK sans face, so the Chinese and the
-// Latin names read alike on screen and on paper.
+// On a paged document: moves each heading that has less than `room` (in
+// the device's units) left beneath it on its page to the next page, so no
+// heading stands alone at a page's foot.
+void KeepHeadingsWithText(QTextDocument& doc, double room);
+
+// The face the report is written in, on screen and on paper: a Latin sans
+// face for letters and digits, a CJK sans face for the Chinese.
 QFont ReportFace(double pointSize);
 
 }  // namespace ui

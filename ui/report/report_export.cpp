@@ -58,6 +58,8 @@ QByteArray Pdf(const report::Report& report) {
     style.chartFont = ReportFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
     doc->setPageSize(body);
+    // A heading keeps at least its table's header and two rows with it.
+    KeepHeadingsWithText(*doc, QFontMetricsF(style.body, &writer).height() * 6);
     const int pages = doc->pageCount();
     for (int i = 0; i < pages; ++i) {
       if (i > 0) writer.newPage();

@@ -39,7 +39,7 @@ QSize TemperatureChart::sizeHint() const {
 
 QSize TemperatureChart::minimumSizeHint() const {
   const QFontMetrics fm(font());
-  return {fm.horizontalAdvance(QLatin1Char('0')) * 40, fm.height() * 12};
+  return {fm.horizontalAdvance(QLatin1Char('0')) * 40, fm.height() * 11};
 }
 
 void TemperatureChart::paintEvent(QPaintEvent* /*event*/) {
@@ -49,8 +49,7 @@ void TemperatureChart::paintEvent(QPaintEvent* /*event*/) {
 }
 
 TemperatureChartLayout TemperatureChart::Draw(QPainter& p, const QRectF& area,
-                                              const TemperatureChartData& data,
-                                              const QFont& font) {
+                                              const TemperatureChartData& data, const QFont& font) {
   TemperatureChartLayout out;
   if (data.celsius.size() < 2) return out;
   p.save();
@@ -93,7 +92,8 @@ TemperatureChartLayout TemperatureChart::Draw(QPainter& p, const QRectF& area,
   const double headerHeight = line * 1.4;
   const double footerHeight = line * 2.8;
   const double plotHeight = std::max(area.height() - headerHeight - footerHeight, line * 4);
-  out.voltAxis = chart::FitAxis(low, high, std::clamp(static_cast<int>(plotHeight / (line * 1.8)), 3, 9));
+  out.voltAxis =
+      chart::FitAxis(low, high, std::clamp(static_cast<int>(plotHeight / (line * 1.8)), 5, 9));
   double axisWidth = 0;
   for (double t : out.voltAxis.ticks) {
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(chart::TickText(out.voltAxis, t)));
@@ -108,8 +108,8 @@ TemperatureChartLayout TemperatureChart::Draw(QPainter& p, const QRectF& area,
   out.celsiusAxis.ticks = data.celsius;
 
   p.setPen(Qt::black);
-  p.drawText(QRectF(box.left(), area.top(), box.width(), headerHeight), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("设定电压 (V) 随温度"));
+  p.drawText(QRectF(box.left(), area.top(), box.width(), headerHeight),
+             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("设定电压 (V) 随温度"));
   chart::DrawValueTicks(p, box, out.voltAxis, box.left());
   const auto x = [&](double t) { return chart::XOf(out.celsiusAxis, box, t); };
   const auto y = [&](double v) { return chart::YOf(out.voltAxis, box, v); };
