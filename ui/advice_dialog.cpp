@@ -163,9 +163,13 @@ double AdviceDialog::rpSpread() const {
   return keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
 }
 
-std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
+void AdviceDialog::SetDesign(const engine::DesignState& state) {
   state_ = state;
   Recompute();
+}
+
+std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
+  SetDesign(state);
   if (!placed_) {
     FitIntoScreen(this);
     placed_ = true;

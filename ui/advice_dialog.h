@@ -31,6 +31,10 @@ class AdviceDialog : public QDialog {
   // the seven final lists when "采用" was pressed, nothing when closed.
   std::optional<engine::DisplayUpdates> Choose(const engine::DesignState& state);
 
+  // Shows the advice for `state` without running the dialog (Choose does
+  // this first); for the benchmark, which changes the series under a clock.
+  void SetDesign(const engine::DesignState& state);
+
   // What the advice was last asked under, for the report's title block.
   advisor::Series series() const;
   double rpSpread() const;
