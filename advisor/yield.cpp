@@ -1,7 +1,10 @@
 // The yield estimate: boards drawn with every part off its nominal value by
 // its tolerance's spread, each set-point judged as Check judges the nominal
 // one (voltages per cell against the chemistry's windows, currents against
-// their allowances), and the share of boards that pass each judgement.
+// their allowances), and the share of boards that pass each judgement. A
+// uniform spread holds the reference within its tolerance too, so that the
+// worst-case band bounds every board; a normal one lets any part stray past
+// its tolerance (0.27 % of them do, beyond 3 sigma).
 
 #include <array>
 #include <bit>
@@ -55,14 +58,15 @@ namespace {
 inline double LogKernel(double x) {
   // x = m * 2^e with m in [sqrt(1/2), sqrt(2)), read off the bits.
   const auto bits = std::bit_cast<std::uint64_t>(x);
-  // m's bits at exponent 0 give [1, 2); above sqrt(2) it is halved and e
-  // counts one more.
-  const double m1 = std::bit_cast<double>((bits & 0x000fffffffffffffu) | 0x3ff0000000000000u);
-  const double halve = m1 > 1.4142135623730951 ? 1.0 : 0.0;
-  const double m = m1 * (1 - 0.5 * halve);  // exact: a factor of 1 or 1/2
+  // m's bits at exponent 0 give [1, 2); above the double nearest sqrt(2)
+  // (h = 1) m is halved and e counts one more. h is the borrow of an integer
+  // subtraction, not a comparison, so that no branch has to guess it.
+  const std::uint64_t mantissa = bits & 0x000fffffffffffffu;
+  const std::uint64_t h = (0x6a09e667f3bcdu - mantissa) >> 63;
+  const double m = std::bit_cast<double>(mantissa | ((0x3ffu - h) << 52));
   // e as a double, exactly: 2^52 + the biased exponent, less 2^52 + 1023.
-  const double e = std::bit_cast<double>(0x4330000000000000u | ((bits >> 52) & 0x7ff)) -
-                   (0x1.0p52 + 1023) + halve;
+  const double e =
+      std::bit_cast<double>(0x4330000000000000u | (((bits >> 52) & 0x7ff) + h)) - (0x1.0p52 + 1023);
   // ln m = 2 atanh z = 2 z (1 + z^2/3 + z^4/5 + ... + z^24/25), z = (m - 1)/(m + 1),
   // |z| < 0.1716: the terms left out are below 1e-19 of ln m. Evaluated in
   // Estrin's order, pairs first, so that the products need not wait on each
