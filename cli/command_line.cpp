@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "advisor/limits.h"
 #include "appinfo/app_info.h"
 #include "cli/display.h"
 #include "engine/format.h"
@@ -51,7 +52,7 @@ const std::vector<OptionRow>& Options() {
        "选值的系列：标准值表（默认）或 IEC 60063 的 E 系列"},
       {"", "free-rp", "",
        "RS3//RS4 可偏离参数文件中的值（默认在其 ±" +
-           engine::format::Significant(kRpSpread * 100, 3) + "% 内）"},
+           engine::format::Significant(advisor::kRpSpread * 100, 3) + "% 内）"},
       {"", "chemistry", report::ChemistryNames("|"), "电池类型：阀控式 AGM（默认）、胶体、富液式"},
       {"", "tolerance", "PERCENT", "电阻误差，百分数，用于最坏情况与合格率（默认 1）"},
       {"", "format", "text|json", "报告格式：文本（默认）或 JSON"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "advisor/limits.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "paramfile/messages.h"
@@ -58,7 +59,7 @@ std::string NoChoice(const report::Advice& advice, const ReportOptions& options)
   if (advice.dividers.empty()) {
     if (!options.freeRp) {
       return "注意：所选系列中没有 RS3//RS4 在输入值 ±" +
-             engine::format::Significant(kRpSpread * 100, 3) +
+             engine::format::Significant(advisor::kRpSpread * 100, 3) +
              "% 以内的分压电阻组合；可加 --free-rp 放开 RS3//RS4，或用更细的系列（如 --series "
              "e96）";
     }
@@ -103,7 +104,8 @@ int RunReport(const ReportOptions& options) {
   advisor::Judgement judgement;
   judgement.chemistry = options.chemistry;
   judgement.tolerances.resistor = options.tolerancePercent / 100.0;
-  const double spread = options.freeRp ? std::numeric_limits<double>::infinity() : kRpSpread;
+  const double spread =
+      options.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
   const report::Advice advice =
       report::Advise(state, options.series, 1, spread, judgement.allowances);
   const std::optional<report::Picks> picks = report::PicksOf(advice);

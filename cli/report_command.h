@@ -18,9 +18,6 @@ using advisor::Series;
 
 enum class Format { Text, Json };
 
-// RS3//RS4 within this fraction of the file's value, unless --free-rp.
-inline constexpr double kRpSpread = 0.25;
-
 // The file name that stands for standard input.
 inline constexpr char kStandardInput[] = "-";
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "advisor/cells.h"
 #include "engine/chip_constants.h"
 #include "engine/format.h"
 #include "engine/inputs.h"
@@ -53,7 +54,16 @@ constexpr std::array kBomRows{
   BomRow{"RS",    kOhm,  &DesignState::pRS,    &DesignState::pRS,     false, kRS,    Part::Sense},
 };
 // clang-format on
-static_assert(kBomRows.size() == std::tuple_size_v<advisor::SensitivityTable::value_type>);
+// The bill of materials lists the parts in the order of the sensitivity
+// table's columns, each under the same name.
+constexpr bool BomFollowsTheSensitivityColumns() {
+  if (kBomRows.size() != kSensitivityColumns.size()) return false;
+  for (std::size_t i = 0; i < kBomRows.size(); ++i) {
+    if (kBomRows[i].ref != kSensitivityColumns[i] || kBomRows[i].column != i) return false;
+  }
+  return true;
+}
+static_assert(BomFollowsTheSensitivityColumns());
 
 std::string Percent(double fraction) {
   return format::Significant(fraction * 100, 3) + "%";
@@ -74,12 +84,20 @@ std::string Share(double share) {
   return text + "%";
 }
 
+// `digits` significant digits with their trailing zeros, so that a column
+// of one quantity reads alike (14.60 beside 14.37).
+std::string Measured(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value)) return format::Significant(value, digits);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return format::Fixed(value, std::max(0, digits - 1 - magnitude));
+}
+
 std::string Sensitivity(double value) {
   return value == 0.0 ? "0" : format::SignedFixed(value, 2);
 }
 
 std::string Range(double low, double high, int digits) {
-  return format::Significant(low, digits) + " – " + format::Significant(high, digits);
+  return Measured(low, digits) + " – " + Measured(high, digits);
 }
 
 constexpr std::string_view kDash = "—";
@@ -189,16 +207,16 @@ Table Setpoints(const Data& d) {
     const advisor::Band& band = d.worst.*q.band;
     std::string perCell(kDash), window(kDash);
     if (q.window && d.cells > 0) {
-      perCell = format::Significant(achieved / d.cells, kVoltDigits);
+      perCell = Measured(achieved / d.cells, kVoltDigits);
       const advisor::Window& w = chemistry.*q.window;
       window = format::Fixed(w.low, 2) + " – " + format::Fixed(w.high, 2);
     }
-    t.rows.push_back({std::string(q.name),
-                      {std::string(q.name), format::Significant(requested, q.digits),
-                       format::Significant(achieved, q.digits), std::string(q.unit),
-                       format::SignedPercent(format::Deviation(achieved, requested)),
-                       PlusMinus(d.judgement.allowances.*q.allowance), perCell, window,
-                       Range(band.low, band.high, q.digits), Share(d.yield.*q.yield)}});
+    t.rows.push_back(
+        {std::string(q.name),
+         {std::string(q.name), Measured(requested, q.digits), Measured(achieved, q.digits),
+          std::string(q.unit), format::SignedPercent(format::Deviation(achieved, requested)),
+          PlusMinus(d.judgement.allowances.*q.allowance), perCell, window,
+          Range(band.low, band.high, q.digits), Share(d.yield.*q.yield)}});
   }
   t.notes.push_back("实际值由选定的七个标准值反推；最坏情况为各容差所有组合的极值。");
   t.notes.push_back(
@@ -209,8 +227,9 @@ Table Setpoints(const Data& d) {
 
 Table SensitivityTable(const Data& d) {
   Table t{"sensitivity", "灵敏度 ∂ln(设定值)/∂ln(R)", {{"name", "设定值", Align::Left}}, {}, {}};
-  for (const BomRow& row : kBomRows)
-    t.columns.push_back({row.ref, std::string(row.ref), Align::Right});
+  for (std::string_view ref : kSensitivityColumns) {
+    t.columns.push_back({ref, std::string(ref), Align::Right});
+  }
   for (std::size_t i = 0; i < kSetpointQuantities.size(); ++i) {
     Row r{std::string(kSetpointQuantities[i].name), {std::string(kSetpointQuantities[i].name)}};
     for (double value : d.sensitivity[i]) r.cells.push_back(Sensitivity(value));
@@ -232,11 +251,10 @@ Table TemperatureTable(const Data& d) {
           {}};
   for (const advisor::TemperaturePoint& p : d.temperature) {
     const std::string celsius = format::Shortest(p.celsius);
-    t.rows.push_back(
-        {celsius,
-         {celsius, format::Significant(p.vch, kVoltDigits), format::Significant(p.voc, kVoltDigits),
-          format::Significant(p.vf, kVoltDigits),
-          d.cells > 0 ? format::Significant(p.vf / d.cells, kVoltDigits) : std::string(kDash)}});
+    t.rows.push_back({celsius,
+                      {celsius, Measured(p.vch, kVoltDigits), Measured(p.voc, kVoltDigits),
+                       Measured(p.vf, kVoltDigits),
+                       d.cells > 0 ? Measured(p.vf / d.cells, kVoltDigits) : std::string(kDash)}});
   }
   const advisor::ChemistryData& chemistry = advisor::DataOf(d.judgement.chemistry);
   t.notes.push_back("基准电压 " + format::Shortest(engine::chip::kReference) +
@@ -304,7 +322,7 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
   if (reversed.refusal) return {std::nullopt, *reversed.refusal};
 
   const DesignState& s = d.record;
-  d.cells = static_cast<int>(std::lround(static_cast<double>(s.pVRALV) / 2));
+  d.cells = static_cast<int>(advisor::detail::CellsOf(s.pVRALV));
   d.worst = advisor::Worst(s, judgement.tolerances);
   d.loosestTolerance = advisor::LoosestTolerance(s, judgement);
   const std::vector<advisor::OverchargeChoice> pair =

@@ -61,11 +61,16 @@ std::string Object(const Members& members, int depth, bool inline_ = false) {
   bool first = true;
   for (const auto& [key, value] : members) {
     out += first ? "" : ",";
-    out += inline_ ? (first ? "" : " ") : "\n" + Indent(depth + 1);
+    if (inline_) {
+      out += first ? "" : " ";
+    } else {
+      out.append("\n").append(Indent(depth + 1));
+    }
     out += Quote(key) + ": " + value;
     first = false;
   }
-  return out + (inline_ ? "}" : "\n" + Indent(depth) + "}");
+  if (!inline_) out.append("\n").append(Indent(depth));
+  return out + "}";
 }
 
 std::string Array(const std::vector<std::string>& items, int depth) {

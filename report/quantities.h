@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
 #include "engine/design_state.h"
 
 namespace report {
@@ -24,7 +25,7 @@ inline constexpr int kResistorDigits = 4;
 inline constexpr int kPowerDigits = 3;
 
 // The finest tolerance grade the advisor knows, for "finer than it".
-inline constexpr double kFinestGrade = 0.0005;
+inline constexpr double kFinestGrade = advisor::kToleranceGrades.back();
 
 // Boards drawn for the yield: the advisor's default.
 inline constexpr std::size_t kYieldDraws = 100000;

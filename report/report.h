@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
 #include "engine/design_state.h"
 
 namespace report {
@@ -22,21 +23,21 @@ namespace report {
 // caller (the command line or the window) knows it.
 struct Settings {
   advisor::Series series = advisor::Series::Table;
-  double rpSpread = 0.25;  // RS3//RS4 held within pRP x (1 +/- spread); infinite: free
-  std::string fileName;    // the design's file name; empty when it was never saved
-  std::string date;        // the day the report was made, as the caller writes it
-  std::string version;     // the program's version
+  double rpSpread = advisor::kRpSpread;  // RS3//RS4 within pRP x (1 +/- spread); infinite: free
+  std::string fileName;                  // the design's file name; empty when it was never saved
+  std::string date;                      // the day the report was made, as the caller writes it
+  std::string version;                   // the program's version
 };
 
 // ---- the numbers themselves ------------------------------------------------
 
 // One part of the bill of materials. Resistors in kOhm, RS in Ohm.
 struct BomLine {
-  std::string_view ref;   // "RS1" ... "RS"
-  std::string_view unit;  // "kΩ", or "Ω" for RS
-  double computed;        // calculated (pRS1 ...), or entered for RSET, RS, ROVC1
-  double chosen;          // the stored pick (pFRS1 ...), or the entered value
-  bool fromSeries;        // chosen from the settings' series, rather than entered
+  std::string_view ref;             // "RS1" ... "RS"
+  std::string_view unit;            // "kΩ", or "Ω" for RS
+  double computed;                  // calculated (pRS1 ...), or entered for RSET, RS, ROVC1
+  double chosen;                    // the stored pick (pFRS1 ...), or the entered value
+  bool fromSeries;                  // chosen from the settings' series, rather than entered
   std::optional<double> tolerance;  // the grade it needs, +/- fraction; empty: finer than any
   // At the worst case (the highest Voc for the divider, the highest Ibulk for
   // RS); empty for the parts on the chip's low-voltage pins, whose bias

@@ -70,12 +70,12 @@ std::string Text(const Report& report) {
   for (const std::string& a : report.assumptions) out += "  · " + a + "\n";
 
   std::size_t section = 0;
-  out += "\n" + Heading(section++, "检查结果");
+  out.append("\n").append(Heading(section++, "检查结果"));
   for (const advisor::Finding& f : report.findings) {
     out.append("  ").append(LevelLabel(f.level)).append(" ").append(f.text).append("\n");
   }
   for (const Table& table : report.tables) {
-    out += "\n" + Heading(section++, table.title);
+    out.append("\n").append(Heading(section++, table.title));
     WriteTable(out, table);
   }
   return out;
