@@ -833,10 +833,16 @@ void DialogsTest::pdfIsADesignReviewDocument() {
   const qsizetype title = at(QString::fromStdString(r.title));
   const qsizetype block = at(QString::fromStdString(r.titleBlock.back().value).left(6));
   const qsizetype findings = at(QString::fromStdString(r.findings.front().text).left(8));
-  // A heading is a line of its own; its words may also stand in the text.
+  // A heading is a line of its own (the first of a page follows a form
+  // feed); its words may also stand in the text and in the tables' cells.
   const auto heading = [&](const std::string& title) {
-    const qsizetype findings = text.indexOf(QStringLiteral("\n检查结果\n"));
-    return at(QLatin1Char('\n') + QString::fromStdString(title) + QLatin1Char('\n'), findings);
+    const qsizetype from = text.indexOf(QStringLiteral("\n检查结果\n"));
+    const QRegularExpression line(QStringLiteral("[\n\f]") +
+                                  QRegularExpression::escape(QString::fromStdString(title)) +
+                                  QStringLiteral("\n"));
+    const qsizetype i = text.indexOf(line, from);
+    if (i < 0) qWarning("no heading in the PDF: %s", title.c_str());
+    return i;
   };
   const qsizetype tables = heading(r.tables.front().title);
   QVERIFY(title >= 0 && block >= 0 && findings >= 0 && tables >= 0);
