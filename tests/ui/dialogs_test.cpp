@@ -89,6 +89,18 @@ engine::DesignState Advised(const Design& d, advisor::Series series = advisor::S
   return s;
 }
 
+// The advised design with one pick changed, as "RS1=511" names it.
+engine::DesignState Picked(const Design& d, const QString& pick) {
+  engine::DesignState s = Advised(d);
+  if (pick.isEmpty()) return s;
+  const engine::Input input =
+      pick.startsWith(QLatin1String("RS1")) ? engine::Input::FRS1 : engine::Input::FRS3;
+  if (!engine::SetInput(s, input, pick.section(QLatin1Char('='), 1).toDouble())) {
+    qFatal("the pick does not store");
+  }
+  return s;
+}
+
 report::Report ReportOf(const engine::DesignState& s) {
   report::Built built = report::Build(s, advisor::Judgement{}, report::Settings{});
   if (!built.report) qFatal("no report: %s", built.refusal.c_str());
@@ -624,14 +636,16 @@ void DialogsTest::dialogsOpenInsideTheScreen() {
 // ---- the charts ------------------------------------------------------------
 
 void DialogsTest::chargeChartAxesFitEveryLevel_data() {
-  QTest::addColumn<QString>("rs1");      // the pick of RS1, or empty for the advice's
+  QTest::addColumn<QString>("pick");     // "RS1=511": a pick instead of the advice's
   QTest::addColumn<bool>("floatBelow");  // the design of Vf below Vch
   QTest::addColumn<QStringList>("offAxis");
   // clang-format off
-  QTest::newRow("sound 12 V")             << ""    << false << QStringList{};
-  QTest::newRow("Vf below Vch")           << ""    << true  << QStringList{};
+  QTest::newRow("sound 12 V")             << ""        << false << QStringList{};
+  QTest::newRow("Vf below Vch")           << ""        << true  << QStringList{};
   // RS1 ten times too large: every voltage near ten times its request.
-  QTest::newRow("RS1 a decade off")       << "511" << false << QStringList{"Vch", "Voc", "Vf"};
+  QTest::newRow("RS1 a decade off")       << "RS1=511" << false << QStringList{"Vch", "Voc", "Vf"};
+  // RS3 ten times too large: every voltage far beneath its request.
+  QTest::newRow("RS3 a decade off")       << "RS3=107" << false << QStringList{"Vch", "Voc", "Vf"};
   // clang-format on
 }
 
@@ -639,13 +653,10 @@ void DialogsTest::chargeChartAxesFitEveryLevel_data() {
 // showable range goes and its request; a level off the axis is named and
 // marked at the panel's edge with its value.
 void DialogsTest::chargeChartAxesFitEveryLevel() {
-  QFETCH(QString, rs1);
+  QFETCH(QString, pick);
   QFETCH(bool, floatBelow);
   QFETCH(QStringList, offAxis);
-  engine::DesignState s = Advised(floatBelow ? kFloatBelowEnable : k12V);
-  if (!rs1.isEmpty()) {
-    QVERIFY(engine::SetInput(s, engine::Input::FRS1, rs1.toDouble()));
-  }
+  const engine::DesignState s = Picked(floatBelow ? kFloatBelowEnable : k12V, pick);
   const report::Report r = ReportOf(s);
   const ui::ChargeChartData data = ui::ChargeDataOf(r);
   QImage image(900, 700, QImage::Format_RGB32);
@@ -695,10 +706,9 @@ void DialogsTest::chargeChartDrawsNothingOutsideItsPanels_data() {
 // Drawn into an image: the gap between the panels and the margins around
 // them stay white except where a text was placed.
 void DialogsTest::chargeChartDrawsNothingOutsideItsPanels() {
-  QFETCH(QString, rs1);
+  QFETCH(QString, pick);
   QFETCH(bool, floatBelow);
-  engine::DesignState s = Advised(floatBelow ? kFloatBelowEnable : k12V);
-  if (!rs1.isEmpty()) QVERIFY(engine::SetInput(s, engine::Input::FRS1, rs1.toDouble()));
+  const engine::DesignState s = Picked(floatBelow ? kFloatBelowEnable : k12V, pick);
   const ui::ChargeChartData data = ui::ChargeDataOf(ReportOf(s));
   for (const QSize size : {QSize(900, 700), QSize(420, 300)}) {
     QImage image(size, QImage::Format_RGB32);
