@@ -101,8 +101,11 @@ engine::DesignState Picked(const Design& d, const QString& pick) {
   return s;
 }
 
+// The report of an advised design, under the series the advice came from.
 report::Report ReportOf(const engine::DesignState& s) {
-  report::Built built = report::Build(s, advisor::Judgement{}, report::Settings{});
+  report::Settings settings;
+  settings.series = advisor::Series::E96;
+  report::Built built = report::Build(s, advisor::Judgement{}, settings);
   if (!built.report) qFatal("no report: %s", built.refusal.c_str());
   return std::move(*built.report);
 }

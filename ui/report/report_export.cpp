@@ -66,11 +66,7 @@ QByteArray Pdf(const report::Report& report) {
       painter.save();
       const QRectF view(0, i * body.height(), body.width(), body.height());
       painter.translate(0, -view.top());
-      painter.setClipRect(view);
-      QAbstractTextDocumentLayout::PaintContext context;
-      context.clip = view;
-      context.palette.setColor(QPalette::Text, Qt::black);
-      doc->documentLayout()->draw(&painter, context);
+      doc->drawContents(&painter, view);
       painter.restore();
       painter.setFont(footerFont);
       painter.setPen(QColor(60, 60, 60));
