@@ -46,6 +46,9 @@ double GradeAt(int index) {
 // The width, in digits, from which the charts stand beside the text.
 constexpr int kSideBySideChars = 150;
 
+// The height it would like, in lines of text.
+constexpr int kPreferredLines = 46;
+
 // Enough digits for the finest grade, 0.05 %.
 constexpr int kGradeDigits = 3;
 
@@ -148,6 +151,13 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QSize ReportDialog::sizeHint() const {
+  const QFontMetrics fm(font());
+  return QSize(fm.horizontalAdvance(QLatin1Char('0')) * (kSideBySideChars + 10),
+               fm.lineSpacing() * kPreferredLines)
+      .expandedTo(minimumSizeHint());
+}
+
 // Wide, the charts stand in a column beside the text; narrower, in a row
 // beneath it, so the tables keep the whole width.
 void ReportDialog::resizeEvent(QResizeEvent* event) {
@@ -155,7 +165,8 @@ void ReportDialog::resizeEvent(QResizeEvent* event) {
   const QFontMetrics fm(font());
   const bool wide = width() >= fm.horizontalAdvance(QLatin1Char('0')) * kSideBySideChars;
   const Qt::Orientation body = wide ? Qt::Horizontal : Qt::Vertical;
-  if (body_->orientation() == body) return;
+  if (body_->orientation() == body && shared_) return;
+  shared_ = true;
   body_->setOrientation(body);
   charts_->setOrientation(wide ? Qt::Vertical : Qt::Horizontal);
   // Beside each other the two halves share the width; one above the other,

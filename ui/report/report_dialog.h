@@ -33,6 +33,10 @@ class ReportDialog : public QDialog {
   // closes it; when the back-calculation refuses them, its warning instead.
   void Present(const engine::DesignState& state, const report::Settings& settings);
 
+  // Wide enough for the charts beside the text, as a larger screen allows;
+  // the dialog opens smaller where the screen is.
+  QSize sizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -53,6 +57,7 @@ class ReportDialog : public QDialog {
   QPushButton* export_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;  // made on the first export
   bool placed_ = false;                // sized and placed on the first showing
+  bool shared_ = false;                // the room shared out between text and charts
 };
 
 }  // namespace ui
