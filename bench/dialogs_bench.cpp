@@ -1,6 +1,8 @@
 // How long the open advice dialog takes to show another series: the advice
 // asked again, the table filled, the labels set and the dialog repainted,
-// as after a pick in its series list. Offscreen, so it runs anywhere.
+// as after a pick in its series list; and then, a moment later, the
+// findings of the selected choice judged and shown. Offscreen, so it runs
+// anywhere.
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +47,26 @@ void SeriesChangeShown(benchmark::State& state) {
   state.SetLabel(series->itemText(from).toStdString() + " <-> " +
                  series->itemText(to).toStdString());
 }
+// The same with the judgement that follows the table: the event loop's turn
+// that runs it, and the dialog painted again.
+void SeriesChangeJudged(benchmark::State& state) {
+  ui::AdviceDialog dialog(nullptr);
+  dialog.SetDesign(Calculated());
+  dialog.show();
+  QApplication::processEvents();
+  auto* series = dialog.findChild<QComboBox*>(QStringLiteral("AdviceSeries"));
+  const int from = static_cast<int>(state.range(0));
+  const int to = static_cast<int>(state.range(1));
+  int next = to;
+  for (auto _ : state) {
+    series->setCurrentIndex(next);
+    dialog.repaint();
+    QApplication::processEvents();
+    dialog.repaint();
+    next = next == to ? from : to;
+  }
+}
+
 // Indices of "标准值表", "E12", "E24", "E48", "E96", "E192".
 BENCHMARK(SeriesChangeShown)
     ->Args({0, 2})
@@ -52,6 +74,7 @@ BENCHMARK(SeriesChangeShown)
     ->Args({4, 5})
     ->Args({0, 5})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SeriesChangeJudged)->Args({0, 2})->Args({2, 4})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
