@@ -37,7 +37,7 @@ struct ChargeChartData {
 
 // Where a drawing put things, for tests and for the PDF's layout.
 struct ChargeChartLayout {
-  QRectF volts, amps;              // the two panels
+  QRectF volts, amps;  // the two panels
   chart::Axis voltAxis, ampAxis;
   std::vector<chart::Mark> marks;  // every level's text, as placed
   std::vector<QString> offAxis;    // the levels marked at an edge, by name

@@ -41,7 +41,8 @@ std::vector<ChartLevel> Levels(const std::array<LevelRow, 3>& rows, const report
   for (const LevelRow& r : rows) {
     const double value = data.record.*r.achieved;
     const advisor::Band band = data.worst.*r.band;
-    out.push_back({ToQ(r.name), SignificantText(value, kLabelDigits) + QLatin1Char(' ') + ToQ(r.unit),
+    out.push_back({ToQ(r.name),
+                   SignificantText(value, kLabelDigits) + QLatin1Char(' ') + ToQ(r.unit),
                    value * r.scale, band.low * r.scale, band.high * r.scale,
                    data.record.*r.requested * r.scale, r.colour});
   }
@@ -74,8 +75,8 @@ TemperatureChartData TemperatureDataOf(const report::Report& report) {
   out.windows = {
       {QStringLiteral("理想过充"), chemistry.overchargeCell.low * cells,
        chemistry.overchargeCell.high * cells, slope, QColor(200, 0, 0)},
-      {QStringLiteral("理想浮充"), chemistry.floatCell.low * cells, chemistry.floatCell.high * cells,
-       slope, QColor(0, 130, 0)},
+      {QStringLiteral("理想浮充"), chemistry.floatCell.low * cells,
+       chemistry.floatCell.high * cells, slope, QColor(0, 130, 0)},
   };
   return out;
 }

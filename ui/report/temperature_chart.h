@@ -20,15 +20,15 @@ class QPainter;
 namespace ui {
 
 struct TemperatureLine {
-  QString name;                // "Vf"
-  std::vector<double> volts;   // at each of the chart's temperatures
-  double requested;            // at 25 °C; 0 when nothing was requested
+  QString name;               // "Vf"
+  std::vector<double> volts;  // at each of the chart's temperatures
+  double requested;           // at 25 °C; 0 when nothing was requested
   QColor colour;
 };
 
 // A chemistry's window for the whole battery, at 25 °C, and how it moves.
 struct TemperatureWindow {
-  QString name;     // "理想浮充"
+  QString name;      // "理想浮充"
   double low, high;  // V at 25 °C
   double slope;      // V/°C
   QColor colour;
