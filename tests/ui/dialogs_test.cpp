@@ -848,13 +848,13 @@ void DialogsTest::pdfIsADesignReviewDocument() {
   const qsizetype findings = at(QString::fromStdString(r.findings.front().text).left(8));
   // A heading is a line of its own (the first of a page follows a form
   // feed); its words may also stand in the text and in the tables' cells.
-  const auto heading = [&](const std::string& title) {
+  const auto heading = [&](const std::string& name) {
     const qsizetype from = text.indexOf(QStringLiteral("\n检查结果\n"));
     const QRegularExpression line(QStringLiteral("[\n\f]") +
-                                  QRegularExpression::escape(QString::fromStdString(title)) +
+                                  QRegularExpression::escape(QString::fromStdString(name)) +
                                   QStringLiteral("\n"));
     const qsizetype i = text.indexOf(line, from);
-    if (i < 0) qWarning("no heading in the PDF: %s", title.c_str());
+    if (i < 0) qWarning("no heading in the PDF: %s", name.c_str());
     return i;
   };
   const qsizetype tables = heading(r.tables.front().title);
