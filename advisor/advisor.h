@@ -53,7 +53,8 @@ struct DividerChoice {
   double rs1, rs2, rs3, rs4;  // members of the series
   double vch, voc, vf;        // achieved
   double error;               // the largest of the three relative errors
-  double score;               // the largest of the three relative errors each divided by its allowance
+  // The largest of the three relative errors each divided by its allowance.
+  double score;
 };
 // The `count` (at most 10000) best distinct choices, best first: smallest
 // score; then the smallest sum of the three error/allowance ratios (score and

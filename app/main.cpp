@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/display.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> status = cli::RunCommandLine(argc, argv)) return *status;
 
   QApplication app(argc, argv);
+  // Qt has connected to the display: the check's own connection may go.
+  cli::ReleaseDisplayCheck();
   ui::SetUpApplication(app);
   ui::MainWindow window;
   window.show();

@@ -82,19 +82,19 @@ QString Dashed(const OptionRow& row) {
 }
 
 QString HelpText() {
-  QString text =
-      QStringLiteral(
-          "用法：\n"
-          "  uc3909-design                打开设计窗口\n"
-          "  uc3909-design --report FILE|- [--series %1] [--free-rp]\n"
-          "                [--chemistry %2] [--tolerance PERCENT]\n"
-          "                [--format text|json] [--fail-on %3]\n"
-          "  uc3909-design --help | --version\n"
-          "\n"
-          "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
-          "\n"
-          "选项：\n")
-          .arg(Q(report::SeriesNames("|")), Q(report::ChemistryNames("|")), Q(FailLevelNames()));
+  QString text = QStringLiteral(
+                     "用法：\n"
+                     "  %1                打开设计窗口\n"
+                     "  %1 --report FILE|- [--series %2] [--free-rp]\n"
+                     "                [--chemistry %3] [--tolerance PERCENT]\n"
+                     "                [--format text|json] [--fail-on %4]\n"
+                     "  %1 --help | --version\n"
+                     "\n"
+                     "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
+                     "\n"
+                     "选项：\n")
+                     .arg(QString::fromLatin1(appinfo::kProgramName), Q(report::SeriesNames("|")),
+                          Q(report::ChemistryNames("|")), Q(FailLevelNames()));
   std::vector<QString> names;
   qsizetype width = 0;
   for (const OptionRow& row : Options()) {

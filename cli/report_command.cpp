@@ -1,6 +1,7 @@
 #include "cli/report_command.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -10,11 +11,12 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "advisor/limits.h"
+#include "appinfo/app_info.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "fileio/read_file.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "report/picks.h"
@@ -25,33 +27,22 @@ namespace cli {
 namespace {
 
 void Say(std::string_view line) {
-  std::string text = "uc3909-design: ";
+  std::string text = std::string(appinfo::kProgramName) + ": ";
   text.append(line).append("\n");
   std::fputs(text.c_str(), stderr);
 }
 
 // Standard input read as the file would be: at most the parameter file's
 // cap, then parsed and imported all or nothing.
-paramfile::ImportResult ImportStandardInput(engine::DesignState& state) {
-  std::string bytes;
-  std::vector<char> buffer(4096);
-  while (bytes.size() <= static_cast<std::size_t>(paramfile::kMaxFileBytes)) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
-    bytes.append(buffer.data(), got);
-    if (got < buffer.size()) break;
+paramfile::ImportFileResult ImportStandardInput(engine::DesignState& state) {
+  QFile in;
+  if (!in.open(stdin, QIODevice::ReadOnly)) {
+    fileio::Error error;
+    error.kind = fileio::ErrorKind::Read;
+    error.detail = in.errorString().toStdString();
+    return {std::move(error), {}, {}};
   }
-  paramfile::Error error;
-  if (std::ferror(stdin)) {
-    error.kind = paramfile::ErrorKind::Open;
-    error.detail = std::strerror(errno);
-  } else if (bytes.size() > static_cast<std::size_t>(paramfile::kMaxFileBytes)) {
-    error.kind = paramfile::ErrorKind::TooLarge;
-  } else {
-    paramfile::ParseResult parsed = paramfile::Parse(bytes);
-    if (parsed.set) return paramfile::ApplyImport(state, *parsed.set);
-    error = std::move(parsed.error);
-  }
-  return {std::move(error), {}};
+  return paramfile::ImportRead(fileio::ReadCapped(in, paramfile::kMaxFileBytes), state);
 }
 
 // Why the advice is empty, and what would help.
@@ -83,12 +74,12 @@ bool WriteOut(std::string_view text) {
 int RunReport(const ReportOptions& options) {
   const bool standardInput = options.file == QLatin1String(kStandardInput);
   engine::DesignState state;
-  const paramfile::ImportResult imported =
+  const paramfile::ImportFileResult imported =
       standardInput ? ImportStandardInput(state) : paramfile::ImportFile(options.file, state);
   if (!imported.ok()) {
     const QString name = standardInput ? QStringLiteral("标准输入") : options.file;
     Say(QStringLiteral("无法导入 %1：%2")
-            .arg(name, paramfile::ImportRefusalReason(imported.error))
+            .arg(name, paramfile::ImportRefusalReason(imported))
             .toStdString());
     return kExitFileRefused;
   }

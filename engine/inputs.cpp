@@ -11,44 +11,6 @@
 namespace engine {
 namespace {
 
-using S = DesignState;
-
-// Each entry list and the field it feeds: the battery lists through the
-// set-point rules, the resistors straight into their single field.
-struct InputRow {
-  Input input;
-  std::string_view display;
-  float S::*resistor;  // null for the battery
-};
-
-// The given resistors and the battery are entered where the table of the
-// twelve inputs says; the seven picks only in the final lists.
-// clang-format off
-constexpr std::array<InputRow, 13> kInputs{{
-  {Input::BatteryVoltage,  ControlOf(&S::pVRALV),  nullptr},
-  {Input::BatteryCapacity, ControlOf(&S::pVRALAH), nullptr},
-  {Input::RP,              ControlOf(&S::pRP),     &S::pRP},
-  {Input::RSET,            ControlOf(&S::pRSET),   &S::pRSET},
-  {Input::RS,              ControlOf(&S::pRS),     &S::pRS},
-  {Input::ROVC1,           ControlOf(&S::pROVC1),  &S::pROVC1},
-  {Input::FRS1,            "RS1FinalVal",          &S::pFRS1},
-  {Input::FRS2,            "RS2FinalVal",          &S::pFRS2},
-  {Input::FRS3,            "RS3FinalVal",          &S::pFRS3},
-  {Input::FRS4,            "RS4FinalVal",          &S::pFRS4},
-  {Input::FRG1,            "RG1FinalVal",          &S::pFRG1},
-  {Input::FRG2,            "RG2FinalVal",          &S::pFRG2},
-  {Input::FROVC2,          "ROVC2FinaVal",         &S::pFROVC2},
-}};
-// clang-format on
-
-constexpr bool RowsInEnumOrder() {
-  for (std::size_t i = 0; i < kInputs.size(); ++i) {
-    if (static_cast<std::size_t>(kInputs[i].input) != i) return false;
-  }
-  return true;
-}
-static_assert(RowsInEnumOrder(), "kInputs is indexed by Input");
-
 const InputRow& RowOf(Input input) {
   return kInputs[static_cast<std::size_t>(input)];
 }
@@ -65,10 +27,6 @@ std::string Digits(std::int16_t value) {
 }
 
 }  // namespace
-
-std::string_view InputDisplay(Input input) {
-  return RowOf(input).display;
-}
 
 std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double value) {
   if (input == Input::BatteryVoltage || input == Input::BatteryCapacity) {

@@ -16,33 +16,6 @@
 
 namespace engine {
 
-// The entry lists: the battery, the four given resistors, the seven chosen
-// standard values.
-enum class Input {
-  BatteryVoltage,
-  BatteryCapacity,
-  RP,
-  RSET,
-  RS,
-  ROVC1,
-  FRS1,
-  FRS2,
-  FRS3,
-  FRS4,
-  FRG1,
-  FRG2,
-  FROVC2,
-};
-
-// The list an input is entered in ("VBatParaCom", "RS1FinalVal", ...).
-std::string_view InputDisplay(Input input);
-
-// Stores an entered number: a battery value as SetBatteryVoltage or
-// SetBatteryCapacity does, a resistor rounded to single precision. Empty when
-// the record cannot hold the value, and then nothing changes; otherwise the
-// displays to refresh (none for a resistor).
-std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double value);
-
 // The twelve inputs of a design, in the order a parameter file keeps them.
 struct Inputs {
   float perVch = 0.0f;       // %
@@ -131,6 +104,72 @@ constexpr std::string_view ControlOf(std::int16_t DesignState::*field) {
   }
   return {};
 }
+
+// The entry lists: the battery, the four given resistors, the seven chosen
+// standard values.
+enum class Input {
+  BatteryVoltage,
+  BatteryCapacity,
+  RP,
+  RSET,
+  RS,
+  ROVC1,
+  FRS1,
+  FRS2,
+  FRS3,
+  FRS4,
+  FRG1,
+  FRG2,
+  FROVC2,
+};
+
+// Each entry list and the field it feeds: the battery lists through the
+// set-point rules, the resistors straight into their single field. In the
+// header so that the window can check the lists' names at compile time.
+struct InputRow {
+  Input input;
+  std::string_view display;
+  float DesignState::*resistor;  // null for the battery
+};
+
+// The given resistors and the battery are entered where the table of the
+// twelve inputs says; the seven picks only in the final lists.
+// clang-format off
+inline constexpr std::array<InputRow, 13> kInputs{{
+  {Input::BatteryVoltage,  ControlOf(&DesignState::pVRALV),  nullptr},
+  {Input::BatteryCapacity, ControlOf(&DesignState::pVRALAH), nullptr},
+  {Input::RP,              ControlOf(&DesignState::pRP),     &DesignState::pRP},
+  {Input::RSET,            ControlOf(&DesignState::pRSET),   &DesignState::pRSET},
+  {Input::RS,              ControlOf(&DesignState::pRS),     &DesignState::pRS},
+  {Input::ROVC1,           ControlOf(&DesignState::pROVC1),  &DesignState::pROVC1},
+  {Input::FRS1,            "RS1FinalVal",                    &DesignState::pFRS1},
+  {Input::FRS2,            "RS2FinalVal",                    &DesignState::pFRS2},
+  {Input::FRS3,            "RS3FinalVal",                    &DesignState::pFRS3},
+  {Input::FRS4,            "RS4FinalVal",                    &DesignState::pFRS4},
+  {Input::FRG1,            "RG1FinalVal",                    &DesignState::pFRG1},
+  {Input::FRG2,            "RG2FinalVal",                    &DesignState::pFRG2},
+  {Input::FROVC2,          "ROVC2FinaVal",                   &DesignState::pFROVC2},
+}};
+// clang-format on
+
+constexpr bool RowsInEnumOrder() {
+  for (std::size_t i = 0; i < kInputs.size(); ++i) {
+    if (static_cast<std::size_t>(kInputs[i].input) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsInEnumOrder(), "kInputs is indexed by Input");
+
+// The list an input is entered in ("VBatParaCom", "RS1FinalVal", ...).
+constexpr std::string_view InputDisplay(Input input) {
+  return kInputs[static_cast<std::size_t>(input)].display;
+}
+
+// Stores an entered number: a battery value as SetBatteryVoltage or
+// SetBatteryCapacity does, a resistor rounded to single precision. Empty when
+// the record cannot hold the value, and then nothing changes; otherwise the
+// displays to refresh (none for a resistor).
+std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double value);
 
 Inputs InputsOf(const DesignState& state);
 

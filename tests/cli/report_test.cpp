@@ -62,7 +62,7 @@ struct Direct {
 Direct Expected(const QString& path, advisor::Series series, double spread, double tolerance,
                 advisor::Chemistry chemistry = advisor::Chemistry::Agm) {
   Direct d;
-  const paramfile::ImportResult imported = paramfile::ImportFile(path, d.state);
+  const paramfile::ImportFileResult imported = paramfile::ImportFile(path, d.state);
   if (!imported.ok()) qFatal("the test file does not import");
   engine::EnterAsShown(d.state, imported.updates);
   if (engine::Calculate(d.state).refusal) qFatal("the test file does not calculate");

@@ -1,9 +1,11 @@
 // The file commands: import and save through the real file dialogs.
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +34,7 @@ class FilesTest : public WindowFixture {
   void completionListClosesWithTheDialog();
   void cancelledDialogsChangeNothing();
   void badFileImportsNothing();
+  void eachDialogOpensInTheFolderLastUsed();
   void failedSaveIsTold_data();
   void failedSaveIsTold();
 };
@@ -153,27 +156,87 @@ void FilesTest::badFileImportsNothing() {
   QCOMPARE(Text("RSVal"), QStringLiteral("0.1"));
 }
 
-// A save that fails says so and why, and leaves the old file as it was.
+// Within one run every file dialog opens in the folder of the file last
+// chosen in any of them; the first opens in the home folder, and a cancelled
+// dialog changes nothing.
+void FilesTest::eachDialogOpensInTheFolderLastUsed() {
+  QTemporaryDir a;
+  QTemporaryDir b;
+  QVERIFY(a.isValid() && b.isValid());
+  const QString design = a.filePath("design.txt");
+  {
+    QFile f(design);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n");
+  }
+  QString folder;
+  ThroughDialog("ImportInit", "ImportDialog", design, nullptr, nullptr, &folder);
+  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(Text("VBatParaCom"), QStringLiteral("12"));
+
+  Click("Calculate");
+  for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+  Click("Reverse");
+  ThroughDialog("SaveFinal", "SaveDialog", QString(), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());  // where the import came from
+  ThroughDialog("SaveFinal", "SaveDialog", b.filePath("copy.txt"), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());  // the cancel before changed nothing
+  QVERIFY(QFile::exists(b.filePath("copy.txt")));
+
+  // The report's export: where the save went; exporting into A moves it back.
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [&](QDialog* report) {
+             auto* button = report->findChild<QPushButton*>(QStringLiteral("ReportExport"));
+             QVERIFY(button);
+             InDialog([button] { QTest::mouseClick(button, Qt::LeftButton); }, "ReportSaveDialog",
+                      [&](QDialog* d) {
+                        folder = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+                      });
+             QCOMPARE(folder, b.path());
+             ExportThrough(report, a.filePath("report.txt"), QStringLiteral("文本文件(*.txt)"));
+           });
+  QVERIFY(QFile::exists(a.filePath("report.txt")));
+
+  Click("Adjust");
+  ThroughDialog("ImportInit", "ImportDialog", b.filePath("copy.txt"), nullptr, nullptr, &folder);
+  QCOMPARE(folder, a.path());
+  Click("Calculate");
+  Click("Reverse");
+  ThroughDialog("SaveFinal", "SaveDialog", QString(), nullptr, nullptr, &folder);
+  QCOMPARE(folder, b.path());  // the import just made
+}
+
+// A save that fails says so and why, and leaves the old file as it was; it
+// speaks of the old file only where one stood.
 void FilesTest::failedSaveIsTold_data() {
   QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("folder is a file") << "notafolder"
-                                    << "文件夹不存在";
-  QTest::newRow("read-only folder") << "readonly"
-                                    << "没有写入该位置的权限";
-  QTest::newRow("full disk") << "full"
-                             << "磁盘已满";
+  const QString kept = QStringLiteral("注意：无法保存到该文件，原有文件未被改动");
+  const QString failed = QStringLiteral("注意：无法保存到该文件");
+  // clang-format off
+  QTest::newRow("folder is a file") << "notafolder" << failed << "文件夹不存在";
+  QTest::newRow("system folder")    << "system"     << failed << "该位置不是可以保存文件的文件夹";
+  QTest::newRow("read-only folder") << "readonly"   << kept   << "没有写入该位置的权限";
+  QTest::newRow("full disk")        << "full"       << kept   << "磁盘已满";
+  // clang-format on
 }
 
 void FilesTest::failedSaveIsTold() {
   QFETCH(QString, how);
+  QFETCH(QString, text);
   QFETCH(QString, reason);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QByteArray old = "old design\r\n";
   QString target = dir.filePath("design.txt");
+  const bool mounted = how == "readonly" || how == "full";
   if (how == "notafolder") {
     target = dir.filePath("design.txt/design.txt");
+  } else if (how == "system") {
+    // There, but no files can be made in it. (Not /proc itself: the file
+    // dialog would block reading /proc/kmsg for its type.)
+    target = QStringLiteral("/proc/sys/x.txt");
   } else {
     // A filesystem of this test's own, mounted over the folder: read-only,
     // or 64 KiB filled to the last byte. Needs root and a mount namespace.
@@ -211,10 +274,10 @@ void FilesTest::failedSaveIsTold() {
   for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
   Click("Reverse");
   const SeenBox box = ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", target); });
-  if (how != "notafolder") umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+  if (mounted) umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
-  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件，原有文件未被改动"));
+  QCOMPARE(box.text, text);
   QCOMPARE(box.informative, reason);
   QCOMPARE(box.icon, QMessageBox::Warning);
   QCOMPARE(box.buttons, 1);

@@ -21,12 +21,34 @@ class KeyboardTest : public WindowFixture {
 
 void KeyboardTest::enterAndEscPressCalculate() {
   // With no battery chosen, 计算 refuses: its box proves it was pressed.
-  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+  // Only the plain keys press it (the keypad's Enter is plain too); with
+  // Ctrl, Shift or Alt they are some other command's.
+  struct Press {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool presses;
+  };
+  // clang-format off
+  const Press presses[] = {
+    {"Return",           Qt::Key_Return, Qt::NoModifier,      true},
+    {"Enter",            Qt::Key_Enter,  Qt::NoModifier,      true},
+    {"keypad Enter",     Qt::Key_Enter,  Qt::KeypadModifier,  true},
+    {"Esc",              Qt::Key_Escape, Qt::NoModifier,      true},
+    {"Ctrl+Return",      Qt::Key_Return, Qt::ControlModifier, false},
+    {"Ctrl+keypad Enter",Qt::Key_Enter,  Qt::ControlModifier | Qt::KeypadModifier, false},
+    {"Shift+Return",     Qt::Key_Return, Qt::ShiftModifier,   false},
+    {"Alt+Return",       Qt::Key_Return, Qt::AltModifier,     false},
+    {"Shift+Esc",        Qt::Key_Escape, Qt::ShiftModifier,   false},
+    {"Ctrl+Esc",         Qt::Key_Escape, Qt::ControlModifier, false},
+  };
+  // clang-format on
+  for (const Press& p : presses) {
     QWidget* field = Find<QWidget>("VchInitPer");
     Focus(field);
-    const SeenBox box = ExpectBox([&] { QTest::keyClick(field, key); });
-    QVERIFY(box.seen);
-    QCOMPARE(box.text, QStringLiteral("注意：你输入的充电参数为0"));
+    const SeenBox box = ExpectBox([&] { QTest::keyClick(field, p.key, p.modifiers); });
+    QVERIFY2(box.seen == p.presses, p.what);
+    if (p.presses) QCOMPARE(box.text, QStringLiteral("注意：你输入的充电参数为0"));
   }
   // Esc closing an open list, and Enter picking in it, are the list's: they
   // press nothing (the fixture fails on the refusal box they would bring).

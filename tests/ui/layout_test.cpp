@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include "tests/ui/window_fixture.h"
+#include "ui/painted_controls.h"
 
 using namespace uitest;
 
@@ -174,8 +176,13 @@ void LayoutTest::everyTextReadsAndFits() {
       if (auto* l = qobject_cast<QLabel*>(w)) {
         const int room =
             l->contentsRect().width() - ((l->alignment() & Qt::AlignLeft) ? l->indent() : 0);
-        QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room,
-                 qPrintable(l->objectName()));
+        // A label that condenses its text draws it under a horizontal scale.
+        const auto* fitted = dynamic_cast<const ui::FittedLabel*>(l);
+        const qreal drawn = QFontMetricsF(l->font()).horizontalAdvance(l->text()) *
+                            (fitted ? fitted->textScale() : 1.0);
+        QVERIFY2(
+            drawn <= room,
+            qPrintable(QStringLiteral("%1: %2 in %3").arg(l->objectName()).arg(drawn).arg(room)));
         QVERIFY(l->font().bold());
       }
       if (auto* b = qobject_cast<QPushButton*>(w)) {

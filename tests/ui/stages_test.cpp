@@ -1,9 +1,13 @@
 // The workflow stages: 计算, 反推, 调整, their refusals, the menu commands.
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,6 +38,7 @@ class StagesTest : public WindowFixture {
   void wholeDesignRoad();
   void refusals_data();
   void refusals();
+  void sameVfAndVocRefusalChangesNothing();
   void usageBox();
   // Last: ending the event loop leaves Qt refusing further nested loops.
   void closingEndsTheEventLoop();
@@ -98,7 +103,7 @@ void StagesTest::wholeDesignRoad() {
   ThroughDialog("ImportInit", "ImportDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, dir.path());  // where the save went
   const QStringList imported{"VchInitVal=10.2",  "VchInitPer=85",     "VfInitVal=14.0",
                              "VfInitPer=117",    "VocInitVal=15.0",   "VocInitPer=125",
                              "IoctInitVal=0.24", "IoctInitPer=2",     "ItcInitVal=48",
@@ -197,6 +202,45 @@ void StagesTest::refusals() {
   QCOMPARE(box.observed, observe.section('=', 1));
   CheckStage(calculateFirst);
   QCOMPARE(Find<QPushButton>("SaveFinal")->isEnabled(), saveBefore);
+}
+
+// Voc and Vf both 120 % make RS3 equal RS3//RS4, where RS4 has no value: 计算
+// refuses before it stores or shows anything, so the previous run's results
+// stay whole instead of mixing with this run's (RS1, RS2, RS3 new beside
+// the old RS4 and RS1+RS2).
+void StagesTest::sameVfAndVocRefusalChangesNothing() {
+  Run(kGoodInputs);
+  Click("Calculate");
+  Click("Adjust");
+  Run({"pick:VBatParaCom:76", "type:VocInitPer:120", "type:VfInitPer:120"});
+  const auto texts = [this] {
+    QMap<QString, QString> shown;
+    for (QWidget* w : window_->centralWidget()->findChildren<QWidget*>()) {
+      if (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+        if (!w->objectName().isEmpty())
+          shown.insert(w->objectName(), Text(qPrintable(w->objectName())));
+      }
+    }
+    return shown;
+  };
+  const QMap<QString, QString> before = texts();
+  QCOMPARE(before.value("RS4Val"), QStringLiteral("132.3"));  // the previous run's
+  QCOMPARE(before.value("VfInitVal"), QStringLiteral("91.2"));
+  const engine::DesignState record = window_->state();
+  const SeenBox box = ExpectBox([this] { Click("Calculate"); }, "RS2Val");
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("错误提示"));
+  QCOMPARE(box.text, QStringLiteral("注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）"));
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QCOMPARE(box.observed, QStringLiteral("4.7"));  // unchanged while the box is open
+  const QMap<QString, QString> after = texts();
+  QVERIFY(after.size() > 100);
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    QVERIFY2(after.value(it.key()) == it.value(),
+             qPrintable(it.key() + ": " + it.value() + " -> " + after.value(it.key())));
+  }
+  QVERIFY(window_->state() == record);
+  CheckStage(false);
 }
 
 void StagesTest::usageBox() {

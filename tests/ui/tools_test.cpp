@@ -349,7 +349,7 @@ void ToolsTest::failedReportExportIsTold() {
            });
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
-  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件，原有文件未被改动"));
+  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件"));  // no file stood there
   QCOMPARE(box.informative, QStringLiteral("文件夹不存在"));
   QCOMPARE(box.icon, QMessageBox::Warning);
   QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/design_state.h"
 #include "ui/main_window.h"
 
 class QDialog;
