@@ -44,9 +44,11 @@ enum class Msg : std::size_t {
   CellsNone,
   AccuracyOk,
   AccuracyBeyond,
+  AccuracyNothing,
   SeriesOk,
   SeriesEnd,
   CellOk,
+  CellRequestOnly,
   CellRequestOutside,
   CellChosenOutside,
   CellBandOutside,
@@ -54,8 +56,10 @@ enum class Msg : std::size_t {
   ToleranceOk,
   ToleranceTighter,
   ToleranceBeyond,
+  ToleranceNoPicks,
   CurrentOrderOk,
   CurrentOrderBroken,
+  CurrentOrderNoPicks,
   BulkRateOk,
   BulkRateHigh,
   BulkRateNoCapacity,
@@ -87,9 +91,11 @@ constexpr std::array kTexts{
     TextRow{Msg::CellsNone,          "电池电压为{} V，无法按节判断：请先选择电池电压"},
     TextRow{Msg::AccuracyOk,         "六个实际值均在允许偏差内：Vch ±{}%、Voc ±{}%、Vf ±{}%、Itc ±{}%、Ibulk ±{}%、Ioct ±{}%"},
     TextRow{Msg::AccuracyBeyond,     "实际值超出允许偏差：{}：请重选电阻（可改用更细的系列或放开RS3//RS4）"},
+    TextRow{Msg::AccuracyNothing,    "没有要求值，无法判断实际值的偏差：请先选择电池并输入百分比"},
     TextRow{Msg::SeriesOk,           "没有选值停在标准值表的一端（{}～{} kΩ）而使设定值超差"},
     TextRow{Msg::SeriesEnd,          "{}：{}"},
     TextRow{Msg::CellOk,             "{}每节{} V（最坏{}～{} V），在{}的{}～{} V以内"},
+    TextRow{Msg::CellRequestOnly,    "要求的{}每节{} V，在{}的{}～{} V以内（电阻尚未选定）"},
     TextRow{Msg::CellRequestOutside, "要求的{}每节{} V，超出{}的{}～{} V：请把{}调到{} V（每节{} V，窗口中央）"},
     TextRow{Msg::CellChosenOutside,  "选用的电阻使{}每节{} V，超出{}的{}～{} V，而要求的每节{} V在窗口内：请改用更细的系列或放开RS3//RS4重选"},
     TextRow{Msg::CellBandOutside,    "{}最坏情况每节{}～{} V，超出{}的{}～{} V，约{}%的板子落在窗口内；其中基准±{}%的部分只有微调（trim）能消除"},
@@ -97,8 +103,10 @@ constexpr std::array kTexts{
     TextRow{Msg::ToleranceOk,        "电阻±{}%足够：RS1～RS3用到±{}%即可使浮充电压的最坏偏差在±{}%以内（基准另计）"},
     TextRow{Msg::ToleranceTighter,   "电阻±{}%时浮充电压的最坏偏差为±{}%，超出±{}%：{}须用±{}%或更精密的电阻"},
     TextRow{Msg::ToleranceBeyond,    "即使±{}%的电阻也不能使浮充电压的最坏偏差在±{}%以内：请放宽Vf的允许偏差或加微调"},
+    TextRow{Msg::ToleranceNoPicks,   "RS1～RS3尚未选定为正值，无法判断所需的电阻精度"},
     TextRow{Msg::CurrentOrderOk,     "实际电流顺序正确：Itc {} mA < Ioct {} A < Ibulk {} A"},
     TextRow{Msg::CurrentOrderBroken, "实际电流顺序不对：Itc {} mA、Ioct {} A、Ibulk {} A，应为Itc < Ioct < Ibulk：请检查三个电流百分比并重选RG1、RG2、ROVC2"},
+    TextRow{Msg::CurrentOrderNoPicks, "RG1、RG2、ROVC2或RSET、RS、ROVC1尚未定为正值，无法判断实际电流顺序"},
     TextRow{Msg::BulkRateOk,         "大电流最坏{} A，为{} C，不超过{}的{} C"},
     TextRow{Msg::BulkRateHigh,       "大电流最坏{} A，为{} C，超过{}的{} C：请把大电流降到{} A以下（增大RG2或调低Ibulk百分比）"},
     TextRow{Msg::BulkRateNoCapacity, "电池容量为{} Ah，无法判断大电流倍率：请先选择电池容量"},
@@ -318,8 +326,13 @@ bool Misses(const Setpoint& p) {
 }
 
 Finding Accuracy(const Design& d) {
+  const std::array<Setpoint, 6> setpoints = Setpoints(d);
+  if (std::none_of(setpoints.begin(), setpoints.end(),
+                   [](const Setpoint& p) { return p.requested > 0; })) {
+    return {"accuracy", Level::Hint, Text(Msg::AccuracyNothing, {})};
+  }
   std::vector<std::string> beyond;
-  for (const Setpoint& p : Setpoints(d)) {
+  for (const Setpoint& p : setpoints) {
     if (!Misses(p)) continue;
     if (!std::isfinite(p.achieved)) {
       beyond.push_back(std::string(p.name) + "无法由选值算出");
@@ -384,6 +397,10 @@ Finding SeriesRange(const Design& d) {
 
 // ---- per cell against the chemistry ---------------------------------------
 
+// The record holds singles: a float voltage of 115 % of 12 V is stored as
+// 13.8000002 V, 2.30000003 V per cell. The windows allow that much.
+constexpr double kCellSlack = 1e-6;  // V per cell
+
 struct CellRule {
   const char* id;
   const char* label;  // "浮充电压" ...
@@ -402,7 +419,9 @@ Finding PerCell(const Design& d, const CellRule& rule, double requested) {
   const double cells = static_cast<double>(d.cells);
   const Window w = d.chemistry.*rule.window;
   const Band band = d.worst.*rule.band;
-  const auto inside = [&](double perCell) { return w.low <= perCell && perCell <= w.high; };
+  const auto inside = [&](double perCell) {
+    return w.low - kCellSlack <= perCell && perCell <= w.high + kCellSlack;
+  };
   const std::string chem = d.chemistry.name;
   const std::string low = PerCell(w.low), high = PerCell(w.high);
   const double wantedCell = requested / cells, nominalCell = band.nominal / cells;
@@ -411,6 +430,10 @@ Finding PerCell(const Design& d, const CellRule& rule, double requested) {
     return {rule.id, rule.broken,
             Text(Msg::CellRequestOutside, {rule.label, PerCell(wantedCell), chem, low, high,
                                            rule.name, Volts(centre * cells), PerCell(centre)})};
+  }
+  if (!std::isfinite(nominalCell)) {
+    return {rule.id, Level::Ok,
+            Text(Msg::CellRequestOnly, {rule.label, PerCell(wantedCell), chem, low, high})};
   }
   if (!inside(nominalCell)) {
     return {rule.id, rule.broken,
@@ -450,6 +473,9 @@ double VfSpread(const engine::DesignState& s, const std::array<double, 3>& t) {
 Finding Tolerance(const Design& d) {
   const double tolerance = d.j.tolerances.resistor;
   const double allowance = d.j.allowances.vf;
+  if (!(d.s.pFRS1 > 0 && d.s.pFRS2 > 0 && d.s.pFRS3 > 0)) {
+    return {"tolerance", Level::Hint, Text(Msg::ToleranceNoPicks, {})};
+  }
   const std::optional<double> grade = LoosestTolerance(d.s, d.j);
   if (!grade) {
     return {"tolerance", Level::Warning,
@@ -493,6 +519,9 @@ Finding CurrentOrder(const Design& d) {
   // Itc is in mA, the other two in A.
   const double itc = d.worst.itc.nominal, ioct = d.worst.ioct.nominal,
                ibulk = d.worst.ibulk.nominal;
+  if (!std::isfinite(itc) || !std::isfinite(ioct) || !std::isfinite(ibulk)) {
+    return {"current-order", Level::Hint, Text(Msg::CurrentOrderNoPicks, {})};
+  }
   const bool ok = itc / 1000 < ioct && ioct < ibulk;
   return {"current-order", ok ? Level::Ok : Level::Warning,
           Text(ok ? Msg::CurrentOrderOk : Msg::CurrentOrderBroken,

@@ -7,8 +7,10 @@
 // through Voc, and since RS3//RS4 rises with RS4, the RS4 that can meet it
 // form one run of the sorted series, found by binary search (and narrowed to
 // the RS3//RS4 the user holds). For each pair Vch then confines RS2, and
-// RS1 = RH - RS2 is found by binary search. The ranking itself is always
-// decided on the exact values.
+// RS1 = RH - RS2 is found by binary search. Neither RS1 nor RS2 is below the
+// smallest value, which bounds RH from below and RS2 from above even where the
+// scores are large and the ratios loose (a request below the reference). The
+// ranking itself is always decided on the exact values.
 //
 // The bounds are widened in one place only, Bound(): by kWiden in score
 // units. The ranking compares scores rounded to 1e-9, so a newcomer whose score
@@ -130,16 +132,21 @@ class DividerSearch {
     return prune_ && worst != nullptr ? worst->scoreKey + kWiden : kInf;
   }
 
-  // What Vf allows for RH with this RS3.
+  // What Vf allows for RH with this RS3. No RH lies below the two smallest
+  // values' sum.
   Range Rs3Rh(double rs3, double bound) const {
-    return SolveNumerator(rs3, rs3, request_.vf, RatioRange(bound, a_.vf));
+    Range rh = SolveNumerator(rs3, rs3, request_.vf, RatioRange(bound, a_.vf));
+    rh.lo = std::max(rh.lo, v_.front() + v_.front());
+    return rh;
   }
 
   // The RS4 whose RS3//RS4 lies where Voc can meet the RH that Vf allows, and
   // within the RP held: one run, as RS3//RS4 rises with RS4.
   std::pair<std::size_t, std::size_t> Rs4Run(double rs3) const {
     const double bound = Bound();
-    Range rp = SolveParallel(Rs3Rh(rs3, bound), request_.voc, RatioRange(bound, a_.voc));
+    const Range rh = Rs3Rh(rs3, bound);
+    if (IsEmpty(rh)) return {0, 0};
+    Range rp = SolveParallel(rh, request_.voc, RatioRange(bound, a_.voc));
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -152,10 +159,8 @@ class DividerSearch {
 
   // What Vf and Voc allow for RH with this pair.
   Range PairRh(double rs3, double rp, double bound) const {
-    Range rh = Intersect(SolveNumerator(rp, rp, request_.voc, RatioRange(bound, a_.voc)),
-                         Rs3Rh(rs3, bound));
-    rh.lo = std::max(rh.lo, 0.0);
-    return rh;
+    return Intersect(SolveNumerator(rp, rp, request_.voc, RatioRange(bound, a_.voc)),
+                     Rs3Rh(rs3, bound));
   }
 
   void VisitPair(double rs3, double rs4) {
@@ -165,8 +170,10 @@ class DividerSearch {
     double bound = Bound();
     const Range rh = PairRh(rs3, rp, bound);
     if (IsEmpty(rh)) return;
+    // RS1 is at least the smallest value, so RS2 at most RH less that.
     const auto [first2, last2] =
-        Indices(SolveDenominator(rh, rp, request_.vch, RatioRange(bound, a_.vch)));
+        Indices(Intersect(SolveDenominator(rh, rp, request_.vch, RatioRange(bound, a_.vch)),
+                          {0.0, rh.hi - v_.front()}));
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       // The bound may have tightened since the pair was entered.

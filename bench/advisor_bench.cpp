@@ -136,6 +136,13 @@ void BM_Worst(benchmark::State& state) {
 }
 BENCHMARK(BM_Worst);
 
+void BM_Check(benchmark::State& state) {
+  const engine::DesignState s = WorkedExample();
+  const advisor::Judgement judgement;
+  for (auto _ : state) benchmark::DoNotOptimize(advisor::Check(s, judgement));
+}
+BENCHMARK(BM_Check);
+
 }  // namespace
 
 BENCHMARK_MAIN();

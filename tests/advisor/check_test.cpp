@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "advisor/advisor.h"
@@ -10,141 +14,459 @@
 namespace advisor {
 namespace {
 
-const std::vector<std::string> kIds{
-    "order",          "current-order", "bulk-rate", "float-per-cell", "overcharge-per-cell",
-    "float-accuracy", "sense",         "divider"};
+constexpr double kFree = std::numeric_limits<double>::infinity();
 
-// A sound 12 V, 12 Ah design, back-calculated by the engine: Vf requested
-// 114 % (13.68 V, 2.28 V per cell), picks RS1 45, RS2 4.5, RS3 10, RS4 100
-// (Vf 13.685 V, Voc 14.82 V = 2.47 V per cell), RG1 2.4, RG2 5.4, ROVC2 225
-// with RSET 11.5, RS 0.1, ROVC1 10 (Itc 48 mA, Ioct 0.24 A, Ibulk 2.4 A = 0.2 C).
-engine::DesignState Sound() {
+// What a user gives: the battery, the six percentages and the four resistors.
+struct Given {
+  double volts, ah;
+  double perVch, perVoc, perVf, perItc, perIoct, perIbulk;
+  double rp, rset, rs, rovc1;
+};
+
+// A sound 12 V, 12 Ah design: float 2.28 V, over-charge 2.44 V and charge
+// enable 1.70 V per cell, bulk 0.2 C, RS dropping about 1.8 % of Vf.
+constexpr Given k12V{12, 12, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10};
+
+// The record as the window leaves it after "计算": the entry operations, then
+// the calculation.
+engine::DesignState Calculated(const Given& g) {
   engine::DesignState s;
-  engine::SetBatteryVoltage(s, 12);
-  engine::SetBatteryCapacity(s, 12);
-  engine::SetSetpointPercent(s, engine::Setpoint::Vf, 114);
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
-  s.pFRS1 = 45;
-  s.pFRS2 = 4.5f;
-  s.pFRS3 = 10;
-  s.pFRS4 = 100;
-  s.pFRG1 = 2.4f;
-  s.pFRG2 = 5.4f;
-  s.pFROVC2 = 225;
-  EXPECT_FALSE(engine::Reverse(s).refusal.has_value());
+  engine::SetBatteryVoltage(s, g.volts);
+  engine::SetBatteryCapacity(s, g.ah);
+  engine::SetSetpointPercent(s, engine::Setpoint::Vch, g.perVch);
+  engine::SetSetpointPercent(s, engine::Setpoint::Voc, g.perVoc);
+  engine::SetSetpointPercent(s, engine::Setpoint::Vf, g.perVf);
+  engine::SetSetpointPercent(s, engine::Setpoint::Itc, g.perItc);
+  engine::SetSetpointPercent(s, engine::Setpoint::Ioct, g.perIoct);
+  engine::SetSetpointPercent(s, engine::Setpoint::Ibulk, g.perIbulk);
+  s.pRP = static_cast<float>(g.rp);
+  s.pRSET = static_cast<float>(g.rset);
+  s.pRS = static_cast<float>(g.rs);
+  s.pROVC1 = static_cast<float>(g.rovc1);
+  engine::Calculate(s);
   return s;
 }
 
-// Resistors 0.1 %, RS 1 %, reference 0.5 %: the sound design's Vf stays within +/-2 %.
-const Tolerances kTight{0.001, 0.01, 0.005};
-
-std::vector<std::string> Ids(const std::vector<Finding>& findings) {
-  std::vector<std::string> ids;
-  for (const Finding& f : findings) ids.push_back(f.id);
-  return ids;
-}
-
-TEST(Check, AlwaysGivesEveryIdInOrder) {
-  engine::DesignState broken = Sound();
-  broken.pFVf = 20;
-  broken.pFItc = 5000;
-  broken.pVRALAH = 0;
-  const engine::DesignState fresh;  // nothing entered: nothing to divide by
-  for (const engine::DesignState& s : {Sound(), broken, fresh}) {
-    EXPECT_EQ(Ids(Check(s, Tolerances{})), kIds);
-    EXPECT_EQ(Ids(Check(s, kTight)), kIds);
+// Then the best of each search put into the seven picks, and "反推".
+engine::DesignState Picked(engine::DesignState s, Series series, double spread) {
+  const auto dividers = BestDividers(s, series, 1, spread);
+  const auto gains = BestGains(s, series, 1);
+  const auto overcharge = BestOvercharge(s, series, 1);
+  if (!dividers.empty()) {
+    s.pFRS1 = static_cast<float>(dividers[0].rs1);
+    s.pFRS2 = static_cast<float>(dividers[0].rs2);
+    s.pFRS3 = static_cast<float>(dividers[0].rs3);
+    s.pFRS4 = static_cast<float>(dividers[0].rs4);
   }
+  if (!gains.empty()) {
+    s.pFRG1 = static_cast<float>(gains[0].rg1);
+    s.pFRG2 = static_cast<float>(gains[0].rg2);
+  }
+  if (!overcharge.empty()) s.pFROVC2 = static_cast<float>(overcharge[0].rovc2);
+  engine::Reverse(s);
+  return s;
 }
 
-struct CheckCase {
-  const char* name;
-  std::function<void(engine::DesignState&)> change;
-  Tolerances tolerances;
-  const char* id;
-  Level level;
-  const char* says;  // a part of the text
-};
+engine::DesignState Design(const Given& g, Series series = Series::E96, double spread = kFree) {
+  return Picked(Calculated(g), series, spread);
+}
 
-class CheckRows : public testing::TestWithParam<CheckCase> {};
+// Sound designs use 0.1 % resistors, as such a divider needs.
+Judgement Precise() {
+  Judgement j;
+  j.tolerances.resistor = 0.001;
+  return j;
+}
 
-TEST_P(CheckRows, FindsWhatTheRowSays) {
-  const CheckCase& c = GetParam();
-  engine::DesignState s = Sound();
-  c.change(s);
-  const std::vector<Finding> findings = Check(s, c.tolerances);
-  ASSERT_EQ(Ids(findings), kIds);
+const Finding& Find(const std::vector<Finding>& findings, std::string_view id) {
   for (const Finding& f : findings) {
-    EXPECT_EQ(f.text.find('\n'), std::string::npos) << f.id << ": one line";
-    EXPECT_FALSE(f.text.empty()) << f.id;
-    if (f.id != c.id) continue;
-    EXPECT_EQ(f.level, c.level) << f.text;
-    EXPECT_NE(f.text.find(c.says), std::string::npos) << f.text;
+    if (f.id == id) return f;
+  }
+  static const Finding none{"", Level::Ok, ""};
+  ADD_FAILURE() << "no finding " << id;
+  return none;
+}
+
+const char* LevelName(Level level) {
+  switch (level) {
+    case Level::Ok:
+      return "Ok";
+    case Level::Hint:
+      return "Hint";
+    case Level::Warning:
+      return "Warning";
+    case Level::Error:
+      return "Error";
+  }
+  return "?";
+}
+
+std::string Describe(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) {
+    out += "\n  " + f.id + " [" + LevelName(f.level) + "] " + f.text;
+  }
+  return out;
+}
+
+TEST(Check, AlwaysGivesEveryIdInOrderOnOneLineEach) {
+  const std::vector<std::string> want{"request",
+                                      "resistors",
+                                      "cells",
+                                      "accuracy",
+                                      "series-range",
+                                      "float-per-cell",
+                                      "overcharge-per-cell",
+                                      "charge-enable-per-cell",
+                                      "tolerance",
+                                      "current-order",
+                                      "bulk-rate",
+                                      "sense",
+                                      "divider",
+                                      "temperature"};
+  for (const engine::DesignState& s :
+       {Design(k12V), engine::DesignState{},
+        Calculated({2, 12, 85, 125, 117, 0.4, 2, 20, 10, 11.5, 0.1, 10})}) {
+    const std::vector<Finding> findings = Check(s, Judgement{});
+    std::vector<std::string> ids;
+    for (const Finding& f : findings) {
+      ids.push_back(f.id);
+      EXPECT_FALSE(f.text.empty()) << f.id;
+      EXPECT_EQ(f.text.find('\n'), std::string::npos) << f.text;
+      EXPECT_EQ(f.text.find("{}"), std::string::npos) << f.text;
+      EXPECT_EQ(f.text.find("-0.00"), std::string::npos) << f.text;
+    }
+    EXPECT_EQ(ids, want);
   }
 }
 
-auto Keep = [](engine::DesignState&) {};
-
-// One row per passing and failing design of each check.
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CheckRows,
-    testing::Values(
-        CheckCase{"OrderOk",               Keep,                                          kTight, "order", Level::Ok, "电压顺序正确"},
-        CheckCase{"OrderVfAboveVoc",       [](engine::DesignState& s) { s.pFVf = 15.5f; },  kTight, "order", Level::Warning, "Vf 15.50 V"},
-        CheckCase{"OrderVchAboveVf",       [](engine::DesignState& s) { s.pFVch = 14; },    kTight, "order", Level::Warning, "应为Vch < Vf < Voc"},
-        CheckCase{"CurrentOrderOk",        Keep,                                          kTight, "current-order", Level::Ok, "Itc 48.0 mA < Ioct 0.240 A < Ibulk 2.400 A"},
-        CheckCase{"ItcCountsInMilliamps",  [](engine::DesignState& s) { s.pFItc = 200; },   kTight, "current-order", Level::Ok, "Itc 200.0 mA"},
-        CheckCase{"ItcAboveIoct",          [](engine::DesignState& s) { s.pFItc = 300; },   kTight, "current-order", Level::Warning, "电流顺序不对"},
-        CheckCase{"IoctAboveIbulk",        [](engine::DesignState& s) { s.pFIoct = 3; },    kTight, "current-order", Level::Warning, "Ioct 3.000 A"},
-        CheckCase{"BulkOk",                Keep,                                          kTight, "bulk-rate", Level::Ok, "0.20 C"},
-        CheckCase{"BulkAtTheLimit",        [](engine::DesignState& s) { s.pFIbulk = 3.6f; }, kTight, "bulk-rate", Level::Ok, "0.30 C，不超过0.3 C"},
-        CheckCase{"BulkAboveTheLimit",     [](engine::DesignState& s) { s.pFIbulk = 3.7f; }, kTight, "bulk-rate", Level::Hint, "降到 3.60 A 以下"},
-        CheckCase{"BulkNoCapacity",        [](engine::DesignState& s) { s.pVRALAH = 0; },   kTight, "bulk-rate", Level::Hint, "无法判断"},
-        CheckCase{"BulkNegativeCapacity",  [](engine::DesignState& s) { s.pVRALAH = -12; }, kTight, "bulk-rate", Level::Hint, "电池容量为 \u221212 Ah"},
-        CheckCase{"FloatOk",               Keep,                                          kTight, "float-per-cell", Level::Ok, "每节 2.281 V（6 节）"},
-        CheckCase{"FloatAtTheTop",         [](engine::DesignState& s) { s.pFVf = 13.8f; },  kTight, "float-per-cell", Level::Ok, "2.300 V"},
-        CheckCase{"FloatAtTheBottom",      [](engine::DesignState& s) { s.pFVf = 13.5f; },  kTight, "float-per-cell", Level::Ok, "2.250 V"},
-        CheckCase{"FloatHigh",             [](engine::DesignState& s) { s.pFVf = 14.04f; }, kTight, "float-per-cell", Level::Hint, "请把Vf调到 13.50～13.80 V"},
-        CheckCase{"FloatLow",              [](engine::DesignState& s) { s.pFVf = 13.4f; },  kTight, "float-per-cell", Level::Hint, "2.233 V"},
-        CheckCase{"FloatSixVolt",          [](engine::DesignState& s) { s.pVRALV = 6; },    kTight, "float-per-cell", Level::Hint, "（3 节）"},
-        CheckCase{"FloatNoVolts",          [](engine::DesignState& s) { s.pVRALV = 0; },    kTight, "float-per-cell", Level::Hint, "无法按节判断"},
-        CheckCase{"OverchargeOk",          Keep,                                          kTight, "overcharge-per-cell", Level::Ok, "2.471 V"},
-        CheckCase{"OverchargeAtTheTop",    [](engine::DesignState& s) { s.pFVoc = 15; },    kTight, "overcharge-per-cell", Level::Ok, "2.500 V"},
-        CheckCase{"OverchargeHigh",        [](engine::DesignState& s) { s.pFVoc = 15.2f; }, kTight, "overcharge-per-cell", Level::Hint, "请把Voc调到 14.40～15.00 V"},
-        CheckCase{"OverchargeLow",         [](engine::DesignState& s) { s.pFVoc = 14.2f; }, kTight, "overcharge-per-cell", Level::Hint, "2.367 V"},
-        CheckCase{"OverchargeNoVolts",     [](engine::DesignState& s) { s.pVRALV = 0; },    kTight, "overcharge-per-cell", Level::Hint, "无法按节判断过充电压"},
-        CheckCase{"AccuracyOk",            Keep,                                          kTight, "float-accuracy", Level::Ok, "在±2%以内"},
-        CheckCase{"AccuracyNeedsTenthPercent", Keep,                                      Tolerances{}, "float-accuracy", Level::Warning, "请选用±0.1%或更精密的电阻"},
-        CheckCase{"AccuracyNeedsHalfPercent",  Keep,                        Tolerances{0.05, 0.01, 0.005}, "float-accuracy", Level::Warning, "请选用±0.5%或更精密的电阻"},
-        CheckCase{"AccuracyReferenceTooLoose", Keep,                        Tolerances{0.001, 0.01, 0.025}, "float-accuracy", Level::Warning, "电阻用到±0.1%也不够"},
-        CheckCase{"AccuracyNominalOff",    [](engine::DesignState& s) { s.pFRS3 = 9.1f; },  kTight, "float-accuracy", Level::Warning, "现偏 +8.3%"},
-        CheckCase{"AccuracyLowSideOnly",   [](engine::DesignState& s) { s.pFRS3 = 10.2f; }, kTight, "float-accuracy", Level::Warning, "现偏 \u22121.6%"},
-        CheckCase{"AccuracyNoRequest",     [](engine::DesignState& s) { s.pVf = 0; },       kTight, "float-accuracy", Level::Hint, "无法判断浮充精度"},
-        CheckCase{"Sense",                 Keep,                                          kTight, "sense", Level::Ok, "压降 0.240 V、功耗 0.576 W，请选额定功率不小于 1.15 W"},
-        CheckCase{"Divider",               Keep,                                          kTight, "divider", Level::Ok, "浮充电流 0.230 mA（2.3 V/RS3），电池经分压器放电 0.205 mA（12 V/(RH+RP)）"},
-        CheckCase{"DividerNoVolts",        [](engine::DesignState& s) { s.pVRALV = 0; },    kTight, "divider", Level::Ok, "无法估算"},
-        CheckCase{"DividerNoRs3",          [](engine::DesignState& s) { s.pFRS3 = 0; },     kTight, "divider", Level::Ok, "无法计算分压器电流"}),
-    [](const testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
+constexpr Given k24V{24, 24, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.05, 10};
+constexpr Given k48V{48, 48, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.01, 10};
 // clang-format on
 
-// Whole texts, with the numbers worked out by hand.
-TEST(Check, WholeTexts) {
-  const std::vector<Finding> f = Check(Sound(), kTight);
-  // 2.4 A / 12 Ah = 0.2 C.
-  EXPECT_EQ(f[2].text, "大电流 2.400 A 为 0.20 C，不超过0.3 C");
-  // 13.685 V / 6 = 2.2808 V per cell.
-  EXPECT_EQ(f[3].text, "浮充电压每节 2.281 V（6 节），在2.25～2.30 V以内");
-  // Vf = 2.3*59.5/10 = 13.685 against 13.68: nominal +0.04 %; the corners
-  // 2.3*1.005*(45*1.001 + 4.5*1.001 + 10*0.999)/(10*0.999) = 13.7763 (+0.70 %)
-  // and 2.3*0.995*(45*0.999 + 4.5*0.999 + 10*1.001)/(10*1.001) = 13.5939 (-0.63 %).
-  EXPECT_EQ(f[5].text, "浮充电压最坏偏差 \u22120.6%…+0.7%（电阻±0.1%、基准±0.5%），在±2%以内");
-  // 2.4 A * 0.1 ohm = 0.24 V; 2.4^2 * 0.1 = 0.576 W, twice that 1.152 W.
-  EXPECT_EQ(f[6].text,
-            "检流电阻RS 0.1 Ω：大电流 2.400 A 时压降 0.240 V、功耗 0.576 W，请选额定功率不小于 "
-            "1.15 W 的电阻（两倍余量）");
+struct SoundCase {
+  const char* name;
+  Given given;
+};
+
+class SoundDesigns : public testing::TestWithParam<SoundCase> {};
+
+// Sound designs with E96 picks and 0.1 % resistors: nothing to warn about.
+TEST_P(SoundDesigns, GiveNoErrorAndNoWarning) {
+  const std::vector<Finding> findings = Check(Design(GetParam().given), Precise());
+  for (const Finding& f : findings) {
+    EXPECT_LT(f.level, Level::Warning) << Describe(findings);
+  }
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Batteries, SoundDesigns,
+    testing::Values(SoundCase{"TwelveVolts",     k12V},
+                    SoundCase{"TwentyFourVolts", k24V},
+                    SoundCase{"FortyEightVolts", k48V}),
+    [](const testing::TestParamInfo<SoundCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Designs that mislead a user unless told, each with the finding that must
+// say so and words of its cause.
+struct MisleadingCase {
+  const char* name;
+  std::function<engine::DesignState()> design;
+  Judgement judgement;
+  const char* id;
+  Level level;
+  std::vector<const char*> words;
+};
+
+class Misleading : public testing::TestWithParam<MisleadingCase> {};
+
+TEST_P(Misleading, IsToldWithItsCause) {
+  const MisleadingCase& c = GetParam();
+  const std::vector<Finding> findings = Check(c.design(), c.judgement);
+  const Finding& f = Find(findings, c.id);
+  EXPECT_EQ(f.level, c.level) << Describe(findings);
+  for (const char* word : c.words) {
+    EXPECT_NE(f.text.find(word), std::string::npos) << word << " in " << f.text;
+  }
+}
+
+engine::DesignState WithRs(Given g, double rs, Series series) {
+  g.rs = rs;
+  return Design(g, series, 0.25);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Why, Misleading,
+    testing::Values(
+        MisleadingCase{"SingleCellRequestBelowReference", [] { return Design({2, 12, 85, 125, 117, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "request", Level::Error, {"Vch 1.70 V不高于基准", "2.3 V基准"}},
+        MisleadingCase{"SingleCellNegativeRs1",           [] { return Design({2, 12, 85, 125, 117, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS1算得-", "Vch不高于基准"}},
+        MisleadingCase{"FloatAboveOverchargeRequest",     [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "request", Level::Error, {"Vf 15.60 V不低于Voc 15.00 V"}},
+        MisleadingCase{"FloatAboveOverchargeNegativeRs4", [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS4算得-", "Vf不低于Voc"}},
+        MisleadingCase{"NegativeParallel",                [] { return Design({12, 12, 85, 122, 114, 0.4, 2, 20, -5, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS3//RS4为-5 kΩ", "RS3//RS4不为正"}},
+        MisleadingCase{"TinySenseMissesItc",              [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "accuracy", Level::Warning, {"Itc", "偏+"}},
+        MisleadingCase{"TinySenseRg1AtTableEnd",          [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "series-range", Level::Warning, {"RG1选1 kΩ", "更细的系列"}},
+        MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Warning, {"功耗", "请改用约0.014 Ω"}},
+        MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%或2 W"}},
+        MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Warning, {"910 kΩ", "--free-rp"}},
+        MisleadingCase{"OnePercentPartsTooLoose",         [] { return Design(k12V); }, Judgement{}, "tolerance", Level::Warning, {"电阻±1%", "±0.25%", "RS3（灵敏度"}}),
+    [](const testing::TestParamInfo<MisleadingCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// ---- each threshold, one step inside and one step outside ------------------
+
+// The achieved values of the picks, worked out here from the relations.
+struct Achieved {
+  double vch, voc, vf, itc, ioct, ibulk;
+};
+Achieved AchievedOf(const engine::DesignState& s) {
+  const double rs1 = s.pFRS1, rs2 = s.pFRS2, rs3 = s.pFRS3, rs4 = s.pFRS4;
+  const double rp = rs3 * rs4 / (rs3 + rs4);
+  return {2.3 * (rs1 + rs2 + rp) / (rs2 + rp),
+          2.3 * (rs1 + rs2 + rp) / rp,
+          2.3 * (rs1 + rs2 + rs3) / rs3,
+          0.115 / static_cast<double>(s.pRSET) * s.pFRG1 / 5 / s.pRS * 1000,
+          static_cast<double>(s.pROVC1) / 1.852 / s.pRS / s.pFROVC2,
+          static_cast<double>(s.pFRG1) / s.pFRG2 / s.pRS / 1.852};
+}
+
+struct Case {
+  engine::DesignState state;
+  Judgement judgement;
+};
+
+struct BoundaryCase {
+  const char* name;
+  std::function<Case()> setup;
+  const char* id;
+  Level level;
+  const char* word;  // in the text, or nullptr
+};
+
+class Boundaries : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(Boundaries, FallOnTheRightSide) {
+  const BoundaryCase& c = GetParam();
+  const Case setup = c.setup();
+  const std::vector<Finding> findings = Check(setup.state, setup.judgement);
+  const Finding& f = Find(findings, c.id);
+  EXPECT_EQ(f.level, c.level) << f.text;
+  if (c.word != nullptr) {
+    EXPECT_NE(f.text.find(c.word), std::string::npos) << f.text;
+  }
+}
+
+Case Requested(double volts, double perVch, double perVoc, double perVf) {
+  Given g = k12V;
+  g.volts = volts;
+  g.perVch = perVch;
+  g.perVoc = perVoc;
+  g.perVf = perVf;
+  return {Design(g), Precise()};
+}
+
+// Only the request, nothing picked yet.
+Case Asked(double perVch, double perVoc, double perVf) {
+  Given g = k12V;
+  g.perVch = perVch;
+  g.perVoc = perVoc;
+  g.perVf = perVf;
+  return {Calculated(g), Precise()};
+}
+
+Case WithRp(double rp) {
+  Given g = k12V;
+  g.rp = rp;
+  return {Calculated(g), Judgement{}};
+}
+
+// The sound design with each set-point's allowance set to its own deviation
+// times `factor`; the others left wide.
+Case AllowanceAt(double Achieved::*value, double Allowances::*allowance,
+                 float engine::DesignState::*requested, double factor) {
+  Case s{Design(k12V), Precise()};
+  s.judgement.allowances = {1, 1, 1, 1, 1, 1};
+  const double deviation = std::fabs(AchievedOf(s.state).*value / (s.state.*requested) - 1);
+  s.judgement.allowances.*allowance = deviation * factor;
+  return s;
+}
+
+// The sound design with ROVC2 picked at `rovc2` and Ioct held to 1e-6.
+Case Rovc2At(double rovc2) {
+  Case s{Design(k12V), Precise()};
+  s.state.pFROVC2 = static_cast<float>(rovc2);
+  s.judgement.allowances.ioct = 1e-6;
+  return s;
+}
+
+// RS1 51, RS2 4.7, RS3 11, RS4 120 float a 12 V battery at 13.946 V,
+// 2.324 V per cell, above the window, while 114 % asks for 2.28.
+Case ChosenAboveFloat() {
+  Case s{Design(k12V), Precise()};
+  s.state.pFRS1 = 51;
+  s.state.pFRS2 = 4.7f;
+  s.state.pFRS3 = 11;
+  s.state.pFRS4 = 120;
+  return s;
+}
+
+// The sound design with exact resistors and the reference's tolerance set so
+// that the worst-case high Vf lies at the window's top times `factor`. The
+// rows step by 1e-3 of it, 2e-5 V per cell: more than the window's allowance
+// for the record's single-precision rounding.
+Case FloatBandAt(double factor) {
+  Case s{Design(k12V), Precise()};
+  s.judgement.tolerances.resistor = 0;
+  const double cells = 6;
+  s.judgement.tolerances.reference = (2.30 * cells / AchievedOf(s.state).vf - 1) * factor;
+  return s;
+}
+
+Case ToleranceAt(bool looser) {
+  Case s{Design(k12V), Precise()};
+  const double grade = *LoosestTolerance(s.state, s.judgement);
+  s.judgement.tolerances.resistor = looser ? std::nextafter(grade, 1.0) : grade;
+  return s;
+}
+
+// Itc 40 mA and Ioct = Ibulk = 1/1.852 A to the bit: RG1 2, RG2 4, RS 0.5,
+// ROVC1 2, ROVC2 4 (divisions by powers of two are exact).
+Case Currents(double rovc2, double rset) {
+  Case s{Design(k12V), Precise()};
+  s.state.pFRG1 = 2;
+  s.state.pFRG2 = 4;
+  s.state.pRS = 0.5f;
+  s.state.pROVC1 = 2;
+  s.state.pFROVC2 = static_cast<float>(rovc2);
+  s.state.pRSET = static_cast<float>(rset);
+  return s;
+}
+
+// The resistor tolerance that puts the worst-case high Ibulk of the sound
+// design at 0.3 C of its 12 Ah, times `factor`.
+Case BulkAt(double factor) {
+  Case s{Design(k12V), Judgement{}};
+  const engine::DesignState& r = s.state;
+  const double ts = s.judgement.tolerances.sense;
+  const double base = static_cast<double>(r.pFRG1) / r.pFRG2 / (r.pRS * (1 - ts)) / 1.852;
+  const double ratio = 0.3 * 12 / base;  // (1 + t) / (1 - t)
+  s.judgement.tolerances.resistor = (ratio - 1) / (ratio + 1) * factor;
+  return s;
+}
+
+// The sense tolerance that puts the RS drop at the worst-case high Ibulk at 2 %
+// of the requested Vf, times `factor`.
+Case SenseDropAt(double factor) {
+  Case s{Design(k12V), Judgement{}};
+  const engine::DesignState& r = s.state;
+  const double t = s.judgement.tolerances.resistor;
+  const double drop = static_cast<double>(r.pFRG1) * (1 + t) / (r.pFRG2 * (1 - t)) / 1.852;
+  s.judgement.tolerances.sense = (1 - drop / r.pVf / 0.02) * factor;
+  return s;
+}
+
+// The sense tolerance that makes the 48 V design's RS dissipate 2 W at the
+// worst-case high Ibulk, times `factor`.
+Case SensePowerAt(double factor) {
+  Case s{Design(k48V), Judgement{}};
+  const engine::DesignState& r = s.state;
+  const double t = s.judgement.tolerances.resistor;
+  const double rs = r.pRS;
+  const double b = static_cast<double>(r.pFRG1) * (1 + t) / (r.pFRG2 * (1 - t)) / rs / 1.852;
+  s.judgement.tolerances.sense = (1 - b * std::sqrt(rs / 2)) * factor;
+  return s;
+}
+
+// The sound design's divider scaled so that it drains 3 % of 12 Ah a month,
+// times `factor` (a larger divider drains less).
+Case DrainAt(double factor) {
+  Case s{Design(k12V), Judgement{}};
+  engine::DesignState& r = s.state;
+  const double perMonth =
+      AchievedOf(r).voc / (static_cast<double>(r.pFRS1) + r.pFRS2 + r.pFRS3) / 1000 * 24 * 30 / 12;
+  const double scale = perMonth / 0.03 * factor;
+  for (float engine::DesignState::*f : {&engine::DesignState::pFRS1, &engine::DesignState::pFRS2,
+                                        &engine::DesignState::pFRS3, &engine::DesignState::pFRS4}) {
+    r.*f = static_cast<float>(r.*f * scale);
+  }
+  return s;
+}
+
+// The reference slope that puts the float coefficient per cell 1 mV/degC
+// beyond AGM's -3 mV/degC, times `factor`.
+Case SlopeAt(double factor) {
+  Case s{Design(k12V), Judgement{}};
+  const engine::DesignState& r = s.state;
+  const double vfPerReference = AchievedOf(r).vf / 2.3;
+  s.judgement.referenceSlope = (-0.003 - 0.001) * 6 / vfPerReference * factor;
+  return s;
+}
+
+constexpr double kIn = 1 - 1e-6, kOut = 1 + 1e-6;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, Boundaries,
+    testing::Values(
+        BoundaryCase{"VchJustAboveReference",     [] { return Requested(2, 115.0001, 130, 120); },   "request", Level::Ok, nullptr},
+        BoundaryCase{"VchJustBelowReference",     [] { return Requested(2, 114.9999, 130, 120); },   "request", Level::Error, "Vch 2.30 V不高于基准"},
+        BoundaryCase{"VchJustBelowVf",            [] { return Requested(12, 113.99, 122, 114); },    "request", Level::Ok, nullptr},
+        BoundaryCase{"VchEqualsVf",               [] { return Requested(12, 114, 122, 114); },       "request", Level::Error, "不低于Vf"},
+        BoundaryCase{"VfJustBelowVoc",            [] { return Requested(12, 85, 122, 121.99); },     "request", Level::Ok, nullptr},
+        BoundaryCase{"VfEqualsVoc",               [] { return Requested(12, 85, 122, 122); },        "request", Level::Error, "不低于Voc"},
+        BoundaryCase{"Rs4PositiveBelowVoc",       [] { return Requested(12, 85, 122, 121.99); },     "resistors", Level::Ok, nullptr},
+        BoundaryCase{"Rs4NegativeAboveVoc",       [] { return Requested(12, 85, 122, 122.01); },     "resistors", Level::Error, "RS4算得-"},
+        BoundaryCase{"TinyPositiveRp",            [] { return WithRp(0.001); },                     "resistors", Level::Ok, nullptr},
+        BoundaryCase{"TinyNegativeRp",            [] { return WithRp(-0.001); },                    "resistors", Level::Error, "RS3//RS4不为正"},
+        BoundaryCase{"WholeCells",                [] { return Requested(12, 85, 122, 114); },        "cells", Level::Ok, "6节"},
+        BoundaryCase{"OddVolts",                  [] { return Requested(13, 85, 122, 114); },        "cells", Level::Hint, "按7节"},
+        BoundaryCase{"OneVoltIsOneCell",          [] { return Requested(1, 85, 122, 114); },         "cells", Level::Hint, "按1节"},
+        BoundaryCase{"VchWithinAllowance",        [] { return AllowanceAt(&Achieved::vch, &Allowances::vch, &engine::DesignState::pVch, kOut); },       "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"VchBeyondAllowance",        [] { return AllowanceAt(&Achieved::vch, &Allowances::vch, &engine::DesignState::pVch, kIn); },        "accuracy", Level::Warning, "Vch"},
+        BoundaryCase{"VocWithinAllowance",        [] { return AllowanceAt(&Achieved::voc, &Allowances::voc, &engine::DesignState::pVoc, kOut); },       "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"VocBeyondAllowance",        [] { return AllowanceAt(&Achieved::voc, &Allowances::voc, &engine::DesignState::pVoc, kIn); },        "accuracy", Level::Warning, "Voc"},
+        BoundaryCase{"VfWithinAllowance",         [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, kOut); },          "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"VfBeyondAllowance",         [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, kIn); },           "accuracy", Level::Warning, "Vf"},
+        BoundaryCase{"ItcWithinAllowance",        [] { return AllowanceAt(&Achieved::itc, &Allowances::itc, &engine::DesignState::pItc, kOut); },       "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"ItcBeyondAllowance",        [] { return AllowanceAt(&Achieved::itc, &Allowances::itc, &engine::DesignState::pItc, kIn); },        "accuracy", Level::Warning, "Itc"},
+        BoundaryCase{"IbulkWithinAllowance",      [] { return AllowanceAt(&Achieved::ibulk, &Allowances::ibulk, &engine::DesignState::pIbulk, kOut); }, "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"IbulkBeyondAllowance",      [] { return AllowanceAt(&Achieved::ibulk, &Allowances::ibulk, &engine::DesignState::pIbulk, kIn); },  "accuracy", Level::Warning, "Ibulk"},
+        BoundaryCase{"IoctWithinAllowance",       [] { return AllowanceAt(&Achieved::ioct, &Allowances::ioct, &engine::DesignState::pIoct, kOut); },    "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"IoctBeyondAllowance",       [] { return AllowanceAt(&Achieved::ioct, &Allowances::ioct, &engine::DesignState::pIoct, kIn); },     "accuracy", Level::Warning, "Ioct"},
+        BoundaryCase{"PickAtTableTopMissing",     [] { return Rovc2At(910); },                      "series-range", Level::Warning, "ROVC2选910 kΩ"},
+        BoundaryCase{"PickBelowTableTopMissing",  [] { return Rovc2At(909.9); },                    "series-range", Level::Ok, nullptr},
+        BoundaryCase{"PickAtTableBottomMissing",  [] { return Rovc2At(1); },                        "series-range", Level::Warning, "ROVC2选1 kΩ"},
+        BoundaryCase{"PickAboveTableBottomMissing", [] { return Rovc2At(1.001); },                  "series-range", Level::Ok, nullptr},
+        BoundaryCase{"FloatRequestAtWindowTop",   [] { return Asked(85, 122, 115); },        "float-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"FloatRequestAboveWindow",   [] { return Asked(85, 122, 115.01); },     "float-per-cell", Level::Warning, "要求的浮充电压每节"},
+        BoundaryCase{"FloatRequestAtWindowFoot",  [] { return Asked(85, 122, 112.5); },      "float-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"FloatRequestBelowWindow",   [] { return Asked(85, 122, 112.49); },     "float-per-cell", Level::Warning, "请把Vf调到13.65 V"},
+        BoundaryCase{"FloatChosenAboveWindow",    ChosenAboveFloat,                                  "float-per-cell", Level::Warning, "选用的电阻使浮充电压每节2.324 V"},
+        BoundaryCase{"FloatBandInsideWindow",     [] { return FloatBandAt(1 - 1e-3); },                  "float-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"FloatBandLeavesWindow",     [] { return FloatBandAt(1 + 1e-3); },                 "float-per-cell", Level::Hint, "的板子落在窗口内"},
+        BoundaryCase{"OverchargeAtWindowTop",     [] { return Asked(85, 125, 114); },        "overcharge-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"OverchargeAboveWindow",     [] { return Asked(85, 125.01, 114); },     "overcharge-per-cell", Level::Warning, "请把Voc调到14.70 V"},
+        BoundaryCase{"ChargeEnableAtWindowTop",   [] { return Asked(90, 122, 114); },        "charge-enable-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"ChargeEnableAboveWindow",   [] { return Asked(90.01, 122, 114); },     "charge-enable-per-cell", Level::Hint, "请把Vch调到10.20 V"},
+        BoundaryCase{"ToleranceAtTheGrade",       [] { return ToleranceAt(false); },                "tolerance", Level::Ok, nullptr},
+        BoundaryCase{"ToleranceLooserThanGrade",  [] { return ToleranceAt(true); },                 "tolerance", Level::Warning, "须用±0.25%"},
+        BoundaryCase{"IoctJustBelowIbulk",        [] { return Currents(4.01, 11.5); },              "current-order", Level::Ok, nullptr},
+        BoundaryCase{"IoctEqualsIbulk",           [] { return Currents(4, 11.5); },                 "current-order", Level::Warning, "应为Itc < Ioct < Ibulk"},
+        BoundaryCase{"ItcAboveIoct",              [] { return Currents(4.01, 0.115); },             "current-order", Level::Warning, "Itc 800.0 mA"},
+        BoundaryCase{"BulkJustWithinRate",        [] { return BulkAt(kIn); },                       "bulk-rate", Level::Ok, nullptr},
+        BoundaryCase{"BulkJustBeyondRate",        [] { return BulkAt(kOut); },                      "bulk-rate", Level::Warning, "超过阀控式(AGM)的0.3 C"},
+        BoundaryCase{"SenseDropJustWithin",       [] { return SenseDropAt(kIn); },                  "sense", Level::Ok, nullptr},
+        BoundaryCase{"SenseDropJustBeyond",       [] { return SenseDropAt(kOut); },                 "sense", Level::Warning, "（Vf的2%）"},
+        BoundaryCase{"SensePowerJustWithin",      [] { return SensePowerAt(kIn); },                 "sense", Level::Ok, nullptr},
+        BoundaryCase{"SensePowerJustBeyond",      [] { return SensePowerAt(kOut); },                "sense", Level::Warning, "功耗2.000 W"},
+        BoundaryCase{"DrainJustWithin",           [] { return DrainAt(1 + 1e-4); },                 "divider", Level::Ok, "每月3%"},
+        BoundaryCase{"DrainJustBeyond",           [] { return DrainAt(1 - 1e-4); },                 "divider", Level::Warning, "请按比例增大RS1～RS4"},
+        BoundaryCase{"CoefficientJustWithin",     [] { return SlopeAt(kIn); },                      "temperature", Level::Ok, nullptr},
+        BoundaryCase{"CoefficientJustBeyond",     [] { return SlopeAt(kOut); },                     "temperature", Level::Hint, "需另加温度补偿"}),
+    [](const testing::TestParamInfo<BoundaryCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace advisor

@@ -50,6 +50,25 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnRandomDesigns) {
   }
 }
 
+// Requests no divider can meet (voltages below the 2.3 V reference, Vf above
+// Voc, Vch above Voc), where every score is large and the bounds loose: still
+// the exhaustive ranking.
+TEST(BestDividers, EqualsTheExhaustiveSearchOnRequestsItCannotMeet) {
+  const std::vector<double> table = SeriesValues(Series::Table);
+  // clang-format off
+  const engine::DesignState designs[] = {Design(1, 85, 125, 117, 10), Design(2, 85, 125, 117, 10),
+                                         Design(12, 85, 125, 130, 10), Design(12, 130, 125, 117, 47)};
+  // clang-format on
+  for (const engine::DesignState& s : designs) {
+    for (const double spread : {0.25, kFree}) {
+      SCOPED_TRACE(std::to_string(s.pVch) + " " + std::to_string(s.pVoc) + " " +
+                   std::to_string(s.pVf) + (spread == kFree ? ", RP free" : ", RP held"));
+      EXPECT_TRUE(SameDividers(BestDividers(s, Series::Table, 3, spread),
+                               BruteDividers(table, TargetsOf(s, spread), 3)));
+    }
+  }
+}
+
 // The same over E24 (120 values, 0.1 k ... 9.1 M) for two designs.
 TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
   const std::vector<double> e24 = SeriesValues(Series::E24);
