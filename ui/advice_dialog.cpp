@@ -8,10 +8,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string_view>
@@ -148,9 +150,13 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
 
   connect(series_, &QComboBox::currentIndexChanged, this, &AdviceDialog::Recompute);
   connect(keepRP_, &QCheckBox::toggled, this, &AdviceDialog::Recompute);
-  connect(chemistry_, &QComboBox::currentIndexChanged, this, &AdviceDialog::ShowFindings);
+  judge_ = new QTimer(this);
+  judge_->setSingleShot(true);
+  judge_->setInterval(0);
+  connect(judge_, &QTimer::timeout, this, &AdviceDialog::ShowFindings);
+  connect(chemistry_, &QComboBox::currentIndexChanged, this, &AdviceDialog::JudgeSoon);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &AdviceDialog::ShowFindings);
+          &AdviceDialog::JudgeSoon);
   connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -166,6 +172,10 @@ double AdviceDialog::rpSpread() const {
 void AdviceDialog::SetDesign(const engine::DesignState& state) {
   state_ = state;
   Recompute();
+  // Judged at once the first time, so the dialog opens at the size its
+  // findings need.
+  judge_->stop();
+  ShowFindings();
 }
 
 std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
@@ -254,7 +264,15 @@ void AdviceDialog::Recompute() {
 
   if (!advice_.dividers.empty()) table_->selectRow(0);
   apply_->setEnabled(report::PicksOf(advice_, 0).has_value());
-  ShowFindings();
+  JudgeSoon();
+}
+
+// Once the table has been shown: the findings say "…" until then, never
+// those of another choice.
+void AdviceDialog::JudgeSoon() {
+  apply_->setEnabled(Selected().has_value());
+  if (findings_->isVisible()) findings_->setText(QStringLiteral("所选组合：检查中…"));
+  judge_->start();
 }
 
 // What the advisor says of the selected choice once taken, for the chosen
@@ -281,11 +299,19 @@ void AdviceDialog::ShowFindings() {
       lines << ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ') + ToQ(f.text);
     }
   }
+  const QString before = findings_->text();
   findings_->setText(lines.isEmpty()
                          ? QStringLiteral("所选组合：%1 无警告").arg(chemistry_->currentText())
                          : QStringLiteral("所选组合（%1）：").arg(chemistry_->currentText()) +
                                QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
   findings_->setVisible(true);
+  // More findings than before: taller, as far as the screen allows.
+  if (isVisible() && findings_->text() != before) {
+    layout()->activate();
+    const int wanted = sizeHint().height();
+    const int room = screen() ? screen()->availableGeometry().bottom() - geometry().top() : wanted;
+    if (wanted > height()) resize(width(), std::min(wanted, std::max(room, height())));
+  }
 }
 
 std::optional<report::Picks> AdviceDialog::Selected() const {

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace ui {
 
@@ -42,6 +43,7 @@ class AdviceDialog : public QDialog {
  private:
   void Recompute();
   void ShowFindings();
+  void JudgeSoon();
   std::optional<report::Picks> Selected() const;
 
   engine::DesignState state_;
@@ -56,6 +58,9 @@ class AdviceDialog : public QDialog {
   QLabel* overcharge_ = nullptr;
   QLabel* findings_ = nullptr;
   QPushButton* apply_ = nullptr;
+  // The findings of the selected choice come a moment after its table: the
+  // judgement (yield included) takes longer than the table.
+  QTimer* judge_ = nullptr;
   bool placed_ = false;  // sized and placed on the first showing
 };
 

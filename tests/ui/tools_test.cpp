@@ -151,7 +151,7 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
         for (QLabel* l : d->findChildren<QLabel*>()) {
           if (l->isHidden()) continue;
           if (l->wordWrap()) {
-            QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text()));
+            QTRY_VERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text()));
           } else {
             QVERIFY2(
                 QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),

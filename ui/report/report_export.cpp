@@ -53,7 +53,7 @@ QByteArray Pdf(const report::Report& report) {
     style.charts = true;
     style.chartWidth = body.width() * 0.98;
     // Both charts and their headings on one page.
-    style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 6) / 2;
+    style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 10) / 2;
     // The charts' texts are smaller than the body's, as a figure's are.
     style.chartFont = ReportFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
