@@ -102,6 +102,15 @@ std::string Range(double low, double high, int digits) {
 
 constexpr std::string_view kDash = "—";
 
+// The sections' numbers, in the order the writers print them.
+constexpr std::array<std::string_view, 10> kNumerals{"一", "二", "三", "四", "五",
+                                                     "六", "七", "八", "九", "十"};
+
+std::string Numbered(std::size_t index, std::string_view title) {
+  std::string out(index < kNumerals.size() ? kNumerals[index] : "");
+  return out.append(index < kNumerals.size() ? "、" : "").append(title);
+}
+
 // ---- the numbers -----------------------------------------------------------
 
 std::vector<BomLine> Bom(const Data& d) {
@@ -337,7 +346,10 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
   Report r;
   r.title = "UC3909 充电器设计报告";
   r.titleBlock = TitleBlock(d);
+  r.assumptionsHeading = "假设";
   r.assumptions = Assumptions();
+  std::size_t section = 0;
+  r.findingsHeading = Numbered(section++, "检查结果");
   d.checks = advisor::Check(s, judgement);
   r.findings = d.checks;
   std::stable_sort(r.findings.begin(), r.findings.end(),
@@ -345,6 +357,10 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
                      return static_cast<int>(a.level) > static_cast<int>(b.level);
                    });
   r.tables = {Inputs(d), BomTable(d), Setpoints(d), SensitivityTable(d), TemperatureTable(d)};
+  for (Table& t : r.tables) t.title = Numbered(section++, t.title);
+  r.noteLabel = "注：";
+  r.chargeChartHeading = Numbered(section++, "充电过程示意图");
+  r.temperatureChartHeading = Numbered(section++, "设定电压随温度变化");
   r.data = std::move(d);
   return {std::move(r), {}};
 }

@@ -81,7 +81,7 @@ struct Row {
 
 struct Table {
   std::string_view id;  // "inputs", "bom", "setpoints", "sensitivity", "temperature"
-  std::string title;    // Chinese; the writers number the sections
+  std::string title;    // Chinese, numbered as its section: "二、输入值"
   std::vector<Column> columns;
   std::vector<Row> rows;
   std::vector<std::string> notes;  // lines beneath the table: its assumptions
@@ -92,12 +92,19 @@ struct TitleLine {
   std::string value;
 };
 
+// Every heading a writer prints comes from here, numbered once, so the text,
+// the dialog and the PDF name and number their sections alike.
 struct Report {
   std::string title;                       // the report's heading
   std::vector<TitleLine> titleBlock;       // file, date, version, series, RS3//RS4, chemistry, ...
+  std::string assumptionsHeading;          // "假设"
   std::vector<std::string> assumptions;    // what every figure below takes as given
+  std::string findingsHeading;             // "一、检查结果"
   std::vector<advisor::Finding> findings;  // errors first, then warnings, hints, the passed checks
   std::vector<Table> tables;               // inputs, bom, setpoints, sensitivity, temperature
+  std::string noteLabel;                   // "注：", ahead of each line beneath a table
+  std::string chargeChartHeading;          // the charts, numbered on after the tables; only the
+  std::string temperatureChartHeading;     // PDF draws them
   Data data;
 };
 

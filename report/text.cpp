@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,14 +9,6 @@
 
 namespace report {
 namespace {
-
-constexpr std::array<std::string_view, 10> kNumerals{"一", "二", "三", "四", "五",
-                                                     "六", "七", "八", "九", "十"};
-
-std::string Heading(std::size_t index, std::string_view title) {
-  std::string out(index < kNumerals.size() ? kNumerals[index] : "");
-  return out.append("、").append(title).append("\n");
-}
 
 std::string Padded(std::string_view text, std::size_t width, Align align) {
   const std::string fill(width - std::min(width, Cells(text)), ' ');
@@ -36,7 +27,7 @@ std::string Line(const std::vector<std::string>& cells, const std::vector<Column
 }
 
 // The header, a rule, the rows; each column as wide as its widest cell.
-void WriteTable(std::string& out, const Table& table) {
+void WriteTable(std::string& out, const Table& table, std::string_view noteLabel) {
   std::vector<std::size_t> widths(table.columns.size(), 0);
   std::vector<std::string> headings;
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
@@ -54,7 +45,9 @@ void WriteTable(std::string& out, const Table& table) {
   total += widths.empty() ? 0 : 2 * (widths.size() - 1);
   out += "  " + std::string(total, '-') + "\n";
   for (const Row& row : table.rows) out += Line(row.cells, table.columns, widths);
-  for (const std::string& note : table.notes) out += "  注：" + note + "\n";
+  for (const std::string& note : table.notes) {
+    out.append("  ").append(noteLabel).append(note).append("\n");
+  }
 }
 
 }  // namespace
@@ -66,17 +59,16 @@ std::string Text(const Report& report) {
   for (const TitleLine& line : report.titleBlock) {
     out += "  " + Padded(line.label, width, Align::Left) + "  " + line.value + "\n";
   }
-  out += "\n假设：\n";
+  out += "\n" + report.assumptionsHeading + "\n";
   for (const std::string& a : report.assumptions) out += "  · " + a + "\n";
 
-  std::size_t section = 0;
-  out.append("\n").append(Heading(section++, "检查结果"));
+  out += "\n" + report.findingsHeading + "\n";
   for (const advisor::Finding& f : report.findings) {
     out.append("  ").append(LevelLabel(f.level)).append(" ").append(f.text).append("\n");
   }
   for (const Table& table : report.tables) {
-    out.append("\n").append(Heading(section++, table.title));
-    WriteTable(out, table);
+    out += "\n" + table.title + "\n";
+    WriteTable(out, table, report.noteLabel);
   }
   return out;
 }

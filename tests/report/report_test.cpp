@@ -476,6 +476,43 @@ TEST(Text, TitleBlockThenFindingsThenTables) {
   EXPECT_EQ(text.find("未保存的设计"), std::string::npos);
 }
 
+// The sections are numbered once, in the model, charts included, so the
+// text and the PDF read the same headings.
+TEST(Report, NumbersEverySectionOnce) {
+  const Report r = Made(Sound());
+  std::vector<std::string> headings{r.findingsHeading};
+  for (const Table& t : r.tables) headings.push_back(t.title);
+  headings.push_back(r.chargeChartHeading);
+  headings.push_back(r.temperatureChartHeading);
+  const std::vector<std::string> expected{"一、检查结果",
+                                          "二、输入值",
+                                          "三、物料清单",
+                                          "四、设定值",
+                                          "五、灵敏度 ∂ln(设定值)/∂ln(R)",
+                                          "六、温度",
+                                          "七、充电过程示意图",
+                                          "八、设定电压随温度变化"};
+  EXPECT_EQ(headings, expected);
+}
+
+// The text prints the model's headings as they stand, each on a line of its
+// own, and each table's notes behind the model's label.
+TEST(Text, PrintsTheModelsHeadingsAndNotes) {
+  const Report r = Made(Sound());
+  const std::string text = Text(r);
+  std::vector<std::string> lines{r.title, r.assumptionsHeading, r.findingsHeading};
+  for (const Table& t : r.tables) {
+    lines.push_back(t.title);
+    for (const std::string& n : t.notes) lines.push_back("  " + r.noteLabel + n);
+  }
+  std::size_t last = 0;
+  for (const std::string& line : lines) {
+    const std::size_t at = ("\n" + text).find("\n" + line + "\n", last);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+    last = at;
+  }
+}
+
 // Names and units line up on their left edge, numbers on their right.
 TEST(Text, UnitsAlignLeftAndNumbersRight) {
   const std::string text = Text(Made(Sound()));

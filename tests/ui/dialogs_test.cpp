@@ -849,7 +849,7 @@ void DialogsTest::pdfIsADesignReviewDocument() {
   // A heading is a line of its own (the first of a page follows a form
   // feed); its words may also stand in the text and in the tables' cells.
   const auto heading = [&](const std::string& name) {
-    const qsizetype from = text.indexOf(QStringLiteral("\n检查结果\n"));
+    const qsizetype from = text.indexOf(QString::fromStdString("\n" + r.findingsHeading + "\n"));
     const QRegularExpression line(QStringLiteral("[\n\f]") +
                                   QRegularExpression::escape(QString::fromStdString(name)) +
                                   QStringLiteral("\n"));
@@ -865,6 +865,10 @@ void DialogsTest::pdfIsADesignReviewDocument() {
   for (const report::Table& t : r.tables) {
     QVERIFY2(heading(t.title) > findings, t.title.c_str());
   }
+  // The charts' pages follow the tables, under the model's numbered headings.
+  const qsizetype charge = heading(r.chargeChartHeading);
+  QVERIFY2(charge > heading(r.tables.back().title), r.chargeChartHeading.c_str());
+  QVERIFY2(heading(r.temperatureChartHeading) > charge, r.temperatureChartHeading.c_str());
   for (const char* chart : {"涓流", "大电流", "过充", "浮充", "理想浮充"}) {
     QVERIFY2(text.contains(QString::fromUtf8(chart)), chart);
   }

@@ -243,9 +243,6 @@ class Writer {
 
 }  // namespace
 
-// Latin letters and digits from a Latin face first: Qt 6.4 writes no text
-// map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
-// copy and search as "UC". The CJK face draws the rest.
 void KeepHeadingsWithText(QTextDocument& doc, double room) {
   const double page = doc.pageSize().height();
   if (!(page > 0)) return;
@@ -261,6 +258,9 @@ void KeepHeadingsWithText(QTextDocument& doc, double room) {
   }
 }
 
+// Latin letters and digits from a Latin face first: Qt 6.4 writes no text
+// map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
+// copy and search as "UC". The CJK face draws the rest.
 QFont ReportFace(double pointSize) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
@@ -293,13 +293,13 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
     block.push_back({ToQ(t.label), ToQ(t.value)});
   w.Table({report::Align::Left, report::Align::Left}, {}, block, true, false);
   if (!report.assumptions.empty()) {
-    w.Paragraph(QStringLiteral("假设"), w.Bold());
+    w.Paragraph(ToQ(report.assumptionsHeading), w.Bold());
     for (const std::string& a : report.assumptions) {
       w.Paragraph(QStringLiteral("· ") + ToQ(a), w.Body(), line, line * 0.7);
     }
   }
 
-  w.Heading(QStringLiteral("检查结果"), 1.25, line * 0.8);
+  w.Heading(ToQ(report.findingsHeading), 1.25, line * 0.8);
   for (const advisor::Finding& f : report.findings) w.Finding(f);
 
   for (const report::Table& t : report.tables) {
@@ -317,15 +317,15 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
       rows.push_back(std::move(cells));
     }
     w.Table(aligns, header, rows, false, true);
-    for (const std::string& n : t.notes) w.Paragraph(ToQ(n), w.Small(), line);
+    for (const std::string& n : t.notes) w.Paragraph(ToQ(report.noteLabel + n), w.Small(), line);
   }
 
   if (style.charts) {
     doc->documentLayout()->registerHandler(kChartObject,
                                            new ChartObject(doc.get(), report, style.chartFont));
-    w.Heading(QStringLiteral("充电过程示意图"), 1.25, 0, true);
+    w.Heading(ToQ(report.chargeChartHeading), 1.25, 0, true);
     w.Chart(kChargeChart);
-    w.Heading(QStringLiteral("设定电压随温度变化"), 1.25, line * 0.8);
+    w.Heading(ToQ(report.temperatureChartHeading), 1.25, line * 0.8);
     w.Chart(kTemperatureChart);
   }
   return doc;
