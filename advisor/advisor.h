@@ -35,6 +35,9 @@
 namespace advisor {
 
 enum class Series { Table, E12, E24, E48, E96, E192 };
+// Every series, in the order the names and the lists offer them.
+inline constexpr std::array kAllSeries{Series::Table, Series::E12, Series::E24,
+                                       Series::E48,   Series::E96, Series::E192};
 // Table: the 58 values of the standard-value lists, in their order.
 // E12 ... E192: the IEC 60063 values m x 10^d kOhm for d = -1 ... 3 (0.1 kOhm
 // up to the series' last value below 10 MOhm), ascending; each the double
@@ -94,6 +97,8 @@ std::vector<OverchargeChoice> BestOverchargePair(const engine::DesignState&, Ser
                                                  std::size_t count);
 
 enum class Chemistry { Agm, Gel, Flooded };
+// Every chemistry, in the order the names and the lists offer them.
+inline constexpr std::array kAllChemistries{Chemistry::Agm, Chemistry::Gel, Chemistry::Flooded};
 struct Window {
   double low, high;  // V per 2 V cell at 25 °C
 };
@@ -154,7 +159,7 @@ enum class Spread { Normal, Uniform };  // Normal: 3 sigma = the tolerance
 // Seeded Monte-Carlo over the chosen values: the share of boards whose Vch,
 // Voc and Vf fall inside the chemistry's per-cell windows, and whose currents
 // fall within their allowances of the request.
-Yield EstimateYield(const engine::DesignState&, const Judgement&, std::size_t draws = 100000,
+Yield EstimateYield(const engine::DesignState&, const Judgement&, std::size_t draws = kYieldDraws,
                     std::uint64_t seed = 1, Spread = Spread::Normal);
 
 // d ln(set-point) / d ln(R) at the chosen values, analytic. Rows Vch, Voc, Vf,

@@ -5,6 +5,7 @@
 // each written here once.
 
 #include <array>
+#include <cstddef>
 
 namespace advisor {
 
@@ -33,6 +34,13 @@ inline constexpr double kSenseRatingMargin = 2.0;
 inline constexpr double kSelfDischargePerMonth = 0.03;
 inline constexpr double kDrainShownShare = 0.10;
 inline constexpr double kDaysPerMonth = 30.0;
+
+// The temperature the requests, the chemistry's windows and every figure but
+// the temperature table hold at, degC: the reference's 2.3 V is given there.
+inline constexpr double kBasisCelsius = 25;
+
+// Boards drawn for the yield by default.
+inline constexpr std::size_t kYieldDraws = 100000;
 
 // How far the float voltage's temperature coefficient may lie from the one
 // the battery maker recommends before compensation is advised, V/degC per cell.

@@ -9,13 +9,13 @@
 
 #include "advisor/advisor.h"
 #include "advisor/cells.h"
+#include "advisor/limits.h"
 #include "advisor/parts.h"
 
 namespace advisor {
 namespace {
 
 constexpr std::array<double, 5> kCelsius{0, 10, 25, 40, 50};
-constexpr double kBasisCelsius = 25;
 
 }  // namespace
 

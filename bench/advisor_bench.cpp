@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
+#include "bench/worked_example.h"
 #include "engine/engine.h"
 #include "tests/advisor/brute_force.h"
 
@@ -16,30 +18,11 @@ namespace {
 constexpr std::size_t kCount = 5;
 constexpr double kFree = std::numeric_limits<double>::infinity();
 
-// The worked example: 12 V, 12 Ah, default percentages, RP 10 k, RSET 11.5 k,
-// RS 0.1 ohm, ROVC1 10 k, and its picks back-calculated.
-engine::DesignState WorkedExample() {
-  engine::DesignState s;
-  engine::SetBatteryVoltage(s, 12);
-  engine::SetBatteryCapacity(s, 12);
-  s.pRP = 10;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
-  s.pFRS1 = 51;
-  s.pFRS2 = 4.7f;
-  s.pFRS3 = 11;
-  s.pFRS4 = 120;
-  s.pFRG1 = 2;
-  s.pFRG2 = 5.1f;
-  s.pFROVC2 = 220;
-  engine::Reverse(s);
-  return s;
-}
+using bench::WorkedExample;
 
-// Argument 0: RP held within +/-25 %; 1: RP free.
+// Argument 0: RP held within the advisor's spread; 1: RP free.
 double Spread(const benchmark::State& state) {
-  return state.range(0) == 0 ? 0.25 : kFree;
+  return state.range(0) == 0 ? advisor::kRpSpread : kFree;
 }
 
 void BM_BestDividersTable(benchmark::State& state) {

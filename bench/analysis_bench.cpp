@@ -4,33 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
+#include "bench/worked_example.h"
 
 namespace {
 
-// The worked example: 12 V, 12 Ah, RSET 11.5 k, RS 0.1 ohm, ROVC1 10 k and
-// its picks, with the requests its default percentages give.
-engine::DesignState WorkedExample() {
-  engine::DesignState s;
-  s.pVRALV = 12;
-  s.pVRALAH = 12;
-  s.pVch = 10.2f;
-  s.pVoc = 15;
-  s.pVf = 14.04f;
-  s.pItc = 48;
-  s.pIoct = 0.24f;
-  s.pIbulk = 2.4f;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
-  s.pFRS1 = 51;
-  s.pFRS2 = 4.7f;
-  s.pFRS3 = 11;
-  s.pFRS4 = 120;
-  s.pFRG1 = 2;
-  s.pFRG2 = 5.1f;
-  s.pFROVC2 = 220;
-  return s;
-}
+using bench::WorkedExample;
 
 // Argument 0: normal parts; 1: uniform.
 void BM_EstimateYield(benchmark::State& state) {
@@ -38,7 +17,8 @@ void BM_EstimateYield(benchmark::State& state) {
   const advisor::Spread spread =
       state.range(0) == 0 ? advisor::Spread::Normal : advisor::Spread::Uniform;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(advisor::EstimateYield(s, advisor::Judgement{}, 100000, 1, spread));
+    benchmark::DoNotOptimize(
+        advisor::EstimateYield(s, advisor::Judgement{}, advisor::kYieldDraws, 1, spread));
   }
 }
 BENCHMARK(BM_EstimateYield)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,23 +1,15 @@
 // Times the engine operations that run on every keystroke and button press.
 #include <benchmark/benchmark.h>
 
+#include "bench/worked_example.h"
 #include "engine/engine.h"
 
 namespace {
 
-engine::DesignState WorkedExample() {
-  engine::DesignState s;
-  engine::SetBatteryVoltage(s, 12);
-  engine::SetBatteryCapacity(s, 12);
-  s.pRP = 10;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
-  return s;
-}
+using bench::WorkedInputs;
 
 void BM_SetSetpointPercent(benchmark::State& state) {
-  engine::DesignState s = WorkedExample();
+  engine::DesignState s = WorkedInputs();
   double percent = 85.7;
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine::SetSetpointPercent(s, engine::Setpoint::Vch, percent));
@@ -27,13 +19,13 @@ void BM_SetSetpointPercent(benchmark::State& state) {
 BENCHMARK(BM_SetSetpointPercent);
 
 void BM_SetBatteryVoltage(benchmark::State& state) {
-  engine::DesignState s = WorkedExample();
+  engine::DesignState s = WorkedInputs();
   for (auto _ : state) benchmark::DoNotOptimize(engine::SetBatteryVoltage(s, 48));
 }
 BENCHMARK(BM_SetBatteryVoltage);
 
 void BM_Calculate(benchmark::State& state) {
-  const engine::DesignState start = WorkedExample();
+  const engine::DesignState start = WorkedInputs();
   for (auto _ : state) {
     engine::DesignState s = start;
     benchmark::DoNotOptimize(engine::Calculate(s));
@@ -42,7 +34,7 @@ void BM_Calculate(benchmark::State& state) {
 BENCHMARK(BM_Calculate);
 
 void BM_Reverse(benchmark::State& state) {
-  engine::DesignState start = WorkedExample();
+  engine::DesignState start = WorkedInputs();
   engine::Calculate(start);
   start.pFRS1 = 51;
   start.pFRS2 = 4.7f;

@@ -42,27 +42,6 @@ std::string FailLevelNames() {
   return out;
 }
 
-const std::vector<OptionRow>& Options() {
-  static const std::vector<OptionRow> rows{
-      {"h", "help", "", "显示本帮助并退出"},
-      {"v", "version", "", "显示版本并退出"},
-      {"", "report", "FILE|-",
-       "读入参数文件（- 为标准输入），计算、选值、反推并打印报告，不开窗口"},
-      {"", "series", report::SeriesNames("|"),
-       "选值的系列：标准值表（默认）或 IEC 60063 的 E 系列"},
-      {"", "free-rp", "",
-       "RS3//RS4 可偏离参数文件中的值（默认在其 ±" +
-           engine::format::Significant(advisor::kRpSpread * 100, 3) + "% 内）"},
-      {"", "chemistry", report::ChemistryNames("|"), "电池类型：阀控式 AGM（默认）、胶体、富液式"},
-      {"", "tolerance", "PERCENT", "电阻误差，百分数，用于最坏情况与合格率（默认 1）"},
-      {"", "format", "text|json", "报告格式：文本（默认）或 JSON"},
-      {"", "fail-on", FailLevelNames(), "有该级别或更严重的检查结果时以状态 4 退出"},
-  };
-  return rows;
-}
-
-constexpr std::string_view kReportOption = "report";
-
 struct FormatName {
   std::string_view name;
   Format format;
@@ -72,6 +51,49 @@ constexpr FormatName kFormatNames[] = {{"text", Format::Text}, {"json", Format::
 // A resistor of 100 % tolerance may be zero ohms: the worst case is then
 // undefined.
 constexpr double kToleranceLimit = 100.0;
+
+std::string FormatNames() {
+  std::string out;
+  for (const FormatName& f : kFormatNames) out.append(out.empty() ? "" : "|").append(f.name);
+  return out;
+}
+
+// The chemistries by their Chinese names, the default marked.
+std::string ChemistryLabels() {
+  std::string out;
+  for (advisor::Chemistry c : advisor::kAllChemistries) {
+    out.append(out.empty() ? "" : "、").append(advisor::DataOf(c).name);
+    if (c == ReportOptions{}.chemistry) out += "（默认）";
+  }
+  return out;
+}
+
+std::string Percent(double percent) {
+  return engine::format::Significant(percent, 3);
+}
+
+const std::vector<OptionRow>& Options() {
+  static const std::vector<OptionRow> rows{
+      {"h", "help", "", "显示本帮助并退出"},
+      {"v", "version", "", "显示版本并退出"},
+      {"", "report", "FILE|-",
+       "读入参数文件（- 为标准输入），计算、选值、反推并打印报告，不开窗口"},
+      {"", "series", report::SeriesNames("|"),
+       "选值的系列：标准值表（默认）或 IEC 60063 的 E 系列"},
+      {"", "free-rp", "",
+       "RS3//RS4 可偏离参数文件中的值（默认在其 ±" + Percent(advisor::kRpSpread * 100) + "% 内）"},
+      {"", "chemistry", report::ChemistryNames("|"), "电池类型：" + ChemistryLabels()},
+      {"", "tolerance", "PERCENT",
+       "电阻误差，百分数，用于最坏情况与合格率（默认 " + Percent(ReportOptions{}.tolerancePercent) +
+           "）"},
+      {"", "format", FormatNames(), "报告格式：文本（默认）或 JSON"},
+      {"", "fail-on", FailLevelNames(),
+       "有该级别或更严重的检查结果时以状态 " + std::to_string(kExitFailOn) + " 退出"},
+  };
+  return rows;
+}
+
+constexpr std::string_view kReportOption = "report";
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -87,14 +109,14 @@ QString HelpText() {
                      "  %1                打开设计窗口\n"
                      "  %1 --report FILE|- [--series %2] [--free-rp]\n"
                      "                [--chemistry %3] [--tolerance PERCENT]\n"
-                     "                [--format text|json] [--fail-on %4]\n"
+                     "                [--format %5] [--fail-on %4]\n"
                      "  %1 --help | --version\n"
                      "\n"
                      "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
                      "\n"
                      "选项：\n")
                      .arg(QString::fromLatin1(appinfo::kProgramName), Q(report::SeriesNames("|")),
-                          Q(report::ChemistryNames("|")), Q(FailLevelNames()));
+                          Q(report::ChemistryNames("|")), Q(FailLevelNames()), Q(FormatNames()));
   std::vector<QString> names;
   qsizetype width = 0;
   for (const OptionRow& row : Options()) {
@@ -110,10 +132,15 @@ QString HelpText() {
             QLatin1Char('\n');
   }
   text += QStringLiteral(
-      "\n"
-      "退出状态：0 成功；1 用法错误、写标准输出失败或没有图形显示；\n"
-      "          2 参数文件被拒绝；3 计算、选值或反推被拒绝；\n"
-      "          4 有 --fail-on 所给级别或更严重的检查结果。\n");
+              "\n"
+              "退出状态：%1 成功；%2 用法错误、写标准输出失败或没有图形显示；\n"
+              "          %3 参数文件被拒绝；%4 计算、选值或反推被拒绝；\n"
+              "          %5 有 --fail-on 所给级别或更严重的检查结果。\n")
+              .arg(kExitOk)
+              .arg(kExitUsage)
+              .arg(kExitFileRefused)
+              .arg(kExitRefused)
+              .arg(kExitFailOn);
   return text;
 }
 
@@ -266,8 +293,8 @@ Request ParseArguments(const QStringList& arguments) {
     const QString text = value("tolerance");
     const std::optional<double> tolerance = ReadTolerance(text);
     if (!tolerance) {
-      return Usage(
-          QStringLiteral("--tolerance 的值“%1”无效，应为 0 到 100（不含）之间的百分数").arg(text));
+      return Usage(QStringLiteral("--tolerance 的值“%1”无效，应为 0 到 %2（不含）之间的百分数")
+                       .arg(text, Q(Percent(kToleranceLimit))));
     }
     r.tolerancePercent = *tolerance;
   }

@@ -25,8 +25,9 @@ struct ReportOptions {
   QString file;                   // the parameter file to import, or "-"
   Series series = Series::Table;  // the standard value table unless asked
   bool freeRp = false;            // let RS3//RS4 stray from the file's value
-  advisor::Chemistry chemistry = advisor::Chemistry::Agm;
-  double tolerancePercent = 1.0;  // +/- of every resistor but RS, for the worst case
+  advisor::Chemistry chemistry = advisor::Judgement{}.chemistry;
+  // +/- of every resistor but RS, for the worst case
+  double tolerancePercent = advisor::Tolerances{}.resistor * 100;
   Format format = Format::Text;
   std::optional<advisor::Level> failOn;  // exit 4 when a finding is at least this
 };

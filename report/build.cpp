@@ -102,6 +102,15 @@ std::string Range(double low, double high, int digits) {
 
 constexpr std::string_view kDash = "—";
 
+// What the worst case and the yield stand for, said beneath the set-points
+// and again among the assumptions.
+constexpr std::string_view kWorstCaseIs = "最坏情况为各容差所有组合的极值";
+constexpr std::string_view kYieldSpread = "正态分布，3σ 等于容差";
+
+std::string Basis() {
+  return format::Shortest(advisor::kBasisCelsius) + " °C";
+}
+
 // The sections' numbers, in the order the writers print them.
 constexpr std::array<std::string_view, 10> kNumerals{"一", "二", "三", "四", "五",
                                                      "六", "七", "八", "九", "十"};
@@ -227,10 +236,10 @@ Table Setpoints(const Data& d) {
           PlusMinus(d.judgement.allowances.*q.allowance), perCell, window,
           Range(band.low, band.high, q.digits), Share(d.yield.*q.yield)}});
   }
-  t.notes.push_back("实际值由选定的七个标准值反推；最坏情况为各容差所有组合的极值。");
+  t.notes.push_back("实际值由选定的七个标准值反推；" + std::string(kWorstCaseIs) + "。");
   t.notes.push_back(
-      "合格率：电压为每节电压落在电池窗口内的板子比例，电流为落在允许偏差内的比例（蒙特卡罗，"
-      "正态分布，3σ 等于容差）。");
+      "合格率：电压为每节电压落在电池窗口内的板子比例，电流为落在允许偏差内的比例（蒙特卡罗，" +
+      std::string(kYieldSpread) + "）。");
   return t;
 }
 
@@ -266,9 +275,8 @@ Table TemperatureTable(const Data& d) {
                        d.cells > 0 ? Measured(p.vf / d.cells, kVoltDigits) : std::string(kDash)}});
   }
   const advisor::ChemistryData& chemistry = advisor::DataOf(d.judgement.chemistry);
-  t.notes.push_back("基准电压 " + format::Shortest(engine::chip::kReference) +
-                    " V（25 °C），温度系数 " +
-                    format::Significant(d.judgement.referenceSlope * 1000, 3) +
+  t.notes.push_back("基准电压 " + format::Shortest(engine::chip::kReference) + " V（" + Basis() +
+                    "），温度系数 " + format::Significant(d.judgement.referenceSlope * 1000, 3) +
                     " mV/°C（由热敏电阻网络决定）；各电压随基准成比例变化。");
   t.notes.push_back("所得 Vf 温度系数每节 " + format::Significant(d.cellCoefficient * 1000, 3) +
                     " mV/°C，" + chemistry.name + "推荐每节 " +
@@ -304,7 +312,7 @@ std::vector<TitleLine> TitleBlock(const Data& d) {
       {"容差", "电阻 " + PlusMinus(t.resistor) + "，RS " + PlusMinus(t.sense) + "，基准电压 " +
                    PlusMinus(t.reference)},
       {"允许偏差", allowances},
-      {"温度", "25 °C（温度表之外的数值均为 25 °C 时的值）"},
+      {"温度", Basis() + "（温度表之外的数值均为 " + Basis() + " 时的值）"},
   };
 }
 
@@ -314,8 +322,8 @@ std::vector<std::string> Assumptions() {
           format::Shortest(engine::chip::kCurrentGain) + " 视为精确值，基准电压 " +
           format::Shortest(engine::chip::kReference) + " V 按其容差计入。",
       "各元件的误差相互独立。",
-      "最坏情况取各容差所有组合的极值；合格率为 " + std::to_string(kYieldDraws) +
-          " 次抽样（正态分布，3σ 等于容差）。",
+      std::string(kWorstCaseIs) + "；合格率为 " + std::to_string(advisor::kYieldDraws) +
+          " 次抽样（" + std::string(kYieldSpread) + "）。",
   };
 }
 
@@ -337,7 +345,7 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
   const std::vector<advisor::OverchargeChoice> pair =
       advisor::BestOverchargePair(s, settings.series, 1);
   if (!pair.empty()) d.overchargePair = pair.front();
-  d.yield = advisor::EstimateYield(s, judgement, kYieldDraws);
+  d.yield = advisor::EstimateYield(s, judgement, advisor::kYieldDraws);
   d.sensitivity = advisor::Sensitivity(s);
   d.temperature = advisor::OverTemperature(s, judgement);
   d.cellCoefficient = advisor::CellCoefficient(s, judgement);

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,18 @@ struct ChemistryRow {
 constexpr std::array kChemistryRows{ChemistryRow{advisor::Chemistry::Agm, "agm"},
                                     ChemistryRow{advisor::Chemistry::Gel, "gel"},
                                     ChemistryRow{advisor::Chemistry::Flooded, "flooded"}};
+
+// Each table names every value of its kind, in the advisor's order.
+template <typename Rows, typename All, typename Key>
+constexpr bool FollowsTheOrder(const Rows& rows, const All& all, Key key) {
+  if (rows.size() != all.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].*key != all[i]) return false;
+  }
+  return true;
+}
+static_assert(FollowsTheOrder(kSeriesRows, advisor::kAllSeries, &SeriesRow::series));
+static_assert(FollowsTheOrder(kChemistryRows, advisor::kAllChemistries, &ChemistryRow::chemistry));
 
 }  // namespace
 

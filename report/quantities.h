@@ -27,9 +27,6 @@ inline constexpr int kPowerDigits = 3;
 // The finest tolerance grade the advisor knows, for "finer than it".
 inline constexpr double kFinestGrade = advisor::kToleranceGrades.back();
 
-// Boards drawn for the yield: the advisor's default.
-inline constexpr std::size_t kYieldDraws = 100000;
-
 struct SetpointQuantity {
   std::string_view name;  // "Vch" ...
   std::string_view unit;

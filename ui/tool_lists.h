@@ -12,11 +12,8 @@ class QComboBox;
 
 namespace ui {
 
-inline constexpr std::array kSeriesChoices{advisor::Series::Table, advisor::Series::E12,
-                                           advisor::Series::E24,   advisor::Series::E48,
-                                           advisor::Series::E96,   advisor::Series::E192};
-inline constexpr std::array kChemistryChoices{advisor::Chemistry::Agm, advisor::Chemistry::Gel,
-                                              advisor::Chemistry::Flooded};
+inline constexpr const auto& kSeriesChoices = advisor::kAllSeries;
+inline constexpr const auto& kChemistryChoices = advisor::kAllChemistries;
 
 void AddSeriesItems(QComboBox* list);     // "标准值表", "E12", ... "E192"
 void AddChemistryItems(QComboBox* list);  // "阀控式(AGM)", "胶体", "富液式"

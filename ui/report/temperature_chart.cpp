@@ -9,10 +9,14 @@
 #include <cmath>
 #include <limits>
 
+#include "advisor/limits.h"
+#include "engine/format.h"
+#include "ui/qt_text.h"
+
 namespace ui {
 namespace {
 
-constexpr double kBasis = 25.0;  // °C, where the requests and windows hold
+constexpr double kBasis = advisor::kBasisCelsius;
 
 double At(const TemperatureWindow& w, double bound, double celsius) {
   return bound + w.slope * (celsius - kBasis);
@@ -170,7 +174,8 @@ TemperatureChartLayout TemperatureChart::Draw(QPainter& p, const QRectF& area,
   p.setPen(Qt::black);
   p.drawText(QRectF(area.left(), box.bottom() + tick + line * 1.2, area.width(), line * 1.4),
              Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("温度 (°C)　○ 要求值 (25 °C)　┄ 电池推荐范围的中心"));
+             QStringLiteral("温度 (°C)　○ 要求值 (%1 °C)　┄ 电池推荐范围的中心")
+                 .arg(ToQ(engine::format::Shortest(kBasis))));
   p.restore();
   return out;
 }
