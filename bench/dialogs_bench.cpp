@@ -9,72 +9,84 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
+
+#include "bench/worked_example.h"
 #include "engine/engine.h"
 #include "ui/advice_dialog.h"
+#include "ui/tool_lists.h"
 
 namespace {
 
-// The 12 V, 12 Ah design with RS3//RS4 10 kΩ, RSET 11.5 kΩ, RS 0.1 Ω and
-// ROVC1 10 kΩ, calculated.
 engine::DesignState Calculated() {
-  engine::DesignState s;
-  engine::SetBatteryVoltage(s, 12);
-  engine::SetBatteryCapacity(s, 12);
-  engine::SetInput(s, engine::Input::RP, 10);
-  engine::SetInput(s, engine::Input::RSET, 11.5);
-  engine::SetInput(s, engine::Input::RS, 0.1);
-  engine::SetInput(s, engine::Input::ROVC1, 10);
+  engine::DesignState s = bench::WorkedInputs();
   engine::Calculate(s);
   return s;
 }
 
+// The dialog open on the calculated design, shown, and its series list.
+struct Open {
+  ui::AdviceDialog dialog{nullptr};
+  QComboBox* series = nullptr;
+  Open() {
+    dialog.SetDesign(Calculated());
+    dialog.show();
+    QApplication::processEvents();
+    series = dialog.findChild<QComboBox*>(QStringLiteral("AdviceSeries"));
+  }
+};
+
 // From one series to the next and back: table to E24 and E24 to table, E96
 // to E192 (the costliest search) and so on, each change painted.
 void SeriesChangeShown(benchmark::State& state) {
-  ui::AdviceDialog dialog(nullptr);
-  dialog.SetDesign(Calculated());
-  dialog.show();
-  QApplication::processEvents();
-  auto* series = dialog.findChild<QComboBox*>(QStringLiteral("AdviceSeries"));
+  Open open;
   const int from = static_cast<int>(state.range(0));
   const int to = static_cast<int>(state.range(1));
   int next = to;
   for (auto _ : state) {
-    series->setCurrentIndex(next);
-    dialog.repaint();
+    open.series->setCurrentIndex(next);
+    open.dialog.repaint();
     next = next == to ? from : to;
   }
-  state.SetLabel(series->itemText(from).toStdString() + " <-> " +
-                 series->itemText(to).toStdString());
+  state.SetLabel(open.series->itemText(from).toStdString() + " <-> " +
+                 open.series->itemText(to).toStdString());
 }
 // The same with the judgement that follows the table: the event loop's turn
 // that runs it, and the dialog painted again.
 void SeriesChangeJudged(benchmark::State& state) {
-  ui::AdviceDialog dialog(nullptr);
-  dialog.SetDesign(Calculated());
-  dialog.show();
-  QApplication::processEvents();
-  auto* series = dialog.findChild<QComboBox*>(QStringLiteral("AdviceSeries"));
+  Open open;
   const int from = static_cast<int>(state.range(0));
   const int to = static_cast<int>(state.range(1));
   int next = to;
   for (auto _ : state) {
-    series->setCurrentIndex(next);
-    dialog.repaint();
+    open.series->setCurrentIndex(next);
+    open.dialog.repaint();
     QApplication::processEvents();
-    dialog.repaint();
+    open.dialog.repaint();
     next = next == to ? from : to;
   }
 }
 
-// Indices of "标准值表", "E12", "E24", "E48", "E96", "E192".
+// A series' place in the dialog's list.
+constexpr std::int64_t At(advisor::Series series) {
+  for (std::size_t i = 0; i < ui::kSeriesChoices.size(); ++i) {
+    if (ui::kSeriesChoices[i] == series) return static_cast<std::int64_t>(i);
+  }
+  return 0;
+}
+using advisor::Series;
+
 BENCHMARK(SeriesChangeShown)
-    ->Args({0, 2})
-    ->Args({2, 4})
-    ->Args({4, 5})
-    ->Args({0, 5})
+    ->Args({At(Series::Table), At(Series::E24)})
+    ->Args({At(Series::E24), At(Series::E96)})
+    ->Args({At(Series::E96), At(Series::E192)})
+    ->Args({At(Series::Table), At(Series::E192)})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(SeriesChangeJudged)->Args({0, 2})->Args({2, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(SeriesChangeJudged)
+    ->Args({At(Series::Table), At(Series::E24)})
+    ->Args({At(Series::E24), At(Series::E96)})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -95,6 +95,10 @@ std::string SettingsObject(const Data& d) {
   const advisor::Judgement& j = d.judgement;
   const bool held = std::isfinite(d.settings.rpSpread);
   const std::string spread = held ? Number(d.settings.rpSpread) : "null";
+  Members allowances;
+  for (const SetpointQuantity& q : kSetpointQuantities) {
+    allowances.emplace_back(q.name, Number(j.allowances.*q.allowance));
+  }
   return Object({{"series", Quote(SeriesName(d.settings.series))},
                  {"rp", Quote(held ? "held" : "free")},
                  {"rp_spread", spread},
@@ -103,13 +107,7 @@ std::string SettingsObject(const Data& d) {
                                         {"sense", Number(j.tolerances.sense)},
                                         {"reference", Number(j.tolerances.reference)}},
                                        1, true)},
-                 {"allowances", Object({{"Vch", Number(j.allowances.vch)},
-                                        {"Voc", Number(j.allowances.voc)},
-                                        {"Vf", Number(j.allowances.vf)},
-                                        {"Itc", Number(j.allowances.itc)},
-                                        {"Ibulk", Number(j.allowances.ibulk)},
-                                        {"Ioct", Number(j.allowances.ioct)}},
-                                       1, true)},
+                 {"allowances", Object(allowances, 1, true)},
                  {"reference_slope", Number(j.referenceSlope)},
                  {"version", Quote(d.settings.version)},
                  {"file", Quote(d.settings.fileName)},

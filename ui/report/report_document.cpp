@@ -317,7 +317,10 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
       rows.push_back(std::move(cells));
     }
     w.Table(aligns, header, rows, false, true);
-    for (const std::string& n : t.notes) w.Paragraph(ToQ(report.noteLabel + n), w.Small(), line);
+    // A note's lines after the first stand clear of its label.
+    const QString label = ToQ(report.noteLabel);
+    const double hanging = w.Measure(w.Small().font()).horizontalAdvance(label);
+    for (const std::string& n : t.notes) w.Paragraph(label + ToQ(n), w.Small(), line, hanging);
   }
 
   if (style.charts) {
