@@ -4,12 +4,14 @@
 
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -49,13 +51,15 @@ bool Spit(const fs::path& path, const std::string& bytes) {
 
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 QString Q(const fs::path& path) {
-  return QString::fromStdString(path.string());
+  return QString::fromStdU16String(path.u16string());
 }
 
 // A design as it stands after "反推": inputs and results both set.
@@ -196,7 +200,9 @@ class ImportUnreadable : public ImportFileTest,
 TEST_P(ImportUnreadable, RefusesWithoutReadingItAll) {
   const UnreadablePath& c = GetParam();
   fs::create_directory(Path("folder"));
+#ifndef _WIN32
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+#endif
   const fs::path path = c.path[0] == '/' ? fs::path(c.path) : Path(c.path);
   engine::DesignState record;
   const ImportResult r = ImportFile(Q(path), record);
@@ -204,15 +210,21 @@ TEST_P(ImportUnreadable, RefusesWithoutReadingItAll) {
   EXPECT_EQ(r.error.kind, c.kind) << r.error.detail;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ImportUnreadable,
-    testing::Values(UnreadablePath{"Missing", "missing.txt", ErrorKind::Open},
-                    UnreadablePath{"Folder", "folder", ErrorKind::NotRegular},
-                    // Endless: a device is refused before a byte of it is read.
-                    UnreadablePath{"EndlessDevice", "/dev/zero", ErrorKind::NotRegular},
-                    // No writer: an ordinary open would wait for one for ever.
-                    UnreadablePath{"FifoWithoutWriter", "fifo", ErrorKind::NotRegular}),
-    [](const testing::TestParamInfo<UnreadablePath>& row) { return std::string(row.param.name); });
+const UnreadablePath kUnreadable[] = {
+    {"Missing", "missing.txt", ErrorKind::Open},
+    {"Folder", "folder", ErrorKind::NotRegular},
+#ifndef _WIN32
+    // Endless: a device is refused before a byte of it is read.
+    {"EndlessDevice", "/dev/zero", ErrorKind::NotRegular},
+    // No writer: an ordinary open would wait for one for ever.
+    {"FifoWithoutWriter", "fifo", ErrorKind::NotRegular},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ImportUnreadable, testing::ValuesIn(kUnreadable),
+                         [](const testing::TestParamInfo<UnreadablePath>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // ---------------------------------------------------------------- save
 
@@ -275,6 +287,7 @@ TEST_F(FailedSave, ValueWithoutAText) {
   ExpectNothingTouched({"design.txt"});
 }
 
+#ifndef _WIN32
 // Runs `body` in a forked child and returns what it reports, as key=value
 // lines. The child may change its mounts and limits without touching this
 // process; it uses no test macros.
@@ -454,6 +467,7 @@ TEST_F(FailedSave, ReadOnlyFile) {
   EXPECT_EQ(e.cause, Cause::NoPermission) << e.detail;
   ExpectNothingTouched({"design.txt"});
 }
+#endif  // the failures above are made with POSIX calls
 
 }  // namespace
 }  // namespace paramfile

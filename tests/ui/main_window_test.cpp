@@ -36,10 +36,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#ifndef Q_OS_WIN
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -122,6 +124,12 @@ const char* const kResultLabels[] = {
     "RS3Val",      "RS4Val",      "RG1Val",     "RG2Val"};
 
 // Outside Windows "*.*" would hide names without a dot.
+// Where both file dialogs open.
+#ifdef Q_OS_WIN
+const QString kStartFolder = QStringLiteral("C:/");
+#else
+const QString kStartFolder = QDir::homePath();
+#endif
 #ifdef Q_OS_WIN
 const QString kAllFiles = QStringLiteral("所有文件(*.*)");
 #else
@@ -886,7 +894,7 @@ void MainWindowTest::wholeDesignRoad() {
   ThroughDialog("SaveFinal", "SaveDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("保存充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, kStartFolder);
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -911,7 +919,7 @@ void MainWindowTest::wholeDesignRoad() {
   ThroughDialog("ImportInit", "ImportDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("导入充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, kStartFolder);
   const QStringList imported{"VchInitVal=10.2",  "VchInitPer=85",     "VfInitVal=14.0",
                              "VfInitPer=117",    "VocInitVal=15.0",   "VocInitPer=125",
                              "IoctInitVal=0.24", "IoctInitPer=2",     "ItcInitVal=48",
@@ -1071,10 +1079,12 @@ void MainWindowTest::badFileImportsNothing() {
     f.close();
     importRefused(f.fileName(), c.reason);
   }
+#ifndef Q_OS_WIN
   // A FIFO with no writer: refused at once instead of waiting for ever.
   const QString fifo = dir.filePath("fifo");
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   importRefused(fifo, "不是普通文件");
+#endif
 
   // And the good file goes through: a line 1 of 85.6 shows as 86.
   QFile f(dir.filePath("good.txt"));
@@ -1112,6 +1122,9 @@ void MainWindowTest::failedSaveIsTold() {
   } else {
     // A filesystem of this test's own, mounted over the folder: read-only,
     // or 64 KiB filled to the last byte. Needs root and a mount namespace.
+#ifdef Q_OS_WIN
+    QSKIP("a filesystem of the test's own is mounted with Linux calls");
+#else
     if (geteuid() != 0) QSKIP("mounting a filesystem needs root");
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -1133,6 +1146,7 @@ void MainWindowTest::failedSaveIsTold() {
       }
       std::fclose(filler);
     }
+#endif
   }
   if (how == "notafolder") {
     QFile f(dir.filePath("design.txt"));
@@ -1146,7 +1160,9 @@ void MainWindowTest::failedSaveIsTold() {
   for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
   Click("Reverse");
   const SeenBox box = ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", target); });
+#ifndef Q_OS_WIN
   if (how != "notafolder") umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+#endif
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
   QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件，原有文件未被改动"));
@@ -1688,6 +1704,7 @@ void MainWindowTest::reportExports() {
 
   if (kind == "pdf") {
     QVERIFY(bytes.startsWith("%PDF-"));
+#ifndef Q_OS_WIN  // pdftotext is a Linux program: the same PDF's text is read there
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QVERIFY2(!pdftotext.isEmpty(), "pdftotext missing: scripts/ensure-deps installs it");
     QProcess p;
@@ -1709,6 +1726,7 @@ void MainWindowTest::reportExports() {
       QVERIFY2(text.contains(QString::fromUtf8(want)), want);
     }
     QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
+#endif
   } else if (kind == "csv") {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
