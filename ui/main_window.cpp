@@ -96,8 +96,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(ToQ(layout::kWindowTitle));
   // A fixed window with no taskbar button: a tool window, without the
   // maximize box; the layout keeps it at the size of its contents.
+  // On Windows the fixed-size hint also takes the sizing border away, which
+  // a fixed size alone leaves in place; other platforms ignore it.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   pickGuard_ = new PickGuard(this);
   BuildControls();
   BuildMenu();

@@ -47,11 +47,12 @@ grep -q '^用法：$' "$dir/help" || fail "--help: no 用法： line"
 grep -q 'RS1' "$dir/report" || fail "--report: no RS1 in the report"
 
 # 3. Typed in cmd.exe: the text reaches cmd's console and reads as Chinese.
-# script gives Wine a terminal, so cmd gets a real console; the console's
-# cursor codes and the terminal's line ends are taken off again, and a
-# wide terminal keeps the console from folding the long lines.
+# script gives Wine a terminal of its own (never the caller's: its input is
+# empty), so cmd gets a real console; the console's cursor codes and the
+# terminal's line ends are taken off again, and a wide terminal keeps the
+# console from folding the long lines.
 in_console() {
-  script -qec "stty cols 1000; $(printf '%q ' "${emulator[@]}" cmd /c "$exe" "$@")" /dev/null |
+  script -qec "stty cols 1000; $(printf '%q ' "${emulator[@]}" cmd /c "$exe" "$@")" /dev/null </dev/null |
     sed -e 's/\x1b\[[?0-9;]*[A-Za-z]//g' -e 's/\r//g'
 }
 in_console --help >"$dir/console-help"
