@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/display.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> status = cli::RunCommandLine(argc, argv)) return *status;
 
   QApplication app(argc, argv);
+  // Qt has connected to the display: the check's own connection may go.
+  cli::ReleaseDisplayCheck();
   ui::SetUpApplication(app);
   ui::MainWindow window;
   window.show();

@@ -66,15 +66,16 @@ QString Dashed(const OptionRow& row) {
 }
 
 QString HelpText() {
-  QString text = QStringLiteral(
-      "用法：\n"
-      "  uc3909-design                打开设计窗口\n"
-      "  uc3909-design --report FILE [--series table|e24|e96] [--free-rp]\n"
-      "                [--tolerance PERCENT] [--format text|json]\n"
-      "\n"
-      "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
-      "\n"
-      "选项：\n");
+  const QString program = QString::fromLatin1(appinfo::kProgramName);
+  QString text = QStringLiteral("用法：\n  ") + program +
+                 QStringLiteral("                打开设计窗口\n  ") + program +
+                 QStringLiteral(
+                     " --report FILE [--series table|e24|e96] [--free-rp]\n"
+                     "                [--tolerance PERCENT] [--format text|json]\n"
+                     "\n"
+                     "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
+                     "\n"
+                     "选项：\n");
   std::vector<QString> names;
   qsizetype width = 0;
   for (const OptionRow& row : kOptions) {

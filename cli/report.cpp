@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "appinfo/app_info.h"
 #include "engine/engine.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr double kRpSpread = 0.25;
 
 void Say(const std::string& line) {
-  const std::string text = "uc3909-design: " + line + "\n";
+  const std::string text = std::string(appinfo::kProgramName) + ": " + line + "\n";
   std::fputs(text.c_str(), stderr);
 }
 
@@ -49,10 +50,10 @@ bool Choose(engine::DesignState& state, const advisor::DividerChoice& divider,
 
 int RunReport(const ReportOptions& options) {
   engine::DesignState state;
-  const paramfile::ImportResult imported = paramfile::ImportFile(options.file, state);
+  const paramfile::ImportFileResult imported = paramfile::ImportFile(options.file, state);
   if (!imported.ok()) {
     Say(Utf8(QStringLiteral("无法导入 %1：%2")
-                 .arg(options.file, paramfile::ImportRefusalReason(imported.error))));
+                 .arg(options.file, paramfile::ImportRefusalReason(imported))));
     return 2;
   }
 

@@ -9,42 +9,6 @@
 namespace engine {
 namespace {
 
-using S = DesignState;
-
-// Each entry list and the field it feeds: the battery lists through the
-// set-point rules, the resistors straight into their single field.
-struct InputRow {
-  Input input;
-  std::string_view display;
-  float S::*resistor;  // null for the battery
-};
-
-// clang-format off
-constexpr std::array<InputRow, 13> kInputs{{
-  {Input::BatteryVoltage,  "VBatParaCom",  nullptr},
-  {Input::BatteryCapacity, "AHBatParaCom", nullptr},
-  {Input::RP,              "RPVal",        &S::pRP},
-  {Input::RSET,            "RSETVal",      &S::pRSET},
-  {Input::RS,              "RSVal",        &S::pRS},
-  {Input::ROVC1,           "ROVC1Val",     &S::pROVC1},
-  {Input::FRS1,            "RS1FinalVal",  &S::pFRS1},
-  {Input::FRS2,            "RS2FinalVal",  &S::pFRS2},
-  {Input::FRS3,            "RS3FinalVal",  &S::pFRS3},
-  {Input::FRS4,            "RS4FinalVal",  &S::pFRS4},
-  {Input::FRG1,            "RG1FinalVal",  &S::pFRG1},
-  {Input::FRG2,            "RG2FinalVal",  &S::pFRG2},
-  {Input::FROVC2,          "ROVC2FinaVal", &S::pFROVC2},
-}};
-// clang-format on
-
-constexpr bool RowsInEnumOrder() {
-  for (std::size_t i = 0; i < kInputs.size(); ++i) {
-    if (static_cast<std::size_t>(kInputs[i].input) != i) return false;
-  }
-  return true;
-}
-static_assert(RowsInEnumOrder(), "kInputs is indexed by Input");
-
 const InputRow& RowOf(Input input) {
   return kInputs[static_cast<std::size_t>(input)];
 }
@@ -61,10 +25,6 @@ std::string Digits(std::int16_t value) {
 }
 
 }  // namespace
-
-std::string_view InputDisplay(Input input) {
-  return RowOf(input).display;
-}
 
 std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double value) {
   if (input == Input::BatteryVoltage || input == Input::BatteryCapacity) {

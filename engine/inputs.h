@@ -4,6 +4,8 @@
 // saved design keeps. Every write of an entered or loaded number to the
 // record happens here, so the record's ranges are checked in one place.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -32,8 +34,45 @@ enum class Input {
   FROVC2,
 };
 
+// Each entry list and the field it feeds: the battery lists through the
+// set-point rules, the resistors straight into their single field. In the
+// header so that the window can check the lists' names at compile time.
+struct InputRow {
+  Input input;
+  std::string_view display;
+  float DesignState::*resistor;  // null for the battery
+};
+
+// clang-format off
+inline constexpr std::array<InputRow, 13> kInputs{{
+  {Input::BatteryVoltage,  "VBatParaCom",  nullptr},
+  {Input::BatteryCapacity, "AHBatParaCom", nullptr},
+  {Input::RP,              "RPVal",        &DesignState::pRP},
+  {Input::RSET,            "RSETVal",      &DesignState::pRSET},
+  {Input::RS,              "RSVal",        &DesignState::pRS},
+  {Input::ROVC1,           "ROVC1Val",     &DesignState::pROVC1},
+  {Input::FRS1,            "RS1FinalVal",  &DesignState::pFRS1},
+  {Input::FRS2,            "RS2FinalVal",  &DesignState::pFRS2},
+  {Input::FRS3,            "RS3FinalVal",  &DesignState::pFRS3},
+  {Input::FRS4,            "RS4FinalVal",  &DesignState::pFRS4},
+  {Input::FRG1,            "RG1FinalVal",  &DesignState::pFRG1},
+  {Input::FRG2,            "RG2FinalVal",  &DesignState::pFRG2},
+  {Input::FROVC2,          "ROVC2FinaVal", &DesignState::pFROVC2},
+}};
+// clang-format on
+
+constexpr bool RowsInEnumOrder() {
+  for (std::size_t i = 0; i < kInputs.size(); ++i) {
+    if (static_cast<std::size_t>(kInputs[i].input) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsInEnumOrder(), "kInputs is indexed by Input");
+
 // The list an input is entered in ("VBatParaCom", "RS1FinalVal", ...).
-std::string_view InputDisplay(Input input);
+constexpr std::string_view InputDisplay(Input input) {
+  return kInputs[static_cast<std::size_t>(input)].display;
+}
 
 // Stores an entered number: a battery value as SetBatteryVoltage or
 // SetBatteryCapacity does, a resistor rounded to single precision. Empty when

@@ -5,131 +5,31 @@
 #include <span>
 #include <string_view>
 
+#include "engine/network_steps.h"
 #include "engine/numeric.h"
 
 namespace engine {
 namespace {
 
-// The chip's reference voltage and the other constants of the relations, as
-// the nearest doubles to their decimals.
-constexpr double kVref = 2.3;
-constexpr double kItrckScale = 0.115;
-constexpr double kGain = 1.852;
-
-double d(float value) {
-  return static_cast<double>(value);
-}
-
-// One step of a calculation: either a test that refuses when it holds, or a
-// formula whose result is rounded to single and stored in `field`, and shown
-// in `label` when it has one. Formulas are written left to right in double,
-// reading the record as stored by the steps before.
-struct Step {
-  std::string_view refusal;  // non-empty: a test
-  bool (*refuses)(const DesignState&) = nullptr;
-  float DesignState::*field = nullptr;  // otherwise: a formula
-  double (*formula)(const DesignState&) = nullptr;
-  std::string_view label;  // empty: stored, not shown
-  Pattern pattern = Pattern::OneDecimal;
-};
-
-constexpr Step Test(std::string_view refusal, bool (*refuses)(const DesignState&)) {
-  return {refusal, refuses, nullptr, nullptr, {}, Pattern::OneDecimal};
-}
-// Shown in "0.0", or in "0" for the whole-number percentages.
-constexpr Step Store(float DesignState::*field, std::string_view label,
-                     double (*formula)(const DesignState&)) {
-  return {{}, nullptr, field, formula, label, Pattern::OneDecimal};
-}
-constexpr Step StoreWhole(float DesignState::*field, std::string_view label,
-                          double (*formula)(const DesignState&)) {
-  return {{}, nullptr, field, formula, label, Pattern::Whole};
-}
-constexpr std::string_view kNotShown;
-
-constexpr std::string_view kOutOfRange = "注意：计算结果超出范围";
-
-using S = DesignState;
-
-constexpr std::array kCalculateSteps{
-    Test("注意：你输入的充电参数为0",
-         [](const S& s) {
-           return s.pVch == 0.0f || s.pVoc == 0.0f || s.pItc == 0.0f || s.pIbulk == 0.0f ||
-                  s.pIoct == 0.0f || s.pVf == 0.0f;
-         }),
-    Test("注意：你输入的电阻参数RS3//RS4为0", [](const S& s) { return s.pRP == 0.0f; }),
-    Store(&S::pRH, kNotShown, [](const S& s) { return d(s.pVoc) * d(s.pRP) / kVref - d(s.pRP); }),
-    Store(&S::pRS2, "RS2Val",
-          [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); }),
-    Store(&S::pRS1, "RS1Val", [](const S& s) { return d(s.pRH) - d(s.pRS2); }),
-    Store(&S::pRS3, "RS3Val", [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }),
-    // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal to Voc).
-    Test("注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）",
-         [](const S& s) { return s.pRS3 == s.pRP; }),
-    Store(&S::pRS4, "RS4Val",
-          [](const S& s) { return d(s.pRS3) * d(s.pRP) / (d(s.pRS3) - d(s.pRP)); }),
-    Store(&S::pRH, "RHVal", [](const S& s) { return d(s.pRS2) + d(s.pRS1); }),
-    Test("注意：你输入的电阻参数RSET为0", [](const S& s) { return s.pRSET == 0.0f; }),
-    Test("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
-    Test("注意：你输入的电阻参数ROVC1为0", [](const S& s) { return s.pROVC1 == 0.0f; }),
-    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
-    Store(&S::pRG1, "RG1Val",
-          [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; }),
-    Store(&S::pRG2, "RG2Val",
-          [](const S& s) { return d(s.pRG1) / kGain / d(s.pIbulk) / d(s.pRS); }),
-    Store(&S::pROVC2, "ROVC2Val",
-          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pIoct) / d(s.pRS); }),
-};
-
-constexpr std::array kReverseSteps{
-    Test("注意：你调整的RSn电阻值为0",
-         [](const S& s) {
-           return s.pFRS1 == 0.0f || s.pFRS2 == 0.0f || s.pFRS3 == 0.0f || s.pFRS4 == 0.0f;
-         }),
-    Test("注意：你调整的RGn电阻值为0",
-         [](const S& s) { return s.pFRG1 == 0.0f || s.pFRG2 == 0.0f; }),
-    Test("注意：你调整的电阻值ROVC2为0", [](const S& s) { return s.pFROVC2 == 0.0f; }),
-    Store(&S::pFRH, "RHFinalVal", [](const S& s) { return d(s.pFRS2) + d(s.pFRS1); }),
-    Store(&S::pFRP, "RPFinalVal",
-          [](const S& s) { return d(s.pFRS4) * d(s.pFRS3) / (d(s.pFRS4) + d(s.pFRS3)); }),
-    Store(&S::pFVch, "VchFinalVal",
-          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / (d(s.pFRS2) + d(s.pFRP)); }),
-    Store(&S::pFVoc, "VocFinalVal",
-          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / d(s.pFRP); }),
-    // The sum is formed anew from the three chosen values, not from pFRH.
-    Store(&S::pFVf, "VfFinalVal",
-          [](const S& s) { return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kVref / d(s.pFRS3); }),
-    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
-    Store(&S::pFItc, "ItcFinalVal",
-          [](const S& s) { return d(s.pItrck) * d(s.pFRG1) / 5.0 / d(s.pRS) * 1000.0; }),
-    Store(&S::pFIbulk, "IbulkFinalVal",
-          [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kGain; }),
-    Store(&S::pFIoct, "IoctFinalVal",
-          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pRS) / d(s.pFROVC2); }),
-    StoreWhole(&S::perFVch, "VchFinalPer",
-               [](const S& s) { return d(s.pFVch) * 100.0 / s.pVRALV; }),
-    StoreWhole(&S::perFVf, "VfFinalPer", [](const S& s) { return d(s.pFVf) * 100.0 / s.pVRALV; }),
-    StoreWhole(&S::perFVoc, "VocFinalPer",
-               [](const S& s) { return d(s.pFVoc) * 100.0 / s.pVRALV; }),
-    StoreWhole(&S::perFIoct, "IoctFinalPer",
-               [](const S& s) { return d(s.pFIoct) * 100.0 / s.pVRALAH; }),
-    // Itc is in mA and the capacity in Ah.
-    Store(&S::perFItc, "ItcFinalPer",
-          [](const S& s) { return d(s.pFItc) * 100.0 / 1000.0 / s.pVRALAH; }),
-    StoreWhole(&S::perFIbulk, "IbulkFinalPer",
-               [](const S& s) { return d(s.pFIbulk) * 100.0 / s.pVRALAH; }),
-};
+using network_steps::kCalculateSteps;
+using network_steps::kOutOfRange;
+using network_steps::kReverseSteps;
+using network_steps::Step;
 
 // Runs the steps on the record in order, stopping at the first refusal. A
 // result that is not a number or does not fit in single refuses with
-// `overflow` before it is stored.
-Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow) {
+// `overflow` before it is stored, keeping what the steps before it stored.
+// `keepsEarlier` says whether the refusal keeps the earlier steps' work.
+Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view overflow,
+            bool& keepsEarlier) {
   Outcome outcome;
   outcome.updates.reserve(steps.size());
+  keepsEarlier = true;
   for (const Step& step : steps) {
     if (step.refuses != nullptr) {
       if (step.refuses(state)) {
         outcome.refusal = std::string(step.refusal);
+        keepsEarlier = step.keepsEarlier;
         return outcome;
       }
       continue;
@@ -150,14 +50,23 @@ Outcome Run(DesignState& state, std::span<const Step> steps, std::string_view ov
 }  // namespace
 
 Outcome Calculate(DesignState& state) {
-  return Run(state, kCalculateSteps, kOutOfRange);
+  DesignState candidate = state;
+  bool keepsEarlier = true;
+  Outcome outcome = Run(candidate, kCalculateSteps, kOutOfRange, keepsEarlier);
+  if (outcome.refusal && !keepsEarlier) {
+    outcome.updates.clear();
+    return outcome;
+  }
+  state = candidate;
+  return outcome;
 }
 
 Outcome Reverse(DesignState& state) {
   // All or nothing: a refusal, whether a zero pick or a result that cannot be
   // worked out, leaves the record and the screen as they were.
   DesignState candidate = state;
-  Outcome outcome = Run(candidate, kReverseSteps, "注意：你调整的电阻值无法计算");
+  bool keepsEarlier = true;
+  Outcome outcome = Run(candidate, kReverseSteps, "注意：你调整的电阻值无法计算", keepsEarlier);
   if (outcome.refusal) {
     outcome.updates.clear();
     return outcome;

@@ -7,43 +7,14 @@
 #include <string_view>
 
 #include "engine/numeric.h"
+#include "engine/setpoint_rules.h"
 
 namespace engine {
 namespace {
 
-enum class Base { Voltage, Capacity };
-
-// One requested set-point: where its percentage and absolute value live, the
-// battery quantity it is a share of, and how its two displays show it.
-struct SetpointRule {
-  Setpoint setpoint;
-  std::string_view name;
-  float DesignState::*percent;
-  Base base;
-  float DesignState::*absolute;
-  bool milli;  // the absolute value is in mA: times 1000 after the division by 100
-  std::string_view valueDisplay;
-  Pattern valuePattern;
-  std::string_view percentDisplay;
-  Pattern percentPattern;
-};
-
-// In group order: the voltage group on pVRALV, then the capacity group on pVRALAH.
-using S = DesignState;
-constexpr Pattern kWhole = Pattern::Whole;
-constexpr Pattern kOne = Pattern::OneDecimal;
-constexpr Pattern kTwo = Pattern::TwoDecimals;
-// clang-format off
-constexpr std::array<SetpointRule, 6> kRules{{
-  // set-point       name     percent      base            absolute   mA     value display   pattern percent display  pattern
-  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
-  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
-  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
-  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
-  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
-  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
-}};
-// clang-format on
+using setpoint_rules::Base;
+using setpoint_rules::kRules;
+using setpoint_rules::SetpointRule;
 
 constexpr std::span<const SetpointRule> kVoltageGroup{kRules.data(), 3};
 constexpr std::span<const SetpointRule> kCapacityGroup{kRules.data() + 3, 3};

@@ -8,19 +8,17 @@
 
 #include <string_view>
 
-#include "paramfile/param_set.h"
+#include "paramfile/param_file.h"
 
 namespace paramfile {
 
-inline constexpr std::string_view kWarningTitle = "错误提示";
-inline constexpr std::string_view kSaveFailed = "注意：无法保存到该文件，原有文件未被改动";
 inline constexpr std::string_view kImportRefused = "注意：无法导入该文件";
 
-// Why a save failed: the cause when the system names one, otherwise the
-// system's own words.
-QString SaveFailureReason(const Error& error);
+// Why an import was refused: the file's reason, or the line to blame.
+QString ImportRefusalReason(const ImportFileResult& result);
 
-// Why an import was refused, naming the line where one is to blame.
-QString ImportRefusalReason(const Error& error);
+// The message of a failed save, and why it failed.
+QString SaveFailedText(const SaveFileResult& result);
+QString SaveFailureReason(const SaveFileResult& result);
 
 }  // namespace paramfile

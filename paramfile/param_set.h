@@ -19,27 +19,21 @@ using ParameterSet = engine::Inputs;
 
 inline constexpr int kLineCount = 12;
 
+// What is wrong with a parameter set or its text. Reading or writing the
+// file itself fails with a fileio::Error instead.
 enum class ErrorKind {
   None,
-  Open,              // the file cannot be opened or read
-  NotRegular,        // a folder, a pipe, a device: refused before it is opened
-  TooLarge,          // over the size cap
   TooManyLines,      // a thirteenth line, even an empty one
   BadLine,           // strict reading refused the line, or it is missing
-  OutOfRange,        // the line's value does not fit its field
+  OutOfRange,        // the line's value does not fit its field, or has no text
   SetpointOverflow,  // a recomputed set-point does not fit in single precision
-  Write,             // creating, writing, flushing or committing failed
 };
-
-// Why the system refused to open, read or write a file, as far as it says.
-enum class Cause { Other, NoPermission, DiskFull, FolderMissing, FileTooLarge };
 
 struct Error {
   ErrorKind kind = ErrorKind::None;
-  int line = 0;                // 1..12 where a line is to blame (13: a line too many), else 0
-  int lineCount = -1;          // the lines the text has where their number is to blame, else -1
-  Cause cause = Cause::Other;  // for Open and Write
-  std::string detail;          // the system's own words, or what went wrong, in English
+  int line = 0;        // 1..12 where a line is to blame (13: a line too many), else 0
+  int lineCount = -1;  // the lines the text has where their number is to blame, else -1
+  std::string detail;  // what went wrong, in English
 };
 
 ParameterSet FromState(const engine::DesignState& state);

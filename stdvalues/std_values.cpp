@@ -32,18 +32,6 @@ constexpr std::array<Entry, 58> kStdValues{{
 }};
 // clang-format on
 
-constexpr std::array<Entry, 5> kBatteryVolts{{W(6), W(12), W(24), W(48), W(76)}};
-constexpr std::array<Entry, 4> kBatteryAmpHours{{W(6), W(12), W(24), W(48)}};
-constexpr std::array<Entry, 1> kRsetKiloOhms{{D(11.5)}};
-constexpr std::array<Entry, 1> kRsOhms{{D(0.1)}};
-
-constexpr std::array<FixedList, 4> kFixedLists{{
-    {"VBatParaCom", kBatteryVolts},
-    {"AHBatParaCom", kBatteryAmpHours},
-    {"RSETVal", kRsetKiloOhms},
-    {"RSVal", kRsOhms},
-}};
-
 }  // namespace
 
 std::span<const Entry> StdValues() {

@@ -4,6 +4,7 @@
 // choice lists (battery voltage, capacity, RSET, RS). Built once by the
 // window's load step and never changed.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +29,22 @@ struct FixedList {
   std::span<const Entry> items;
 };
 
-// The fixed lists in the order the load step fills them:
-// VBatParaCom, AHBatParaCom, RSETVal, RSVal.
+inline constexpr std::array<Entry, 5> kBatteryVolts{
+    {{6, Kind::Whole}, {12, Kind::Whole}, {24, Kind::Whole}, {48, Kind::Whole}, {76, Kind::Whole}}};
+inline constexpr std::array<Entry, 4> kBatteryAmpHours{
+    {{6, Kind::Whole}, {12, Kind::Whole}, {24, Kind::Whole}, {48, Kind::Whole}}};
+inline constexpr std::array<Entry, 1> kRsetKiloOhms{{{11.5, Kind::Decimal}}};
+inline constexpr std::array<Entry, 1> kRsOhms{{{0.1, Kind::Decimal}}};
+
+// The fixed lists in the order the load step fills them. In the header, so
+// that the window can check their control names at compile time.
+inline constexpr std::array<FixedList, 4> kFixedLists{{
+    {"VBatParaCom", kBatteryVolts},
+    {"AHBatParaCom", kBatteryAmpHours},
+    {"RSETVal", kRsetKiloOhms},
+    {"RSVal", kRsOhms},
+}};
+
 std::span<const FixedList> FixedLists();
 
 // The item text of an entry, in general form ("1", "4.7", "681", "0.1").

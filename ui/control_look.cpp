@@ -94,7 +94,7 @@ QPalette MakePalette(const QColor& back, const QColor& text) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const layout::Control& c, const QFont& font) {
-  auto* label = new QLabel(parent);
+  auto* label = new FittedLabel(parent);
   label->setFrameShape(QFrame::Box);
   label->setFrameShadow(QFrame::Plain);
   label->setLineWidth(1);

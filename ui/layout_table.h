@@ -9,7 +9,10 @@
 // children.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
+
+#include "appinfo/app_info.h"
 
 namespace ui::layout {
 
@@ -191,8 +194,69 @@ inline constexpr std::array kControls{
 };
 // clang-format on
 
+// ---- names checked by the compiler ---------------------------------------
+// Tables elsewhere name controls by string; each static_asserts that every
+// name is a row here of the kind it needs, so a misspelt name fails the
+// build instead of a user's click.
+
+// The row of a name, or kNoControl. An index, not a pointer: under GCC's
+// sanitizers a pointer into the table no longer compares in a constant
+// expression.
+inline constexpr std::size_t kNoControl = kControls.size();
+constexpr std::size_t IndexOf(std::string_view name) {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (kControls[i].name == name) return i;
+  }
+  return kNoControl;
+}
+
+template <std::size_t N>
+constexpr bool IsOneOf(std::string_view name, const std::array<Kind, N>& kinds) {
+  const std::size_t row = IndexOf(name);
+  if (row == kNoControl) return false;
+  for (Kind k : kinds) {
+    if (kControls[row].kind == k) return true;
+  }
+  return false;
+}
+
+// Whether every name a table gives (through `name`) passes IsOneOf.
+template <typename Table, typename NameOf, std::size_t N>
+constexpr bool AllAre(const Table& table, NameOf name, const std::array<Kind, N>& kinds) {
+  for (const auto& row : table) {
+    if (!IsOneOf(name(row), kinds)) return false;
+  }
+  return true;
+}
+inline constexpr auto kItself = [](std::string_view name) { return name; };
+
+// The kinds a name may stand for.
+inline constexpr std::array kResultLabel{Result};
+inline constexpr std::array kEntryField{Entry};
+inline constexpr std::array kEntryList{List};
+inline constexpr std::array kCommandButton{RedButton, HighlightButton};
+inline constexpr std::array kHighlightButton{HighlightButton};
+inline constexpr std::array kEnterable{Entry, List, RedButton, HighlightButton};  // takes focus
+
+// The names of the rows `keep` accepts, in the table's order.
+template <std::size_t N, typename Table, typename Keep, typename NameOf>
+constexpr std::array<std::string_view, N> Select(const Table& table, Keep keep, NameOf name) {
+  std::array<std::string_view, N> names{};
+  std::size_t n = 0;
+  for (const auto& row : table) {
+    if (keep(row) && n < N) names[n++] = name(row);
+  }
+  return names;
+}
+template <typename Table, typename Keep>
+constexpr std::size_t Count(const Table& table, Keep keep) {
+  std::size_t n = 0;
+  for (const auto& row : table) n += keep(row) ? 1 : 0;
+  return n;
+}
+
 // The window: its name and caption, and the fixed size of its client area.
-inline constexpr std::string_view kWindowTitle = "UC3909参数设计";
+inline constexpr std::string_view kWindowTitle = appinfo::kDisplayName;
 inline constexpr int kClientWidth = 831;
 inline constexpr int kClientHeight = 657;
 // The back colour the picture covers.

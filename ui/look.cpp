@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -12,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "ui/painted_controls.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -42,9 +43,22 @@ struct ColourRoleMapping {
     ColourRoleMapping{SystemColour::ButtonText, QPalette::ButtonText},
 };
 
+// Each 8-bit sRGB level linearised, worked out once: the contrast guard
+// weighs a few hundred colours, each many times over.
+const std::array<double, 256>& LinearLevels() {
+  static const std::array<double, 256> levels = [] {
+    std::array<double, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const double c = static_cast<double>(i) / 255.0;
+      table[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return table;
+  }();
+  return levels;
+}
+
 double Channel(int value) {
-  const double c = value / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  return LinearLevels()[static_cast<std::size_t>(value)];
 }
 
 double Luminance(const QColor& c) {
@@ -188,20 +202,30 @@ QFont MenuFont(const QFont& platform) {
 
 void SetFittedText(QLabel* label, const QString& text, const QFont& base) {
   label->setText(text);
+  if (label->font() != base) label->setFont(base);
   const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
   const bool indented = label->indent() > 0 && horizontal != Qt::AlignHCenter;
   const qreal room =
       label->contentsRect().width() - 2 * label->margin() - (indented ? label->indent() : 0);
-  QFont font = base;
-  qreal width = QFontMetricsF(font).horizontalAdvance(text);
+  const qreal width = QFontMetricsF(base).horizontalAdvance(text);
+  // Condensed in whole percent, no further than half width.
+  int stretch = 100;
   if (width > room && width > 0) {
-    int stretch = std::clamp(static_cast<int>(std::floor(100.0 * room / width)), 50, 99);
-    font.setStretch(stretch);
-    while (stretch > 50 && QFontMetricsF(font).horizontalAdvance(text) > room) {
-      font.setStretch(--stretch);
-    }
+    stretch = std::clamp(static_cast<int>(std::floor(100.0 * room / width)), 50, 99);
   }
-  if (label->font() != font) label->setFont(font);
+  if (auto* fitted = dynamic_cast<FittedLabel*>(label)) {
+    fitted->setTextScale(stretch / 100.0);
+    return;
+  }
+  // Any other label takes a stretched font, whose advances are rounded
+  // glyph by glyph, so it is measured until it fits.
+  if (stretch == 100) return;
+  QFont font = base;
+  font.setStretch(stretch);
+  while (stretch > 50 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+    font.setStretch(--stretch);
+  }
+  label->setFont(font);
 }
 
 void PaintBackground(QPainter& p, const QRect& area) {
@@ -210,12 +234,31 @@ void PaintBackground(QPainter& p, const QRect& area) {
   p.save();
   p.setClipRect(area, Qt::IntersectClip);
 
-  // A pale blue-grey board: light enough that dark text keeps well above
-  // 4.5:1 on every pixel.
-  QLinearGradient board(0, 0, kWidth, kHeight);
-  board.setColorAt(0.0, QColor(236, 241, 246));
-  board.setColorAt(1.0, QColor(208, 219, 230));
-  p.fillRect(area, board);
+  // A pale blue-grey board, darkening from the top left corner to the
+  // bottom right: light enough that dark text keeps well above 4.5:1 on
+  // every pixel. The diagonal gradient is drawn as solid bands, one per
+  // step of its widest channel (red, 28 steps), as many as the gradient
+  // itself shows; a gradient fill is handed out to the toolkit's thread
+  // pool, whose threads it would start, where a solid band is one pass.
+  // Only the bands through the area are drawn.
+  const QColor light(236, 241, 246);
+  const QColor dark(208, 219, 230);
+  constexpr int kBands = 28;
+  const QPointF along(kWidth, kHeight);    // the gradient's run, corner to corner
+  const QPointF across(-kHeight, kWidth);  // as long, so a band spans the picture
+  const double run = QPointF::dotProduct(along, along);
+  auto reach = [&](QPoint point) { return QPointF::dotProduct(QPointF(point), along) / run; };
+  const int first = std::max(0, static_cast<int>(std::floor(reach(area.topLeft()) * kBands)));
+  const int last =
+      std::min(kBands - 1, static_cast<int>(std::floor(reach(area.bottomRight()) * kBands)));
+  p.setPen(Qt::NoPen);
+  for (int band = first; band <= last; ++band) {
+    const QPointF from = along * (static_cast<double>(band) / kBands);
+    const QPointF to = along * (static_cast<double>(band + 1) / kBands);
+    const std::array<QPointF, 4> corners{from - across, from + across, to + across, to - across};
+    p.setBrush(Mix(light, dark, (band + 0.5) / kBands));
+    p.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+  }
 
   // A faint grid, like a breadboard: only the lines through the area, each
   // a one-pixel-wide fill (a stroked line costs the raster engine many

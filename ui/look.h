@@ -63,10 +63,11 @@ QFont WindowFont(FontRole role);
 // platform has to search for and load (here another 2.4 MiB CJK face).
 QFont MenuFont(const QFont& platformMenuFont);
 
-// Sets the label's text and, when the text is wider than the label can show
-// in its font, condenses the font just enough for it to fit. The fallback
-// faces draw Latin letters wider than "宋体" does, and the layout's boxes
-// were made for "宋体".
+// Sets the label's text in `base` and, when the text is wider than the label
+// can show, condenses it just enough to fit (in whole percent, to half its
+// width at most): a FittedLabel draws it under a horizontal scale, any other
+// label takes a stretched font. The fallback faces draw Latin letters wider
+// than "宋体" does, and the layout's boxes were made for "宋体".
 void SetFittedText(QLabel* label, const QString& text, const QFont& base);
 
 // Paints the part within `area` of the decorative picture beneath every

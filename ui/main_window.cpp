@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QList>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,22 +21,29 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
+#include "engine/design_state.h"
+#include "engine/display_update.h"
 #include "engine/engine.h"
+#include "engine/setpoints.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
+#include "ui/control_look.h"
 #include "ui/entry_table.h"
 #include "ui/file_dialog.h"
+#include "ui/initial_text.h"
 #include "ui/layout_table.h"
 #include "ui/look.h"
 #include "ui/pick_guard.h"
 #include "ui/qt_text.h"
 #include "ui/report_dialog.h"
+#include "ui/stage_table.h"
 #include "ui/warning_box.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
@@ -91,36 +100,110 @@ QStringList FileTypes() {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(ToQ(layout::kWindowTitle));
-  setWindowTitle(ToQ(layout::kWindowTitle));
+// Everything behind the window: the record, the controls and the handlers.
+class MainWindow::Impl {
+ public:
+  explicit Impl(MainWindow* window);
+
+  void BuildControls();
+  void BuildMenu();
+  void ConnectEntries();
+  void LoadStep();
+
+  // The handlers, one per kind of entry control.
+  void OnPercentChange(engine::Setpoint setpoint);
+  void OnListChange(const entry::List& list);
+  void OnListPick(const entry::List& list, int index);
+  void StoreListValue(const entry::List& list, double value);
+
+  // The command buttons and menu entries.
+  void OnCalculate();
+  void OnReverse();
+  void OnAdjust();
+  void OnImport();
+  void OnSave();
+  std::optional<QString> ChooseFile(bool save);
+  void OnAdvise();
+  void OnReport();
+  void OnHelp();
+  static void OnEnd();
+
+  void Show(const engine::DisplayUpdates& updates);
+  void SetControlText(std::string_view control, const QString& text);
+  void ApplyStage(stages::Stage stage);
+  void ReadingTabOrder();
+  QWidget* FirstRejected(stages::Stage stage) const;
+  bool RefuseRejected(stages::Stage stage);
+  void Warn(std::string_view refusal, const QString& reason = {});
+  void MarkRejected(QWidget* control, std::string_view reason);
+  void ClearRejected(QWidget* control);
+
+  QWidget* Control(std::string_view name) const;
+  template <typename T>
+  T* ControlAs(std::string_view name) const;
+
+  MainWindow* const q_;
+  engine::DesignState state_;
+  ControlLooks looks_;
+  QHash<QString, QWidget*> controls_;
+  // The entries whose text the record could not take, marked until valid.
+  QList<QWidget*> rejected_;
+  // Made on first use: building a file dialog costs more than the rest of
+  // start-up together.
+  QFileDialog* importDialog_ = nullptr;
+  QFileDialog* saveDialog_ = nullptr;
+  PickGuard* pickGuard_ = nullptr;
+  InitialTextSelection* initialText_ = nullptr;
+  // The "工具" menu's commands and their dialogs, made on first use.
+  QAction* adviseAction_ = nullptr;
+  QAction* reportAction_ = nullptr;
+  AdviceDialog* adviceDialog_ = nullptr;
+  ReportDialog* reportDialog_ = nullptr;
+};
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), impl_(std::make_unique<Impl>(this)) {}
+
+MainWindow::Impl::Impl(MainWindow* window) : q_(window) {
+  q_->setObjectName(ToQ(layout::kWindowTitle));
+  q_->setWindowTitle(ToQ(layout::kWindowTitle));
   // A fixed window with no taskbar button: a tool window, without the
   // maximize box; the layout keeps it at the size of its contents.
   // On Windows the fixed-size hint also takes the sizing border away, which
   // a fixed size alone leaves in place; other platforms ignore it.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  pickGuard_ = new PickGuard(this);
+  q_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint);
+  pickGuard_ = new PickGuard(q_);
+  initialText_ = new InitialTextSelection(q_);
   BuildControls();
   BuildMenu();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  q_->layout()->setSizeConstraint(QLayout::SetFixedSize);
   LoadStep();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The controls outlive the handlers: as the window closes, the focused
+  // list still finishes its edit, and one whose text names an item reports
+  // that item as picked. Nothing may reach the handlers by then.
+  for (QWidget* control : std::as_const(impl_->controls_)) control->disconnect(this);
+}
 
-QWidget* MainWindow::Control(std::string_view name) const {
+const engine::DesignState& MainWindow::state() const {
+  return impl_->state_;
+}
+
+QWidget* MainWindow::Impl::Control(std::string_view name) const {
   return controls_.value(ToQ(name), nullptr);
 }
 
 template <typename T>
-T* MainWindow::ControlAs(std::string_view name) const {
+T* MainWindow::Impl::ControlAs(std::string_view name) const {
   return qobject_cast<T*>(Control(name));
 }
 
-void MainWindow::BuildControls() {
-  auto* client = new QWidget(this);
+void MainWindow::Impl::BuildControls() {
+  auto* client = new QWidget(q_);
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
   QPalette clientPalette = QApplication::palette();
@@ -129,14 +212,14 @@ void MainWindow::BuildControls() {
       QColor(layout::kWindowBackRgb[0], layout::kWindowBackRgb[1], layout::kWindowBackRgb[2]));
   client->setPalette(clientPalette);
   client->setAutoFillBackground(true);
-  setCentralWidget(client);
+  q_->setCentralWidget(client);
 
   // Every control inherits the body font from the client area; only the
   // banner, the red buttons and labels condensed to fit set their own. Set
   // before the children exist, it costs nothing per control.
   const QFont body = WindowFont(FontRole::Body);
   client->setFont(body);
-  menuBar()->setFont(MenuFont(QApplication::font(menuBar())));
+  q_->menuBar()->setFont(MenuFont(QApplication::font(q_->menuBar())));
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.parent.empty() ? client : Control(c.parent);
@@ -150,7 +233,7 @@ void MainWindow::BuildControls() {
 }
 
 // Tab follows the layout's reading order: left column, middle, right.
-void MainWindow::ReadingTabOrder() {
+void MainWindow::Impl::ReadingTabOrder() {
   QWidget* previous = nullptr;
   for (const layout::Control& c : layout::kControls) {
     QWidget* w = Control(c.name);
@@ -160,35 +243,40 @@ void MainWindow::ReadingTabOrder() {
   }
 }
 
-void MainWindow::BuildMenu() {
-  QAction* help = menuBar()->addAction(ToQ(kUsageTitle));
+void MainWindow::Impl::BuildMenu() {
+  QMenuBar* bar = q_->menuBar();
+  QAction* help = bar->addAction(ToQ(kUsageTitle));
   help->setObjectName(QStringLiteral("Help"));
-  connect(help, &QAction::triggered, this, &MainWindow::OnHelp);
-  QAction* end = menuBar()->addAction(QStringLiteral("退出"));
+  QObject::connect(help, &QAction::triggered, q_, [this] { OnHelp(); });
+  QAction* end = bar->addAction(QStringLiteral("退出"));
   end->setObjectName(QStringLiteral("End"));
-  connect(end, &QAction::triggered, this, &MainWindow::OnEnd);
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+  QObject::connect(end, &QAction::triggered, q_, &Impl::OnEnd);
+  QMenu* tools = bar->addMenu(QStringLiteral("工具"));
   tools->setObjectName(QStringLiteral("Tools"));
   adviseAction_ = tools->addAction(QStringLiteral("推荐标准值…"));
   adviseAction_->setObjectName(QStringLiteral("Advise"));
-  connect(adviseAction_, &QAction::triggered, this, &MainWindow::OnAdvise);
+  QObject::connect(adviseAction_, &QAction::triggered, q_, [this] { OnAdvise(); });
   reportAction_ = tools->addAction(QStringLiteral("设计报告…"));
   reportAction_->setObjectName(QStringLiteral("Report"));
-  connect(reportAction_, &QAction::triggered, this, &MainWindow::OnReport);
+  QObject::connect(reportAction_, &QAction::triggered, q_, [this] { OnReport(); });
 
   // The command buttons.
-  using Handler = void (MainWindow::*)();
+  using Handler = void (Impl::*)();
   struct Command {
     std::string_view control;
     Handler handler;
   };
-  const std::array commands{
-      Command{"Calculate", &MainWindow::OnCalculate}, Command{"Reverse", &MainWindow::OnReverse},
-      Command{"Adjust", &MainWindow::OnAdjust},       Command{"ImportInit", &MainWindow::OnImport},
-      Command{"SaveFinal", &MainWindow::OnSave},
+  static constexpr std::array commands{
+      Command{"Calculate", &Impl::OnCalculate}, Command{"Reverse", &Impl::OnReverse},
+      Command{"Adjust", &Impl::OnAdjust},       Command{"ImportInit", &Impl::OnImport},
+      Command{"SaveFinal", &Impl::OnSave},
   };
+  static_assert(layout::AllAre(
+                    commands, [](const Command& c) { return c.control; }, layout::kCommandButton),
+                "a command names no button of the layout");
   for (const Command& c : commands) {
-    connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, this, c.handler);
+    QObject::connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, q_,
+                     [this, handler = c.handler] { (this->*handler)(); });
   }
 }
 
@@ -200,7 +288,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
-    auto* calculate = ControlAs<QPushButton>("Calculate");
+    auto* calculate = impl_->ControlAs<QPushButton>("Calculate");
     if (calculate->isEnabled()) calculate->click();
     event->accept();
     return;
@@ -208,25 +296,30 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void MainWindow::ConnectEntries() {
+void MainWindow::Impl::ConnectEntries() {
   for (engine::Setpoint setpoint : engine::kSetpoints) {
     auto* edit = ControlAs<QLineEdit>(engine::PercentDisplay(setpoint));
-    connect(edit, &QLineEdit::textChanged, this, [this, setpoint] { OnPercentChange(setpoint); });
+    QObject::connect(edit, &QLineEdit::textChanged, q_,
+                     [this, setpoint] { OnPercentChange(setpoint); });
   }
   for (const entry::List& list : entry::kLists) {
     auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
-    connect(combo, &QComboBox::editTextChanged, this, [this, &list, combo] {
+    QObject::connect(combo, &QComboBox::editTextChanged, q_, [this, &list, combo] {
       if (!pickGuard_->IsPicking(combo)) OnListChange(list);
     });
-    connect(combo, &QComboBox::activated, this, [this, &list](int index) {
+    QObject::connect(combo, &QComboBox::activated, q_, [this, &list](int index) {
       pickGuard_->PickDone();
       OnListPick(list, index);
     });
     pickGuard_->Watch(combo);
+    initialText_->Watch(combo);
+  }
+  for (engine::Setpoint setpoint : engine::kSetpoints) {
+    initialText_->Watch(Control(engine::PercentDisplay(setpoint)));
   }
 }
 
-void MainWindow::LoadStep() {
+void MainWindow::Impl::LoadStep() {
   // Unit captions; "计算" answers Enter and Esc (keyPressEvent).
   SetFittedText(ControlAs<QLabel>("UNIT(3)"), QStringLiteral("AH"), WindowFont(FontRole::Body));
   SetFittedText(ControlAs<QLabel>("UNIT(2)"), QStringLiteral("V"), WindowFont(FontRole::Body));
@@ -254,36 +347,41 @@ void MainWindow::LoadStep() {
 
 // ---- entry handling --------------------------------------------------------
 
-void MainWindow::OnPercentChange(engine::Setpoint setpoint) {
+void MainWindow::Impl::OnPercentChange(engine::Setpoint setpoint) {
   const std::string_view name = engine::PercentDisplay(setpoint);
   QWidget* edit = Control(name);
-  const double value = *Read(entry::Reading::Lenient, EntryText(edit));
-  emit entryHandled(ToQ(name), false);
-  const engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
+  const QString text = EntryText(edit);
+  const double value = *Read(entry::Reading::Lenient, text);
+  emit q_->entryHandled(ToQ(name), false);
+  engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
   if (updates.empty()) {
     MarkRejected(edit, entry::kPercentOutOfRange);
     return;
   }
   ClearRejected(edit);
+  // Stored as it reads, shown in its value display, but not rewritten yet.
+  if (entry::IsUnfinishedNumber(engine::FoldFullWidth(text.toStdString()))) {
+    std::erase_if(updates, [name](const engine::DisplayUpdate& u) { return u.display == name; });
+  }
   Show(updates);
 }
 
-void MainWindow::OnListChange(const entry::List& list) {
+void MainWindow::Impl::OnListChange(const entry::List& list) {
   const std::string_view name = engine::InputDisplay(list.input);
-  emit entryHandled(ToQ(name), false);
+  emit q_->entryHandled(ToQ(name), false);
   const std::optional<double> value = Read(list.onChange, EntryText(Control(name)));
   if (value) StoreListValue(list, *value);
 }
 
-void MainWindow::OnListPick(const entry::List& list, int index) {
+void MainWindow::Impl::OnListPick(const entry::List& list, int index) {
   auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
-  emit entryHandled(combo->objectName(), true);
+  emit q_->entryHandled(combo->objectName(), true);
   // The picked item's own text, whatever the edit box holds.
   const std::optional<double> value = Read(list.onPick, combo->itemText(index));
   if (value) StoreListValue(list, *value);
 }
 
-void MainWindow::StoreListValue(const entry::List& list, double value) {
+void MainWindow::Impl::StoreListValue(const entry::List& list, double value) {
   QWidget* control = Control(engine::InputDisplay(list.input));
   const std::optional<engine::DisplayUpdates> updates = engine::SetInput(state_, list.input, value);
   if (!updates) {
@@ -294,7 +392,7 @@ void MainWindow::StoreListValue(const entry::List& list, double value) {
   Show(*updates);
 }
 
-void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
+void MainWindow::Impl::MarkRejected(QWidget* control, std::string_view reason) {
   auto* list = qobject_cast<QComboBox*>(control);
   QWidget* textWidget = list ? static_cast<QWidget*>(list->lineEdit()) : control;
   textWidget->setPalette(RejectedPalette(textWidget->palette()));
@@ -302,7 +400,7 @@ void MainWindow::MarkRejected(QWidget* control, std::string_view reason) {
   if (!rejected_.contains(control)) rejected_.append(control);
 }
 
-void MainWindow::ClearRejected(QWidget* control) {
+void MainWindow::Impl::ClearRejected(QWidget* control) {
   if (!rejected_.removeOne(control)) return;
   if (auto* list = qobject_cast<QComboBox*>(control)) {
     list->lineEdit()->setPalette(list->palette());
@@ -314,7 +412,7 @@ void MainWindow::ClearRejected(QWidget* control) {
 
 // ---- showing ---------------------------------------------------------------
 
-void MainWindow::Show(const engine::DisplayUpdates& updates) {
+void MainWindow::Impl::Show(const engine::DisplayUpdates& updates) {
   for (const engine::DisplayUpdate& u : updates)
     SetControlText(u.display, QString::fromStdString(u.text));
 }
@@ -322,12 +420,20 @@ void MainWindow::Show(const engine::DisplayUpdates& updates) {
 // Sets a control's text; on a field or list a different text is a change
 // and runs that control's handling at once, nested (Qt reports a change only
 // when the text differs).
-void MainWindow::SetControlText(std::string_view control, const QString& text) {
+void MainWindow::Impl::SetControlText(std::string_view control, const QString& text) {
   QWidget* w = Control(control);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     SetFittedText(label, text, WindowFont(FontRole::Body));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // The caret stays where the user was typing, counted from the start
+    // (Qt would put it at the end, where the next key would land behind a
+    // rewritten "0.0"). In a field just emptied it goes behind the whole
+    // part of the 0 that fills it, so the next digit replaces that zero.
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype caret =
+        edit->text().isEmpty() ? (point < 0 ? text.size() : point) : edit->cursorPosition();
     edit->setText(text);
+    edit->setCursorPosition(static_cast<int>(std::min(caret, text.size())));
   } else if (auto* list = qobject_cast<QComboBox*>(w)) {
     list->setEditText(text);
   } else {
@@ -335,7 +441,7 @@ void MainWindow::SetControlText(std::string_view control, const QString& text) {
   }
 }
 
-void MainWindow::ApplyStage(stages::Stage stage) {
+void MainWindow::Impl::ApplyStage(stages::Stage stage) {
   for (const stages::Row& row : stages::kRows) {
     const stages::State& s = stage == stages::Stage::Init ? row.init : row.final;
     QWidget* w = Control(row.control);
@@ -358,7 +464,7 @@ void MainWindow::ApplyStage(stages::Stage stage) {
 // The first entry, in reading order, that the record did not take and that
 // the command reads: the inputs for "计算", the picks for "反推" (the
 // controls the stage in which the command runs enables).
-QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
+QWidget* MainWindow::Impl::FirstRejected(stages::Stage stage) const {
   for (const layout::Control& c : layout::kControls) {
     QWidget* w = Control(c.name);
     if (!rejected_.contains(w)) continue;
@@ -374,7 +480,7 @@ QWidget* MainWindow::FirstRejected(stages::Stage stage) const {
 // A rejected entry leaves the record with an older value than the text the
 // user sees; a command must not compute with it. Returns true when it
 // refused.
-bool MainWindow::RefuseRejected(stages::Stage stage) {
+bool MainWindow::Impl::RefuseRejected(stages::Stage stage) {
   QWidget* rejected = FirstRejected(stage);
   if (!rejected) return false;
   // Focused first: closing the box gives the focus back to it.
@@ -385,11 +491,11 @@ bool MainWindow::RefuseRejected(stages::Stage stage) {
 
 // ---- commands --------------------------------------------------------------
 
-void MainWindow::Warn(std::string_view refusal, const QString& reason) {
-  ShowWarning(this, ToQ(refusal), reason);
+void MainWindow::Impl::Warn(std::string_view refusal, const QString& reason) {
+  ShowWarning(q_, ToQ(refusal), reason);
 }
 
-void MainWindow::OnCalculate() {
+void MainWindow::Impl::OnCalculate() {
   if (RefuseRejected(stages::Stage::Init)) return;
   const engine::Outcome outcome = engine::Calculate(state_);
   Show(outcome.updates);
@@ -400,7 +506,7 @@ void MainWindow::OnCalculate() {
   ApplyStage(stages::Stage::Final);
 }
 
-void MainWindow::OnReverse() {
+void MainWindow::Impl::OnReverse() {
   if (RefuseRejected(stages::Stage::Final)) return;
   const engine::Outcome outcome = engine::Reverse(state_);
   Show(outcome.updates);
@@ -414,8 +520,8 @@ void MainWindow::OnReverse() {
 
 // The picks go into the final lists as if typed, each list's own change
 // handling storing its value, then back-calculate as "反推" does.
-void MainWindow::OnAdvise() {
-  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(this);
+void MainWindow::Impl::OnAdvise() {
+  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_);
   const std::optional<AdviceDialog::Picks> picks = adviceDialog_->Choose(state_);
   if (!picks) return;
   for (const auto& [input, value] : *picks) {
@@ -424,22 +530,22 @@ void MainWindow::OnAdvise() {
   OnReverse();
 }
 
-void MainWindow::OnReport() {
-  if (!reportDialog_) reportDialog_ = new ReportDialog(this);
+void MainWindow::Impl::OnReport() {
+  if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
   reportDialog_->Present(state_);
 }
 
-void MainWindow::OnAdjust() {
+void MainWindow::Impl::OnAdjust() {
   ApplyStage(stages::Stage::Init);
 }
 
 // Sets the command's dialog up afresh, as every run of its command does,
 // and returns the chosen path, or nothing when the user cancels. Each dialog
 // is made on its command's first run and kept for the window's life.
-std::optional<QString> MainWindow::ChooseFile(bool save) {
+std::optional<QString> MainWindow::Impl::ChooseFile(bool save) {
   QFileDialog*& dialog = save ? saveDialog_ : importDialog_;
   if (!dialog) {
-    dialog = new QFileDialog(this);
+    dialog = new QFileDialog(q_);
     dialog->setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("ImportDialog"));
   }
   dialog->setWindowTitle(ToQ(save ? kSaveTitle : kImportTitle));
@@ -452,40 +558,41 @@ std::optional<QString> MainWindow::ChooseFile(bool save) {
   return dialog->selectedFiles().front();
 }
 
-void MainWindow::OnImport() {
+void MainWindow::Impl::OnImport() {
   const std::optional<QString> chosen = ChooseFile(false);
   if (!chosen) return;
-  const paramfile::ImportResult result = paramfile::ImportFile(*chosen, state_);
+  const paramfile::ImportFileResult result = paramfile::ImportFile(*chosen, state_);
   if (!result.ok()) {
     qCInfo(lcWindow) << "import of" << *chosen
-                     << "refused:" << QString::fromStdString(result.error.detail);
-    Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result.error));
+                     << "refused:" << QString::fromStdString(result.detail());
+    Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result));
     return;
   }
   Show(result.updates);
 }
 
-void MainWindow::OnSave() {
+void MainWindow::Impl::OnSave() {
   const std::optional<QString> chosen = ChooseFile(true);
   if (!chosen) return;
-  const paramfile::Error error = paramfile::SaveFile(*chosen, state_);
-  if (error.kind != paramfile::ErrorKind::None) {
-    qCInfo(lcWindow) << "save to" << *chosen << "failed:" << QString::fromStdString(error.detail);
-    Warn(paramfile::kSaveFailed, paramfile::SaveFailureReason(error));
+  const paramfile::SaveFileResult result = paramfile::SaveFile(*chosen, state_);
+  if (!result.ok()) {
+    qCInfo(lcWindow) << "save to" << *chosen
+                     << "failed:" << QString::fromStdString(result.detail());
+    ShowWarning(q_, paramfile::SaveFailedText(result), paramfile::SaveFailureReason(result));
   }
 }
 
-void MainWindow::OnHelp() {
+void MainWindow::Impl::OnHelp() {
   QStringList lines;
   for (std::string_view item : kUsageItems) lines << ToQ(item);
   QMessageBox box(QMessageBox::NoIcon, ToQ(kUsageTitle), lines.join(QLatin1Char('\n')),
-                  QMessageBox::Ok, this);
+                  QMessageBox::Ok, q_);
   box.exec();
 }
 
 // The program ends at once: the event loop stops before anything else runs,
 // and nothing is saved.
-void MainWindow::OnEnd() {
+void MainWindow::Impl::OnEnd() {
   QCoreApplication::exit(0);
 }
 
@@ -493,7 +600,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window by the platform's own means is the same as "退出"; a
   // tool window would not end the program by itself.
   event->accept();
-  OnEnd();
+  Impl::OnEnd();
 }
 
 }  // namespace ui

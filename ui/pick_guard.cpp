@@ -23,6 +23,22 @@ bool IsEnterKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 PickGuard::PickGuard(QObject* parent) : QObject(parent) {}
@@ -40,6 +56,10 @@ void PickGuard::WatchPopup(QComboBox* list) {
 }
 
 bool PickGuard::eventFilter(QObject* watched, QEvent* event) {
+  // A gesture ends where the user's next input begins: a step that picked
+  // nothing (Down at the last item) must not hold the guard up over the
+  // keys typed right after it, which may arrive before any queued call.
+  if (IsInput(event->type())) picking_ = nullptr;
   QComboBox* list = nullptr;
   switch (event->type()) {
     case QEvent::ChildPolished:
@@ -70,7 +90,7 @@ bool PickGuard::eventFilter(QObject* watched, QEvent* event) {
   }
   if (list) {
     picking_ = list;
-    // A gesture that picks nothing must not leave the guard up.
+    // Nor may it stay up when no input follows (a text set from code next).
     QMetaObject::invokeMethod(
         this,
         [this, list] {

@@ -3,8 +3,10 @@
 // A list's pick changes its text before the list reports the pick. That text
 // change belongs to the pick and must not also run the list's change
 // handling. The guard watches the gestures that pick (release on an item,
-// Enter in the open list, arrow keys and the wheel on the closed list) and
-// says, while one is under way, which list it is picking in.
+// Enter in the open list, the arrow and page keys and the wheel on the
+// closed list) and says, while one is under way, which list it is picking
+// in. It drops when the pick is reported, at the user's next input, and at
+// the next turn of the event loop, whichever comes first.
 
 #include <QObject>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "paramfile/messages.h"
-#include "paramfile/param_file.h"
+#include "fileio/reasons.h"
+#include "fileio/save_file.h"
 #include "ui/charge_chart.h"
 #include "ui/file_dialog.h"
 #include "ui/qt_text.h"
@@ -120,10 +120,8 @@ void ReportDialog::Export() {
   const ExportTarget target =
       TargetOf(saveDialog_->selectedFiles().front(), saveDialog_->selectedNameFilter());
   const QByteArray bytes = ExportBytes(report_, target.kind);
-  const paramfile::Error error = paramfile::SaveBytes(
-      target.path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (error.kind == paramfile::ErrorKind::None) return;
-  ShowWarning(this, ToQ(paramfile::kSaveFailed), paramfile::SaveFailureReason(error));
+  const fileio::Error error = fileio::WriteSafely(target.path, bytes);
+  if (error) ShowWarning(this, fileio::SaveFailedText(error), fileio::Reason(error));
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "appinfo/app_info.h"
 #include "ui/charge_chart.h"
 #include "ui/pdf_text_map.h"
 #include "ui/qt_text.h"
@@ -31,7 +32,7 @@ QByteArray Pdf(const report::Report& report) {
   {
     QPdfWriter writer(&buffer);
     writer.setTitle(QStringLiteral("UC3909充电参数设计报告"));
-    writer.setCreator(QStringLiteral("uc3909-design"));
+    writer.setCreator(QString::fromLatin1(appinfo::kProgramName));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);

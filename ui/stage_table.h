@@ -10,6 +10,8 @@
 #include <array>
 #include <string_view>
 
+#include "ui/layout_table.h"
+
 namespace ui::stages {
 
 enum class Stage { Init, Final };
@@ -92,5 +94,22 @@ inline constexpr std::array<std::string_view, 8> kFinalTabOrder{
 
 // The one control a successful back-calculation enables.
 inline constexpr std::string_view kSaveCommand = "SaveFinal";
+
+// A row that sets a back names a result label; any other row a control
+// that can be entered or pressed.
+constexpr bool RowsOfTheirKind() {
+  for (const Row& r : kRows) {
+    const bool back = r.init.back != Back::Untouched || r.final.back != Back::Untouched;
+    const bool fits = back ? layout::IsOneOf(r.control, layout::kResultLabel)
+                           : layout::IsOneOf(r.control, layout::kEnterable);
+    if (!fits) return false;
+  }
+  return true;
+}
+static_assert(RowsOfTheirKind(), "a stage row names no control of its kind");
+static_assert(layout::AllAre(kFinalTabOrder, layout::kItself, layout::kEnterable),
+              "the final tab order names a control that takes no focus");
+static_assert(layout::IsOneOf(kSaveCommand, layout::kHighlightButton),
+              "the save command is no button");
 
 }  // namespace ui::stages

@@ -2,10 +2,12 @@
 
 #include <QMessageBox>
 
+#include "ui/qt_text.h"
+
 namespace ui {
 
 void ShowWarning(QWidget* parent, const QString& text, const QString& reason) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("错误提示"), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, ToQ(kWarningTitle), text, QMessageBox::Ok, parent);
   box.setInformativeText(reason);
   box.exec();
 }

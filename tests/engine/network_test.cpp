@@ -78,6 +78,8 @@ struct RefusalCase {
   bool dividerShown;  // the five divider results stored and shown first
 };
 
+constexpr char kRS3EqualsRP[] = "注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）";
+
 class CalculateRefusals : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CalculateRefusals, RefuseAtTheFirstFailingTest) {
@@ -119,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                                  "注意：你输入的充电参数为0",         false},
         RefusalCase{"RPZero",                   [](DesignState& s) { s.pRP = 0; },               "注意：你输入的电阻参数RS3//RS4为0", false},
         RefusalCase{"RPNegativeZero",           [](DesignState& s) { s.pRP = -0.0f; },           "注意：你输入的电阻参数RS3//RS4为0", false},
+        // Vf equal to Voc makes RS3 equal RP, where RS4 has no value.
+        RefusalCase{"VfEqualsVoc",              [](DesignState& s) { s.pVf = s.pVoc; },          kRS3EqualsRP,                       false},
+        RefusalCase{"RPZeroBeforeVfEqualsVoc",  [](DesignState& s) { s.pVf = s.pVoc; s.pRP = 0; }, "注意：你输入的电阻参数RS3//RS4为0", false},
+        RefusalCase{"VfEqualsVocBeforeRSET",    [](DesignState& s) { s.pVf = s.pVoc; s.pRSET = 0; }, kRS3EqualsRP,                   false},
         RefusalCase{"RSETZero",                 [](DesignState& s) { s.pRSET = 0; },             "注意：你输入的电阻参数RSET为0",     true},
         RefusalCase{"RSETBeforeRS",             [](DesignState& s) { s.pRSET = 0; s.pRS = 0; },  "注意：你输入的电阻参数RSET为0",     true},
         RefusalCase{"RSZero",                   [](DesignState& s) { s.pRS = 0; },               "注意：你输入的电阻参数RS为0",       true},
@@ -128,18 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// The refusal is for RS3 exactly equal to RP as stored: at 120 % for both
+// Voc and Vf on a 76 V battery (91.2 V), and at the worked example's Vf
+// equal to Voc, RS3 as the design works it out in single is RP itself.
 TEST(Calculate, RefusesWhenRS3EqualsTheParallelValue) {
-  // Vf equal to Voc makes RS3 equal RP, where RS4 has no value.
-  DesignState s = WorkedExample();
-  s.pVf = s.pVoc;
-  s.pRS4 = 42;
-  const Outcome o = Calculate(s);
-  ASSERT_EQ(Bits(s.pRS3), Bits(s.pRP)) << "the chosen inputs must reach the case";
-  ASSERT_TRUE(o.refusal.has_value());
-  EXPECT_EQ(*o.refusal, "注意：RS3等于RS3//RS4，无法计算RS4（Vf不能等于Voc）");
-  EXPECT_EQ(Displays(o.updates), (std::vector<std::string>{"RS2Val", "RS1Val", "RS3Val"}));
-  EXPECT_EQ(o.updates.back().text, "10.0");
-  EXPECT_EQ(s.pRS4, 42.0f) << "RS4 keeps what it held";
+  for (const std::int16_t volts : {std::int16_t{12}, std::int16_t{76}}) {
+    DesignState s = WorkedExample();
+    SetBatteryVoltage(s, volts);
+    SetSetpointPercent(s, Setpoint::Voc, 120);
+    SetSetpointPercent(s, Setpoint::Vf, 120);
+    const float rh = static_cast<float>(double(s.pVoc) * double(s.pRP) / 2.3 - double(s.pRP));
+    const float rs3 = static_cast<float>(double(rh) * 2.3 / (double(s.pVf) - 2.3));
+    ASSERT_EQ(Bits(rs3), Bits(s.pRP)) << "the chosen inputs must reach the case at " << volts;
+    s.pRS4 = 42;
+    const DesignState before = s;
+    const Outcome o = Calculate(s);
+    ASSERT_TRUE(o.refusal.has_value());
+    EXPECT_EQ(*o.refusal, kRS3EqualsRP);
+    EXPECT_TRUE(o.updates.empty()) << "nothing shown";
+    EXPECT_EQ(s, before) << "nothing stored";
+  }
 }
 
 TEST(Calculate, RefusesAnOverflowBeforeStoringIt) {

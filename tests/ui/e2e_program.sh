@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program under a virtual X server and checks that it starts,
 # shows its window, and ends both when "退出" is chosen and when the window
-# is closed the way a window manager closes it; and, under a real window
+# is closed the way a window manager closes it; that asked for a Wayland it
+# cannot use, it shows its window on the X server; and, under a real window
 # manager, that Enter presses "计算" again after its warning box was closed
 # with Enter.
 # Usage: e2e_program.sh <uc3909-design> <wm_close>
@@ -21,7 +22,13 @@ fi
 if [ "${1:-}" = "--inside" ]; then
   shift
   program=$1 closer=$2 way=$3
-  "$program" &
+  if [ "$way" = wayland ]; then
+    # A Wayland session the program cannot use (no plugin, no compositor):
+    # it takes the X server that DISPLAY names instead.
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-none "$program" &
+  else
+    "$program" &
+  fi
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name 'UC3909参数设计' | head -n 1)
   [ -n "$window" ] || { echo "FAIL: no window"; kill "$pid"; exit 1; }
@@ -29,7 +36,7 @@ if [ "${1:-}" = "--inside" ]; then
   sleep 0.5
   case "$way" in
     menu)  xdotool mousemove --window "$window" 84 11 click 1 ;;  # "退出" in the menu bar
-    close) "$closer" "$window" ;;
+    close | wayland) "$closer" "$window" ;;
     enter)
       # No battery yet: each press of 计算 refuses with its warning box.
       active() {  # waits until the main window has the keyboard focus
@@ -80,7 +87,7 @@ for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/ensure-deps installs it)"; exit 1; }
 done
 unset QT_QPA_PLATFORM
-for way in menu close; do
+for way in menu close wayland; do
   xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$program" "$closer" "$way"
 done
 command -v openbox >/dev/null || { echo "FAIL: openbox is missing (scripts/ensure-deps installs it)"; exit 1; }

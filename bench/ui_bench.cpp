@@ -1,19 +1,26 @@
-// Start-up of the program against two floors, side by side in one run, and
-// the time one keystroke in a percentage field takes to handle.
+// Start-up of the program against three floors, side by side in one run,
+// and the time one keystroke in a percentage field takes to handle.
 //
 // Start-up is what a user waits for: from launching a process to the end of
 // its window's first paint into the backing store. Each sample launches this
-// same binary as a child ("--child main", "--child label" or "--child
-// empty"), so every kind pays the same loading of the same libraries, and the
-// child reports on its standard output once its first paint has finished.
-// The floors are a window of the main window's size that paints one bold
-// Chinese label in the window's font (what any window of this program must
-// pay: the toolkit, fontconfig and one CJK face) and the empty window (no
-// text, so no font is ever loaded). Each round launches the three kinds once,
-// in an order that rotates from round to round, after one warm-up each; the
-// ratios are taken per round, between neighbours in time, so a machine that
-// slows down for a while slows both sides of a pair alike. Peak memory is the
-// child's largest resident set over its whole life, as wait4 reports it.
+// same binary as a child ("--child main", "--child widgets", "--child label"
+// or "--child empty"), so every kind pays the same loading of the same
+// libraries, and the child reports on its standard output once its first
+// paint has finished. The floors:
+// - the same-widgets window (widget_floor.h): the main window's controls,
+//   classes, names, fonts and items, built the same way, without the
+//   program's own look and behaviour: what the toolkit charges for them;
+// - a window of the main window's size that paints one bold Chinese label
+//   in the window's font: what any window of this program must pay (the
+//   toolkit, fontconfig and one CJK face);
+// - the empty window: no text, so no font is ever loaded.
+// With "--baseline OTHER_UI_BENCH" the main window of another build (its own
+// "--child main") joins the rounds, so two builds compare paired.
+// Each round launches every kind once, in an order that rotates from round
+// to round, after one warm-up each; the ratios are taken per round, between
+// neighbours in time, so a machine that slows down for a while slows both
+// sides of a pair alike. Peak memory is the child's largest resident set
+// over its whole life, as wait4 reports it.
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/widget_floor.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 
@@ -79,34 +87,43 @@ class FirstPaint : public QObject {
   bool seen_ = false;
 };
 
-enum class Kind { Empty, Label, Main };
+enum class Kind { Empty, Label, Widgets, Main };
 
 struct KindName {
   Kind kind;
   const char* arg;
-  const char* title;
 };
 
 constexpr std::array kKindNames{
-    KindName{Kind::Empty, "empty", "empty window"},
-    KindName{Kind::Label, "label", "CJK label window"},
-    KindName{Kind::Main, "main", "main window"},
+    KindName{Kind::Empty, "empty"},
+    KindName{Kind::Label, "label"},
+    KindName{Kind::Widgets, "widgets"},
+    KindName{Kind::Main, "main"},
 };
+
+std::unique_ptr<QWidget> MakeWindow(Kind kind) {
+  switch (kind) {
+    case Kind::Main:
+      return std::make_unique<ui::MainWindow>();
+    case Kind::Widgets:
+      return bench::MakeWidgetFloor();
+    case Kind::Label:
+    case Kind::Empty:
+      break;
+  }
+  auto window = std::make_unique<QWidget>();
+  window->setFixedSize(831, 680);  // the main window's size with its menu bar
+  if (kind == Kind::Label) {
+    auto* label = new QLabel(QStringLiteral("电池参数"), window.get());
+    label->setFont(ui::WindowFont(ui::FontRole::Body));
+    label->move(32, 88);
+  }
+  return window;
+}
 
 int RunChild(int argc, char* argv[], Kind kind) {
   QApplication app(argc, argv);
-  std::unique_ptr<QWidget> window;
-  if (kind == Kind::Main) {
-    window = std::make_unique<ui::MainWindow>();
-  } else {
-    window = std::make_unique<QWidget>();
-    window->setFixedSize(831, 680);  // the main window's size with its menu bar
-    if (kind == Kind::Label) {
-      auto* label = new QLabel(QStringLiteral("电池参数"), window.get());
-      label->setFont(ui::WindowFont(ui::FontRole::Body));
-      label->move(32, 88);
-    }
-  }
+  std::unique_ptr<QWidget> window = MakeWindow(kind);
   FirstPaint watch;
   watch.Watch(window.get());
   window->show();
@@ -116,6 +133,7 @@ int RunChild(int argc, char* argv[], Kind kind) {
 struct Sample {
   double ms;       // launch to the report of the first paint
   double peakMiB;  // largest resident set over the child's life
+  double cpuMs;    // processor time of all its threads, user and system, over its life
 };
 
 // `system`: the failure is a system call's, and errno tells why. A child
@@ -130,9 +148,13 @@ struct Sample {
   std::exit(1);
 }
 
+double Milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
 // `quiet`: the child's standard error goes to /dev/null (the offscreen
 // platform warns about every window it cannot raise).
-Sample Launch(const std::string& self, const char* kind, bool quiet) {
+Sample Launch(const std::string& binary, const char* kind, bool quiet) {
   int out[2];
   if (pipe(out) != 0) Fail("pipe", kind);
   posix_spawn_file_actions_t actions;
@@ -143,11 +165,11 @@ Sample Launch(const std::string& self, const char* kind, bool quiet) {
   if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string childFlag = "--child";
   std::string kindArg = kind;
-  char* args[] = {const_cast<char*>(self.c_str()), childFlag.data(), kindArg.data(), nullptr};
+  char* args[] = {const_cast<char*>(binary.c_str()), childFlag.data(), kindArg.data(), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ) != 0) Fail("spawn", kind);
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, args, environ) != 0) Fail("spawn", kind);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   std::string line;
@@ -170,7 +192,8 @@ Sample Launch(const std::string& self, const char* kind, bool quiet) {
     std::exit(1);
   }
   return Sample{std::chrono::duration<double, std::milli>(painted - start).count(),
-                static_cast<double>(usage.ru_maxrss) / 1024.0};  // Linux: kibibytes
+                static_cast<double>(usage.ru_maxrss) / 1024.0,  // Linux: kibibytes
+                Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
 }
 
 // The value at fraction q of the sorted values (nearest rank).
@@ -184,21 +207,41 @@ double Median(const std::vector<double>& v) {
   return Quantile(v, 0.5);
 }
 
-struct Series {
-  std::vector<double> ms, mib;
+// One kind of window as launched from one binary, and what its launches
+// measured, round by round.
+struct Entrant {
+  const char* title;
+  std::string binary;
+  const char* kind;
+  std::vector<double> ms, mib, cpu;
 };
 
-void PrintRatio(const char* what, const Series& top, const Series& floor) {
-  std::vector<double> wall, memory;
+struct Spread {
+  double median, low, high;  // the median and the quartiles
+};
+
+Spread SpreadOf(const std::vector<double>& v) {
+  return {Median(v), Quantile(v, 0.25), Quantile(v, 0.75)};
+}
+
+// The processor time is steadier than the wall time on a busy machine (it
+// leaves out the waits for a processor) but also leaves out the waits for
+// the disk and the other processes; the wall time is what the user sees.
+void PrintRatio(const Entrant& top, const Entrant& floor) {
+  std::vector<double> wall, memory, cpu;
   for (std::size_t i = 0; i < top.ms.size(); ++i) {
     wall.push_back(top.ms[i] / floor.ms[i]);
     memory.push_back(top.mib[i] / floor.mib[i]);
+    cpu.push_back(top.cpu[i] / floor.cpu[i]);
   }
+  const Spread w = SpreadOf(wall);
+  const Spread m = SpreadOf(memory);
+  const Spread c = SpreadOf(cpu);
   std::printf(
-      "  main / %-16s wall %.2f x (quartiles %.2f-%.2f, range %.2f-%.2f), peak memory %.2f x "
-      "(range %.2f-%.2f)\n",
-      what, Median(wall), Quantile(wall, 0.25), Quantile(wall, 0.75), Quantile(wall, 0.0),
-      Quantile(wall, 1.0), Median(memory), Quantile(memory, 0.0), Quantile(memory, 1.0));
+      "  %-16s / %-16s wall %.3f x (quartiles %.3f-%.3f), peak memory %.3f x (quartiles "
+      "%.3f-%.3f), processor %.3f x (quartiles %.3f-%.3f)\n",
+      top.title, floor.title, w.median, w.low, w.high, m.median, m.low, m.high, c.median, c.low,
+      c.high);
 }
 
 // Microseconds to handle one keystroke in VchInitPer at 12 V: a digit and
@@ -229,7 +272,7 @@ double KeystrokeMicroseconds() {
 
 }  // namespace
 
-// Usage: ui_bench [rounds] [--no-keystroke]
+// Usage: ui_bench [rounds] [--no-keystroke] [--baseline OTHER_UI_BENCH]
 int main(int argc, char* argv[]) {
   if (argc > 2 && std::strcmp(argv[1], "--child") == 0) {
     for (const KindName& k : kKindNames) {
@@ -239,9 +282,12 @@ int main(int argc, char* argv[]) {
   }
   int rounds = 21;
   bool keystroke = true;
+  const char* baseline = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-keystroke") == 0) {
       keystroke = false;
+    } else if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc) {
+      baseline = argv[++i];
     } else {
       rounds = std::max(1, std::atoi(argv[i]));
     }
@@ -253,15 +299,22 @@ int main(int argc, char* argv[]) {
   if (length <= 0) Fail("readlink /proc/self/exe", "no");
   const std::string self(path.data(), static_cast<std::size_t>(length));
 
-  std::array<Series, kKindNames.size()> series;
-  for (const KindName& k : kKindNames)
-    Launch(self, k.arg, false);  // warm-up: file and font caches; its warnings shown
+  std::vector<Entrant> entrants{
+      {"empty window", self, "empty", {}, {}, {}},
+      {"CJK label window", self, "label", {}, {}, {}},
+      {"same widgets", self, "widgets", {}, {}, {}},
+      {"main window", self, "main", {}, {}, {}},
+  };
+  if (baseline) entrants.push_back({"baseline main", baseline, "main", {}, {}, {}});
+  for (const Entrant& e : entrants)
+    Launch(e.binary, e.kind, false);  // warm-up: file and font caches; its warnings shown
   for (int r = 0; r < rounds; ++r) {
-    for (std::size_t j = 0; j < kKindNames.size(); ++j) {
-      const std::size_t k = (j + static_cast<std::size_t>(r)) % kKindNames.size();
-      const Sample s = Launch(self, kKindNames[k].arg, true);
-      series[k].ms.push_back(s.ms);
-      series[k].mib.push_back(s.peakMiB);
+    for (std::size_t j = 0; j < entrants.size(); ++j) {
+      Entrant& e = entrants[(j + static_cast<std::size_t>(r)) % entrants.size()];
+      const Sample s = Launch(e.binary, e.kind, true);
+      e.ms.push_back(s.ms);
+      e.mib.push_back(s.peakMiB);
+      e.cpu.push_back(s.cpuMs);
     }
   }
 
@@ -270,15 +323,26 @@ int main(int argc, char* argv[]) {
   std::printf("launch to end of first paint, %d rounds, platform %s%s%s:\n", rounds,
               platform && *platform ? platform : "default", display ? ", DISPLAY " : "",
               display ? display : "");
-  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
-    std::printf("  %-16s %6.1f ms (quartiles %.1f-%.1f)  peak %5.1f MiB (range %.1f-%.1f)\n",
-                kKindNames[k].title, Median(series[k].ms), Quantile(series[k].ms, 0.25),
-                Quantile(series[k].ms, 0.75), Median(series[k].mib), Quantile(series[k].mib, 0.0),
-                Quantile(series[k].mib, 1.0));
+  for (const Entrant& e : entrants) {
+    const Spread ms = SpreadOf(e.ms);
+    const Spread mib = SpreadOf(e.mib);
+    const Spread cpu = SpreadOf(e.cpu);
+    std::printf(
+        "  %-16s %6.1f ms (quartiles %.1f-%.1f)  peak %5.1f MiB (quartiles %.1f-%.1f)  processor "
+        "%5.1f ms (quartiles %.1f-%.1f)\n",
+        e.title, ms.median, ms.low, ms.high, mib.median, mib.low, mib.high, cpu.median, cpu.low,
+        cpu.high);
   }
-  const Series& main = series[2];
-  PrintRatio("CJK label", main, series[1]);
-  PrintRatio("empty", main, series[0]);
+  const Entrant& empty = entrants[0];
+  const Entrant& label = entrants[1];
+  const Entrant& widgets = entrants[2];
+  const Entrant& main = entrants[3];
+  std::printf("paired ratios, per round:\n");
+  PrintRatio(main, widgets);
+  PrintRatio(main, label);
+  PrintRatio(main, empty);
+  PrintRatio(widgets, label);
+  if (baseline) PrintRatio(main, entrants[4]);
 
   if (keystroke) {
     QApplication app(argc, argv);

@@ -1,0 +1,347 @@
+// The "工具" menu: its commands follow the stages; the advice and the report.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+#include "advisor/advisor.h"
+#include "engine/engine.h"
+#include "report/report.h"
+#include "tests/ui/window_fixture.h"
+
+using namespace uitest;
+
+class ToolsTest : public WindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void toolsFollowTheStages();
+  void adviceAppliesAndBackCalculates();
+  void adviceClosedChangesNothing();
+  void reportShowsTheDesign();
+  void reportExports_data();
+  void reportExports();
+  void failedReportExportIsTold();
+};
+
+void ToolsTest::toolsFollowTheStages() {
+  auto* tools = Find<QMenu>("Tools");
+  QCOMPARE(tools->title(), QStringLiteral("工具"));
+  QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
+  QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
+  QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
+
+  // After each step: "推荐标准值…" enabled, "设计报告…" enabled (as 保存 is).
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool advise;
+    bool report;
+  };
+  const QStringList inputs{"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10",
+                           "pick:RSETVal:11.5",   "pick:RSVal:0.1",       "type:ROVC1Val:10"};
+  // clang-format off
+  const Step steps[] = {
+    {"start-up",              [] {},                                          false, false},
+    {"inputs entered",        [&] { Run(inputs); },                           false, false},
+    {"计算",                  [&] { Click("Calculate"); },                    true,  false},
+    {"picks entered",         [&] { for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)}); }, true, false},
+    {"反推",                  [&] { Click("Reverse"); },                      true,  true},
+    {"调整",                  [&] { Click("Adjust"); },                       false, false},
+    {"计算 again",            [&] { Click("Calculate"); },                    true,  false},
+    {"反推 again",            [&] { Click("Reverse"); },                      true,  true},
+  };
+  // clang-format on
+  for (const Step& step : steps) {
+    step.run();
+    QVERIFY2(Find<QAction>("Advise")->isEnabled() == step.advise, step.what);
+    QVERIFY2(Find<QAction>("Report")->isEnabled() == step.report, step.what);
+    QVERIFY2(Find<QAction>("Report")->isEnabled() == Find<QPushButton>("SaveFinal")->isEnabled(),
+             step.what);
+  }
+}
+
+void ToolsTest::adviceAppliesAndBackCalculates() {
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "type:ROVC1Val:10"});
+  Click("Calculate");
+  const engine::DesignState calculated = window_->state();
+  using advisor::Series;
+  const double free = std::numeric_limits<double>::infinity();
+  const auto best = advisor::BestDividers(calculated, Series::Table, 5, 0.25);
+  const auto bestFree = advisor::BestDividers(calculated, Series::Table, 5, free);
+  const auto bestE24 = advisor::BestDividers(calculated, Series::E24, 5, 0.25);
+  const auto gains = advisor::BestGains(calculated, Series::Table, 1);
+  const auto overcharge = advisor::BestOvercharge(calculated, Series::Table, 1);
+  QCOMPARE(best.size(), std::size_t{5});
+  QVERIFY(!gains.empty() && !overcharge.empty());
+  const auto general = [](double v) { return QString::fromStdString(engine::FormatGeneral(v)); };
+  const auto firstRow = [&](QTableWidget* table) {
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) cells << table->item(0, c)->text();
+    return cells;
+  };
+  const auto resistors = [&](const advisor::DividerChoice& d) {
+    return QStringList{general(d.rs1), general(d.rs2), general(d.rs3), general(d.rs4)};
+  };
+
+  QDialog* seen = nullptr;
+  InDialog(
+      [this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+      [&](QDialog* d) {
+        seen = d;
+        QCOMPARE(d->parent(), window_.get());
+        auto* series = d->findChild<QComboBox*>(QStringLiteral("AdviceSeries"));
+        auto* keep = d->findChild<QCheckBox*>(QStringLiteral("AdviceKeepRP"));
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("AdviceTable"));
+        auto* apply = d->findChild<QPushButton*>(QStringLiteral("AdviceApply"));
+        QVERIFY(series && keep && table && apply);
+        QCOMPARE(series->count(), 3);
+        QCOMPARE((QStringList{series->itemText(0), series->itemText(1), series->itemText(2)}),
+                 (QStringList{"标准值表", "E24", "E96"}));
+        QCOMPARE(series->currentIndex(), 0);
+        QCOMPARE(keep->text(), QStringLiteral("保持RS3//RS4接近输入值 (±25%)"));
+        QVERIFY(keep->isChecked());
+        QCOMPARE(apply->text(), QStringLiteral("采用"));
+        QVERIFY(apply->isDefault());
+        for (QWidget* w : std::initializer_list<QWidget*>{series, keep, table, apply}) {
+          QVERIFY2(w->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
+                   qPrintable(w->objectName()));
+        }
+        // Five choices, best first and selected; each row's values as the
+        // advisor gives them.
+        QCOMPARE(table->rowCount(), 5);
+        for (int r = 0; r < 5; ++r) {
+          const auto& b = best[static_cast<std::size_t>(r)];
+          QCOMPARE(table->item(r, 0)->text(), general(b.rs1));
+          QCOMPARE(table->item(r, 3)->text(), general(b.rs4));
+        }
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table->selectionModel()->selectedRows().front().row(), 0);
+        // The beneath labels name the best gain and over-charge values.
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("AdviceGain"))
+                    ->text()
+                    .contains(QStringLiteral("RG1 %1 kΩ，RG2 %2 kΩ")
+                                  .arg(general(gains[0].rg1), general(gains[0].rg2))));
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("AdviceOvercharge"))
+                    ->text()
+                    .contains(QStringLiteral("ROVC2 %1 kΩ").arg(general(overcharge[0].rovc2))));
+        for (QLabel* l : d->findChildren<QLabel*>()) {
+          QVERIFY2(
+              QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
+              qPrintable(l->text()));
+        }
+        QVERIFY(QFontMetrics(keep->font()).horizontalAdvance(keep->text()) < keep->width());
+        Shot(d, "advice");
+
+        // Recomputed when the box or the series changes.
+        keep->setChecked(false);
+        QCOMPARE(firstRow(table), resistors(bestFree[0]));
+        keep->setChecked(true);
+        series->setCurrentIndex(1);
+        QCOMPARE(firstRow(table), resistors(bestE24[0]));
+        series->setCurrentIndex(0);
+        QCOMPARE(firstRow(table), resistors(best[0]));
+
+        // The second choice, taken with Enter.
+        table->selectRow(1);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+      });
+
+  // The seven lists hold the choices in general form ...
+  const advisor::DividerChoice& taken = best[1];
+  ExpectTexts({"RS1FinalVal=" + general(taken.rs1), "RS2FinalVal=" + general(taken.rs2),
+               "RS3FinalVal=" + general(taken.rs3), "RS4FinalVal=" + general(taken.rs4),
+               "RG1FinalVal=" + general(gains[0].rg1), "RG2FinalVal=" + general(gains[0].rg2),
+               "ROVC2FinaVal=" + general(overcharge[0].rovc2)});
+  // ... and the labels show what "反推" on those values shows.
+  engine::DesignState expected = calculated;
+  using engine::Input;
+  for (auto [input, value] : {std::pair{Input::FRS1, taken.rs1},
+                              {Input::FRS2, taken.rs2},
+                              {Input::FRS3, taken.rs3},
+                              {Input::FRS4, taken.rs4},
+                              {Input::FRG1, gains[0].rg1},
+                              {Input::FRG2, gains[0].rg2},
+                              {Input::FROVC2, overcharge[0].rovc2}}) {
+    QVERIFY(engine::SetInput(expected, input, value));
+  }
+  const engine::Outcome reverse = engine::Reverse(expected);
+  QVERIFY(!reverse.refusal);
+  QVERIFY(!reverse.updates.empty());
+  for (const engine::DisplayUpdate& u : reverse.updates) {
+    QCOMPARE(Text(u.display.c_str()), QString::fromStdString(u.text));
+  }
+  QVERIFY(window_->state() == expected);
+  QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+  QVERIFY(Find<QAction>("Report")->isEnabled());
+  CheckStage(true);
+
+  // Made once and kept.
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [&](QDialog* d) { QCOMPARE(d, seen); });
+  QCOMPARE(window_->findChildren<QDialog*>(QStringLiteral("AdviceDialog")).size(), 1);
+}
+
+void ToolsTest::adviceClosedChangesNothing() {
+  Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12", "pick:RPVal:10", "pick:RSETVal:11.5",
+       "pick:RSVal:0.1", "type:ROVC1Val:10"});
+  Click("Calculate");
+  const engine::DesignState before = window_->state();
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [](QDialog* d) {
+             QTest::keyClick(d->findChild<QTableWidget*>(QStringLiteral("AdviceTable")),
+                             Qt::Key_Escape);
+             QVERIFY(!d->isVisible());
+           });
+  for (const char* name : kFinalLists) QVERIFY2(Text(name).isEmpty(), name);
+  QVERIFY(window_->state() == before);
+  QVERIFY(!Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+void ToolsTest::reportShowsTheDesign() {
+  DesignWithPicks();
+  const engine::DesignState s = window_->state();
+  const auto text = [&s](double resistor) {
+    advisor::Tolerances t;
+    t.resistor = resistor;
+    return QString::fromStdString(report::Text(report::Build(s, t)));
+  };
+  InDialog(
+      [this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+      [&](QDialog* d) {
+        QCOMPARE(d->parent(), window_.get());
+        auto* tolerance = d->findChild<QComboBox*>(QStringLiteral("ReportTolerance"));
+        auto* view = d->findChild<QPlainTextEdit*>(QStringLiteral("ReportView"));
+        auto* chart = d->findChild<QWidget*>(QStringLiteral("ChargeChart"));
+        auto* exportButton = d->findChild<QPushButton*>(QStringLiteral("ReportExport"));
+        QVERIFY(tolerance && view && chart && exportButton);
+        QStringList items;
+        for (int i = 0; i < tolerance->count(); ++i) items << tolerance->itemText(i);
+        QCOMPARE(items, (QStringList{"0.1%", "0.5%", "1%", "2%", "5%"}));
+        QCOMPARE(tolerance->currentText(), QStringLiteral("1%"));
+        QVERIFY(view->isReadOnly());
+        QCOMPARE(view->toPlainText(), text(0.01));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("13.94636")));  // Vf, by hand
+        QCOMPARE(QString(chart->metaObject()->className()), QStringLiteral("ui::ChargeChart"));
+        QVERIFY(chart->isVisible() && chart->width() > 300 && chart->height() > 300);
+        for (QWidget* w : std::initializer_list<QWidget*>{tolerance, view, chart, exportButton}) {
+          QVERIFY2(w->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
+                   qPrintable(w->objectName()));
+        }
+        QVERIFY(QFontMetrics(exportButton->font()).horizontalAdvance(exportButton->text()) <
+                exportButton->width());
+        Shot(d, "report");
+        Shot(chart, "chart");
+        tolerance->setCurrentIndex(0);
+        QCOMPARE(view->toPlainText(), text(0.001));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("容差：电阻 ±0.1%")));
+      });
+}
+
+void ToolsTest::reportExports_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("kind");
+  // clang-format off
+  QTest::newRow("PDF chosen, no suffix typed")   << "design"    << "PDF文件(*.pdf)"  << "design.pdf" << "pdf";
+  QTest::newRow("CSV chosen, no suffix typed")   << "design"    << "CSV文件(*.csv)"  << "design.csv" << "csv";
+  QTest::newRow("text chosen, no suffix typed")  << "notes"     << "文本文件(*.txt)" << "notes.txt"  << "txt";
+  QTest::newRow("a typed .csv wins over PDF")    << "table.csv" << "PDF文件(*.pdf)"  << "table.csv"  << "csv";
+  QTest::newRow("a typed .PDF wins over text")   << "out.PDF"   << "文本文件(*.txt)" << "out.PDF"    << "pdf";
+  // clang-format on
+}
+
+void ToolsTest::reportExports() {
+  QFETCH(QString, typed);
+  QFETCH(QString, filter);
+  QFETCH(QString, file);
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  DesignWithPicks();
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [&](QDialog* d) { ExportThrough(d, dir.filePath(typed), filter); });
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
+  QFile f(dir.filePath(file));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+
+  if (kind == "pdf") {
+    QVERIFY(bytes.startsWith("%PDF-"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext missing: scripts/ensure-deps installs it");
+    QProcess p;
+    p.start(pdftotext,
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), f.fileName(), QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Worked by hand: Vf 2.3 x 66.7 / 11 = 13.94636; Voc 2.3 x (55.7 + 10.0763) / 10.0763
+    // with RP = 11 x 120 / 131; the chart's labels to four digits.
+    for (const char* want : {"13.94636", "15.0139", "RS1 选定值", "51", "220", "检查结果", "涓流",
+                             "过充", "浮充", "Vf 13.95 V", "Voc 15.01 V"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(want)),
+               qPrintable(QString::fromUtf8(want) + "\n" + text));
+    }
+    // Qt 6.4 alone would name 大 and 入 by the Kangxi radicals that share
+    // their glyphs (⼤, ⼊); the text must read back as written.
+    for (const char* want : {"大电流", "一、输入值", "三、选定值"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(want)), want);
+    }
+    QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
+  } else if (kind == "csv") {
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.last(), QString());  // every row ends with CR LF
+    // A heading, 12 inputs, 8 calculated, 7 chosen, 12 achieved, 6 bands, 8 findings.
+    QCOMPARE(rows.size() - 1, 1 + 12 + 8 + 7 + 12 + 6 + 8);
+    QVERIFY(rows.contains(QStringLiteral("chosen,RS1,RS1 选定值,51,kΩ")));
+    QVERIFY(rows.contains(QStringLiteral("chosen,RS2,RS2 选定值,4.699999809265137,kΩ")));
+    QVERIFY(rows.contains(QStringLiteral("inputs,pVRALV,电池额定电压,12,V")));
+  } else {
+    const engine::DesignState s = window_->state();
+    QCOMPARE(bytes, QByteArray::fromStdString(report::Text(report::Build(s, {}))));
+  }
+}
+
+void ToolsTest::failedReportExportIsTold() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  DesignWithPicks();
+  const QString target = dir.filePath("missing/report.txt");
+  SeenBox box;
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [&](QDialog* d) {
+             box = ExpectBox([&] { ExportThrough(d, target, QStringLiteral("文本文件(*.txt)")); });
+           });
+  QVERIFY(box.seen);
+  QCOMPARE(box.title, QStringLiteral("错误提示"));
+  QCOMPARE(box.text, QStringLiteral("注意：无法保存到该文件"));  // no file stood there
+  QCOMPARE(box.informative, QStringLiteral("文件夹不存在"));
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+QTEST_MAIN(ToolsTest)
+#include "tools_test.moc"
