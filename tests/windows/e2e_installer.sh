@@ -155,7 +155,7 @@ regions=(
 for row in "${regions[@]}"; do
   read -r name x y w h <<<"$row"
   read -r rx ry < <(at "$x" "$y")
-  verdict=$(python3 "$here/glyph_check.py" "$work/start.png" "$rx" "$ry" "$w" "$h")
+  verdict=$(python3 "$here/glyph_check.py" "$work/start.png" "$rx" "$ry" "$w" "$h" 2>&1 || true)
   [[ $verdict == glyphs* ]] || fail "$name: $verdict"
 done
 
@@ -192,11 +192,15 @@ for _ in $(seq 50); do
   kill -0 "$program" 2>/dev/null || break
   sleep 0.2
 done
-if kill -0 "$program" 2>/dev/null; then fail "the program did not end on 退出"; fi
+if kill -0 "$program" 2>/dev/null; then
+  fail "the program did not end on 退出"
+  wineserver -k 2>/dev/null || true # so that the uninstaller can go on
+  sleep 1
+fi
 
 step "silent uninstall"
 wine "$installed\\uninstall.exe" /S || fail "the uninstaller ended with status $?"
-wineserver -w # the uninstaller runs on from a copy of itself
+timeout 120 wineserver -w || fail "Wine did not come to rest after the uninstaller" # it runs on from a copy of itself
 [ ! -e "$unix_installed" ] || fail "left behind: $(find "$unix_installed" | head -n 5)"
 [ -z "$(shortcut_of)" ] || fail "the Start-menu entry is left"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the Programs and Features entry is left"; fi
