@@ -3,9 +3,10 @@
 # fresh Wine prefix set up as a Chinese Windows: the installer's first page
 # (a screenshot), a silent install of exactly the zip's files with a
 # Start-menu entry and an entry in "Programs and Features"; the installed
-# program starts with a fixed client area of 831 x 680 and draws its Chinese
-# text; it imports a parameter file, calculates (计算) and quits (退出);
-# the silent uninstaller leaves nothing behind.
+# program starts with a fixed client area of 831 x (657 + its menu bar),
+# its layout in place, and draws its Chinese text; it imports a parameter
+# file, calculates (计算) and quits (退出); the silent uninstaller leaves
+# nothing behind.
 # Usage: e2e_installer.sh <setup.exe> <zip> <window_probe.exe> <screenshot folder>
 set -euo pipefail
 [ -z "${E2E_TRACE:-}" ] || set -x
@@ -209,4 +210,4 @@ if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
   exit 1
 fi
-echo "ok: installed, started at 831x680, drew Chinese, imported, calculated, quit, uninstalled"
+echo "ok: installed, started 831 wide over the 657 of the layout, drew Chinese, imported, calculated, quit, uninstalled"
