@@ -1,71 +1,110 @@
 #pragma once
 
 // The advisor: which standard values come closest to the requested
-// set-points, how far the chosen values can drift with their tolerances, and
-// what a finished design should be told. Plain C++, no toolkit; it reads the
-// record and never writes it.
+// set-points, how far the chosen values can drift with their tolerances, how
+// many boards land where, how each resistor and the temperature move the
+// set-points, and what a finished design should be told. Plain C++, no
+// toolkit; it reads the record and never writes it.
 //
 // Resistors in kOhm (RS in Ohm), voltages in V, Itc in mA, Ioct and Ibulk in A,
 // as in the record. "Achieved" values are worked out in double from the exact
-// series values, each relation evaluated left to right as written:
+// values, each relation evaluated left to right as written:
 //   RP = RS3*RS4/(RS3+RS4), RH = RS1+RS2,
 //   Voc = 2.3*(RH+RP)/RP, Vch = 2.3*(RH+RP)/(RS2+RP), Vf = 2.3*(RS1+RS2+RS3)/RS3,
 //   Itc = 0.115/RSET*RG1/5/RS*1000, Ibulk = RG1/RG2/RS/1.852,
 //   Ioct = ROVC1/1.852/RS/ROVC2.
 // "Requested" values are the record's pVch, pVoc, pVf, pItc, pIbulk, pIoct
 // widened to double; a relative error is |achieved/requested - 1|.
+// Cells = round(battery volts / 2).
+//
+// Every function that judges a design reads the seven chosen values (pFRS1 ...
+// pFROVC2 with pRSET, pRS, pROVC1) and works out their achieved set-points
+// itself; none relies on the record's stored pFVch ... fields, which may
+// belong to an earlier back-calculation.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "advisor/limits.h"
 #include "engine/design_state.h"
 
 namespace advisor {
 
-enum class Series { Table, E24, E96 };
+enum class Series { Table, E12, E24, E48, E96, E192 };
 // Table: the 58 values of the standard-value lists, in their order.
-// E24, E96: the IEC 60063 values m x 10^d kOhm for d = -1 ... 3 (0.1 kOhm ...
-// 9.76 MOhm), ascending; each the double nearest its decimal value.
+// E12 ... E192: the IEC 60063 values m x 10^d kOhm for d = -1 ... 3 (0.1 kOhm
+// up to the series' last value below 10 MOhm), ascending; each the double
+// nearest its decimal value.
 std::vector<double> SeriesValues(Series);
+
+// How far each achieved set-point may miss its request, +/- fraction. The
+// float voltage is the one a lead-acid battery lives at, so it is held
+// tightest; the charge-enable threshold Vch only decides when bulk charging
+// starts, so it may stray furthest.
+struct Allowances {
+  double vch = 0.02, voc = 0.01, vf = 0.005, itc = 0.05, ibulk = 0.02, ioct = 0.05;
+};
 
 struct DividerChoice {
   double rs1, rs2, rs3, rs4;  // members of the series
   double vch, voc, vf;        // achieved
   double error;               // the largest of the three relative errors
+  // The largest of the three relative errors each divided by its allowance.
+  double score;
 };
-// The `count` best distinct choices (RS1, RS2, RS3, RS4 each from the series,
-// repetition allowed), best first: smallest error, then smallest sum of the
-// three relative errors (added as Vch + Voc + Vf), then the four values
-// compared lexicographically as (RS1, RS2, RS3, RS4), smaller first. The order
-// is total, so the result equals an exhaustive search's exactly.
-// Only choices whose RS3//RS4 lies within pRP*(1 - rpSpread) ... pRP*(1 +
-// rpSpread) count (both ends included); an infinite rpSpread, or a pRP that is
-// not positive, lets it be anything. Empty when pVch, pVoc or pVf is not
-// positive, or when count is 0. At most 10000 choices are returned (a larger
-// count is treated as 10000), which bounds the memory and time of a search
-// that could otherwise have to rank every combination.
+// The `count` (at most 10000) best distinct choices, best first: smallest
+// score; then the smallest sum of the three error/allowance ratios (score and
+// sum each compared as std::round(x * 1e9) / 1e9, so choices that differ only
+// by rounding, such as the same ratios a decade apart, tie); then RS3//RS4
+// nearest pRP by |ln(RP/pRP)| (skipped when pRP <= 0); then (RS1, RS2, RS3,
+// RS4) lexicographically, smaller first. Equal to an exhaustive search under
+// that order. Only choices with RS3//RS4 within pRP*(1 +/- rpSpread) count
+// (both ends included); an infinite rpSpread or pRP <= 0 frees it. Empty when
+// pVch, pVoc or pVf <= 0, or when count is 0.
 std::vector<DividerChoice> BestDividers(const engine::DesignState&, Series, std::size_t count,
-                                        double rpSpread = 0.25);
+                                        double rpSpread = kRpSpread, const Allowances& = {});
 
 struct GainChoice {
   double rg1, rg2;
-  double itc, ibulk;
-  double error;  // max of Itc's and Ibulk's relative errors
+  double itc, ibulk;  // achieved
+  double error;       // max of Itc's and Ibulk's relative errors
+  double score;       // max of each relative error divided by its allowance
 };
-// Ordered like BestDividers: error, then the sum Itc + Ibulk of the relative
-// errors, then (RG1, RG2) lexicographically. RSET and RS are the record's
-// pRSET and pRS. Empty unless pRSET, pRS, pItc and pIbulk are positive.
-std::vector<GainChoice> BestGains(const engine::DesignState&, Series, std::size_t count);
+// By score; then the sum of the two ratios (both rounded as for the divider);
+// then (RG1, RG2). RSET and RS are the record's pRSET and pRS. Empty unless
+// pRSET, pRS, pItc and pIbulk are positive.
+std::vector<GainChoice> BestGains(const engine::DesignState&, Series, std::size_t count,
+                                  const Allowances& = {});
 
 struct OverchargeChoice {
-  double rovc2;
-  double ioct;
-  double error;
+  double rovc1, rovc2;
+  double ioct;   // achieved
+  double error;  // relative
 };
-// Ordered by error, then by ROVC2, smaller first. ROVC1 and RS are the
-// record's pROVC1 and pRS. Empty unless pROVC1, pRS and pIoct are positive.
+// ROVC1 is pROVC1; by error, then ROVC2, smaller first. Empty unless pROVC1,
+// pRS and pIoct are positive.
 std::vector<OverchargeChoice> BestOvercharge(const engine::DesignState&, Series, std::size_t count);
+// ROVC1 and ROVC2 both from the series; by error, then ROVC1 nearest pROVC1 by
+// ratio, then (ROVC1, ROVC2). Empty unless pRS and pIoct are positive.
+std::vector<OverchargeChoice> BestOverchargePair(const engine::DesignState&, Series,
+                                                 std::size_t count);
+
+enum class Chemistry { Agm, Gel, Flooded };
+struct Window {
+  double low, high;  // V per 2 V cell at 25 °C
+};
+struct ChemistryData {
+  const char* name;  // "阀控式(AGM)", "胶体", "富液式"
+  Window floatCell, overchargeCell, chargeEnableCell;
+  double bulkRateMax;      // largest bulk current, in C
+  double cellCoefficient;  // recommended, V/°C per cell (negative)
+};
+// Agm: float 2.25–2.30, over-charge 2.40–2.50, 0.3 C.
+const ChemistryData& DataOf(Chemistry);
 
 struct Tolerances {
   double resistor = 0.01;    // every resistor but RS, +/- fraction
@@ -78,24 +117,58 @@ struct Band {
 struct WorstCase {
   Band vch, voc, vf, itc, ioct, ibulk;
 };
-// Over the chosen final values (pFRS1 ... pFROVC2 with pRSET, pRS, pROVC1): the
-// nominal achieved value and its extremes over every corner of the
-// tolerances of exactly the inputs each quantity depends on. Every relation is
-// monotonic in each of its inputs while they are positive, so the corners
-// bound every value in between.
+// Over the chosen values pFRS1 ... pFROVC2 with pRSET, pRS, pROVC1 (never over
+// the record's stored pF set-points): the nominal achieved value and its
+// extremes over every corner of the tolerances of the inputs it depends on.
 WorstCase Worst(const engine::DesignState&, const Tolerances&);
 
-enum class Level { Ok, Hint, Warning };
+// Everything a judgement of a design assumes, in one place.
+struct Judgement {
+  Chemistry chemistry = Chemistry::Agm;
+  Tolerances tolerances;
+  Allowances allowances;
+  double referenceSlope = -0.0039;  // V/°C of the 2.3 V reference (its thermistor network)
+};
+
+// The loosest grade of {0.05, 0.02, 0.01, 0.005, 0.0025, 0.001, 0.0005} at
+// which the divider resistors alone (the reference taken as exact) keep the
+// worst-case Vf within +/- allowances.vf of its nominal; nullopt when not even
+// 0.0005 does.
+std::optional<double> LoosestTolerance(const engine::DesignState&, const Judgement&);
+
+enum class Level { Ok, Hint, Warning, Error };
 struct Finding {
   std::string id;
   Level level;
   std::string text;  // Simplified Chinese, one line: what was found and what to do
 };
-// Always these ids in this order: order, current-order, bulk-rate,
-// float-per-cell, overcharge-per-cell, float-accuracy, sense, divider. A
-// judging check that a battery capacity, battery voltage or requested Vf of
-// zero (or below) leaves undecided is a Hint that says what could not be
-// judged; sense and divider are always Ok.
-std::vector<Finding> Check(const engine::DesignState&, const Tolerances&);
+// Always these ids, in this order: request, resistors, cells, accuracy,
+// series-range, float-per-cell, overcharge-per-cell, charge-enable-per-cell,
+// tolerance, current-order, bulk-rate, sense, divider, temperature.
+std::vector<Finding> Check(const engine::DesignState&, const Judgement&);
+
+struct Yield {
+  double vch, voc, vf, itc, ioct, ibulk;  // shares 0 ... 1
+};
+enum class Spread { Normal, Uniform };  // Normal: 3 sigma = the tolerance
+// Seeded Monte-Carlo over the chosen values: the share of boards whose Vch,
+// Voc and Vf fall inside the chemistry's per-cell windows, and whose currents
+// fall within their allowances of the request.
+Yield EstimateYield(const engine::DesignState&, const Judgement&, std::size_t draws = 100000,
+                    std::uint64_t seed = 1, Spread = Spread::Normal);
+
+// d ln(set-point) / d ln(R) at the chosen values, analytic. Rows Vch, Voc, Vf,
+// Itc, Ioct, Ibulk; columns RS1, RS2, RS3, RS4, RG1, RG2, ROVC1, ROVC2, RSET, RS.
+using SensitivityTable = std::array<std::array<double, 10>, 6>;
+SensitivityTable Sensitivity(const engine::DesignState&);
+
+struct TemperaturePoint {
+  double celsius, vch, voc, vf;
+};
+// Reference 2.3 + referenceSlope*(T - 25); the voltages scale with it; the
+// currents are taken as independent of temperature. At 0, 10, 25, 40, 50 °C.
+std::vector<TemperaturePoint> OverTemperature(const engine::DesignState&, const Judgement&);
+// dVf/dT per cell, V/°C.
+double CellCoefficient(const engine::DesignState&, const Judgement&);
 
 }  // namespace advisor

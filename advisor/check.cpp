@@ -1,68 +1,73 @@
-// The findings on a back-calculated design.
+// The findings on a design: whether the request can work at all, whether the
+// chosen values meet it, and whether the battery, the sense resistor and the
+// divider are treated as a charger engineer would want.
 //
-// Thresholds and where they come from:
-// - Float 2.25-2.30 V per cell and cyclic (over-)charge 2.40-2.50 V per cell
-//   at 25 degC: the constant-voltage ranges that makers of sealed lead-acid
-//   (VRLA) batteries state in their data sheets and charging instructions
-//   (13.5-13.8 V and 14.4-15.0 V for a 12 V block; Remco's instructions, for
-//   one, give 2.25-2.30 V per cell float and 2.40-2.45 V per cell cycle use).
-// - Bulk current at most 0.3 C: the "maximum initial charging current 0.3 CA"
-//   of the same sheets (C = the capacity in Ah, so 0.3 C is in A).
-// - Float accuracy +/-2 % of the requested Vf over the tolerances: the team's
-//   requirement; 2 % of a float voltage is about 45 mV per cell, nearly the
-//   whole 50 mV float window above.
-// - Cells: one per 2 V of nominal battery voltage.
-// The limits are inclusive. The achieved values are singles in the record, so
-// the per-cell limits allow 1 uV per cell for their storage rounding.
+// Every figure a text states comes from its constant (advisor/limits.h, the
+// chemistry's data, the judgement's allowances and tolerances); no threshold
+// is written again inside a text. Limits are inclusive: a value on its limit
+// passes.
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "advisor/advisor.h"
+#include "advisor/cells.h"
+#include "advisor/limits.h"
 #include "advisor/relations.h"
+#include "engine/engine.h"
+#include "engine/format.h"
 
 namespace advisor {
 namespace {
 
-constexpr double kFloatLow = 2.25, kFloatHigh = 2.30;            // V per cell
-constexpr double kOverchargeLow = 2.40, kOverchargeHigh = 2.50;  // V per cell
-constexpr double kCellVolts = 2.0;                               // V nominal per cell
-constexpr double kCellSlack = 1e-6;                              // V per cell
-constexpr double kMaxBulkRate = 0.3;                             // C
-constexpr double kFloatAccuracy = 0.02;                          // fraction of requested Vf
-constexpr double kRatingMargin = 2.0;  // a sense resistor rated for twice its dissipation
-// Resistor tolerances the advice may suggest, loosest first (the report's list).
-constexpr std::array<double, 5> kSuggestedTolerances{0.05, 0.02, 0.01, 0.005, 0.001};
+using detail::kReference;
+using engine::format::Fixed;
+using engine::format::SignedPercent;
+using engine::format::Significant;
 
 enum class Msg : std::size_t {
-  OrderOk,
-  OrderBroken,
+  RequestOk,
+  RequestBroken,
+  ResistorsOk,
+  ResistorsBroken,
+  CellsOk,
+  CellsOdd,
+  CellsNone,
+  AccuracyOk,
+  AccuracyBeyond,
+  SeriesOk,
+  SeriesEnd,
+  CellOk,
+  CellRequestOutside,
+  CellChosenOutside,
+  CellBandOutside,
+  CellNoCells,
+  ToleranceOk,
+  ToleranceTighter,
+  ToleranceBeyond,
   CurrentOrderOk,
   CurrentOrderBroken,
   BulkRateOk,
   BulkRateHigh,
   BulkRateNoCapacity,
-  FloatCellOk,
-  FloatCellOutside,
-  FloatCellNoVolts,
-  OverchargeCellOk,
-  OverchargeCellOutside,
-  OverchargeCellNoVolts,
-  FloatAccuracyOk,
-  FloatAccuracyTighter,
-  FloatAccuracyBeyond,
-  FloatAccuracyNoRequest,
-  Sense,
-  Divider,
-  DividerNoVolts,
-  DividerUndefined,
+  SenseOk,
+  SenseHigh,
+  SenseNotJudged,
+  DividerOk,
+  DividerHigh,
+  DividerNotJudged,
+  TemperatureOk,
+  TemperatureOff,
+  TemperatureNoCells,
 };
 
 struct TextRow {
@@ -70,30 +75,42 @@ struct TextRow {
   std::string_view text;  // each {} takes the next argument
 };
 
-// Every text the checks show. One line each, Simplified Chinese.
+// Every text the findings show. One line each, Simplified Chinese.
 // clang-format off
 constexpr std::array kTexts{
-    TextRow{Msg::OrderOk,                "电压顺序正确：Vch {} V < Vf {} V < Voc {} V"},
-    TextRow{Msg::OrderBroken,            "电压顺序不对：Vch {} V、Vf {} V、Voc {} V，应为Vch < Vf < Voc：请检查三个电压百分比，重新计算并重选RS1～RS4"},
-    TextRow{Msg::CurrentOrderOk,         "电流顺序正确：Itc {} mA < Ioct {} A < Ibulk {} A"},
-    TextRow{Msg::CurrentOrderBroken,     "电流顺序不对：Itc {} mA、Ioct {} A、Ibulk {} A，应为Itc < Ioct < Ibulk：请检查三个电流百分比，重新计算并重选RG1、RG2、ROVC2"},
-    TextRow{Msg::BulkRateOk,             "大电流 {} A 为 {} C，不超过0.3 C"},
-    TextRow{Msg::BulkRateHigh,           "大电流 {} A 为 {} C，超过0.3 C：请把大电流降到 {} A 以下（增大RG2或调低Ibulk百分比）"},
-    TextRow{Msg::BulkRateNoCapacity,     "电池容量为 {} Ah，无法判断大电流倍率：请先输入电池容量"},
-    TextRow{Msg::FloatCellOk,            "浮充电压每节 {} V（{} 节），在2.25～2.30 V以内"},
-    TextRow{Msg::FloatCellOutside,       "浮充电压每节 {} V（{} 节），超出2.25～2.30 V：请把Vf调到 {}～{} V"},
-    TextRow{Msg::FloatCellNoVolts,       "电池电压为 {} V，无法按节判断浮充电压：请先输入电池电压"},
-    TextRow{Msg::OverchargeCellOk,       "过充电压每节 {} V（{} 节），在2.40～2.50 V以内"},
-    TextRow{Msg::OverchargeCellOutside,  "过充电压每节 {} V（{} 节），超出2.40～2.50 V：请把Voc调到 {}～{} V"},
-    TextRow{Msg::OverchargeCellNoVolts,  "电池电压为 {} V，无法按节判断过充电压：请先输入电池电压"},
-    TextRow{Msg::FloatAccuracyOk,        "浮充电压最坏偏差 {}%…{}%（电阻±{}%、基准±{}%），在±2%以内"},
-    TextRow{Msg::FloatAccuracyTighter,   "浮充电压最坏偏差 {}%…{}%（电阻±{}%、基准±{}%），超出±2%：请选用±{}%或更精密的电阻"},
-    TextRow{Msg::FloatAccuracyBeyond,    "浮充电压最坏偏差 {}%…{}%（电阻±{}%、基准±{}%），超出±2%，电阻用到±0.1%也不够：请重选RS1～RS3使标称值更接近要求（现偏 {}%）"},
-    TextRow{Msg::FloatAccuracyNoRequest, "浮充电压要求值为 {} V，无法判断浮充精度：请先输入电池电压和浮充电压百分比"},
-    TextRow{Msg::Sense,                  "检流电阻RS {} Ω：大电流 {} A 时压降 {} V、功耗 {} W，请选额定功率不小于 {} W 的电阻（两倍余量）"},
-    TextRow{Msg::Divider,                "分压器浮充电流 {} mA（2.3 V/RS3），电池经分压器放电 {} mA（{} V/(RH+RP)）：嫌放电大可按比例增大RS1～RS4"},
-    TextRow{Msg::DividerNoVolts,         "分压器浮充电流 {} mA（2.3 V/RS3）；电池电压为 {} V，无法估算电池经分压器的放电电流：请先输入电池电压"},
-    TextRow{Msg::DividerUndefined,       "RS3或分压电阻之和不为正，无法计算分压器电流：请先选定RS1～RS4"},
+    TextRow{Msg::RequestOk,          "要求的电压可以实现：Vch {} V < Vf {} V < Voc {} V，均高于{} V基准"},
+    TextRow{Msg::RequestBroken,      "要求的电压无法实现：{}。本芯片只能调节高于其{} V基准的电压，且须Vch < Vf < Voc：请修改电压百分比后重新计算"},
+    TextRow{Msg::ResistorsOk,        "算得的RS1～RS4、RG1、RG2、ROVC2均为正"},
+    TextRow{Msg::ResistorsBroken,    "电阻无法实现：{}：请按括号中的原因修改输入后重新计算"},
+    TextRow{Msg::CellsOk,            "电池{} V为{}节{} V单体"},
+    TextRow{Msg::CellsOdd,           "电池{} V不是{} V单体的整数倍：每节电压按{}节（四舍五入）判断"},
+    TextRow{Msg::CellsNone,          "电池电压为{} V，无法按节判断：请先选择电池电压"},
+    TextRow{Msg::AccuracyOk,         "六个实际值均在允许偏差内：Vch ±{}%、Voc ±{}%、Vf ±{}%、Itc ±{}%、Ibulk ±{}%、Ioct ±{}%"},
+    TextRow{Msg::AccuracyBeyond,     "实际值超出允许偏差：{}：请重选电阻（可改用更细的系列或放开RS3//RS4）"},
+    TextRow{Msg::SeriesOk,           "没有选值停在标准值表的一端（{}～{} kΩ）而使设定值超差"},
+    TextRow{Msg::SeriesEnd,          "{}：{}"},
+    TextRow{Msg::CellOk,             "{}每节{} V（最坏{}～{} V），在{}的{}～{} V以内"},
+    TextRow{Msg::CellRequestOutside, "要求的{}每节{} V，超出{}的{}～{} V：请把{}调到{} V（每节{} V，窗口中央）"},
+    TextRow{Msg::CellChosenOutside,  "选用的电阻使{}每节{} V，超出{}的{}～{} V，而要求的每节{} V在窗口内：请改用更细的系列或放开RS3//RS4重选"},
+    TextRow{Msg::CellBandOutside,    "{}最坏情况每节{}～{} V，超出{}的{}～{} V，约{}%的板子落在窗口内；其中基准±{}%的部分只有微调（trim）能消除"},
+    TextRow{Msg::CellNoCells,        "电池电压为{} V，无法按节判断{}"},
+    TextRow{Msg::ToleranceOk,        "电阻±{}%足够：RS1～RS3用到±{}%即可使浮充电压的最坏偏差在±{}%以内（基准另计）"},
+    TextRow{Msg::ToleranceTighter,   "电阻±{}%时浮充电压的最坏偏差为±{}%，超出±{}%：{}须用±{}%或更精密的电阻"},
+    TextRow{Msg::ToleranceBeyond,    "即使±{}%的电阻也不能使浮充电压的最坏偏差在±{}%以内：请放宽Vf的允许偏差或加微调"},
+    TextRow{Msg::CurrentOrderOk,     "实际电流顺序正确：Itc {} mA < Ioct {} A < Ibulk {} A"},
+    TextRow{Msg::CurrentOrderBroken, "实际电流顺序不对：Itc {} mA、Ioct {} A、Ibulk {} A，应为Itc < Ioct < Ibulk：请检查三个电流百分比并重选RG1、RG2、ROVC2"},
+    TextRow{Msg::BulkRateOk,         "大电流最坏{} A，为{} C，不超过{}的{} C"},
+    TextRow{Msg::BulkRateHigh,       "大电流最坏{} A，为{} C，超过{}的{} C：请把大电流降到{} A以下（增大RG2或调低Ibulk百分比）"},
+    TextRow{Msg::BulkRateNoCapacity, "电池容量为{} Ah，无法判断大电流倍率：请先选择电池容量"},
+    TextRow{Msg::SenseOk,            "检流电阻RS {} Ω：大电流最坏{} A时压降{} V（Vf的{}%）、功耗{} W，不超过{}%与{} W；请选额定功率不小于{} W的电阻"},
+    TextRow{Msg::SenseHigh,          "检流电阻RS {} Ω：大电流最坏{} A时压降{} V（Vf的{}%）、功耗{} W，超过{}%或{} W：请改用约{} Ω（压降为Vf的{}%）并重新计算RG1、RG2、ROVC2"},
+    TextRow{Msg::SenseNotJudged,     "检流电阻RS为{} Ω、浮充电压为{} V，无法判断压降与功耗"},
+    TextRow{Msg::DividerOk,          "电池经RS1+RS2+RS3（{} kΩ）在Voc {} V时放电{} mA，约{}天放掉{}%容量（每月{}%），不超过典型自放电每月{}%"},
+    TextRow{Msg::DividerHigh,        "电池经RS1+RS2+RS3（{} kΩ）在Voc {} V时放电{} mA，约{}天放掉{}%容量（每月{}%），超过典型自放电每月{}%：请按比例增大RS1～RS4"},
+    TextRow{Msg::DividerNotJudged,   "分压电阻之和为{} kΩ、电池容量为{} Ah，无法估算电池经分压器的放电"},
+    TextRow{Msg::TemperatureOk,      "浮充电压温度系数每节{} mV/°C（基准{} mV/°C），与{}推荐的{} mV/°C相差不超过{} mV/°C"},
+    TextRow{Msg::TemperatureOff,     "浮充电压温度系数每节{} mV/°C（基准{} mV/°C），与{}推荐的{} mV/°C相差{} mV/°C，超过{} mV/°C：需另加温度补偿（调整基准的热敏网络）"},
+    TextRow{Msg::TemperatureNoCells, "电池电压为{} V，无法按节判断浮充电压的温度系数"},
 };
 // clang-format on
 
@@ -104,7 +121,7 @@ constexpr bool RowsInEnumOrder() {
   return true;
 }
 static_assert(RowsInEnumOrder(), "kTexts must list the messages in the order of Msg");
-static_assert(kTexts.size() == static_cast<std::size_t>(Msg::DividerUndefined) + 1);
+static_assert(kTexts.size() == static_cast<std::size_t>(Msg::TemperatureNoCells) + 1);
 
 std::string Text(Msg msg, std::initializer_list<std::string> args) {
   const std::string_view pattern = kTexts[static_cast<std::size_t>(msg)].text;
@@ -121,178 +138,480 @@ std::string Text(Msg msg, std::initializer_list<std::string> args) {
   return out;
 }
 
-// Numbers are written without the locale; a negative one with the minus
-// sign U+2212, and a value that rounds to zero with no sign at all.
-std::string Chars(const char* first, const char* last) {
-  std::string s(first, last);
-  if (s.empty() || s[0] != '-') return s;
-  if (s.find_first_of("123456789") == std::string::npos && s.find("inf") == std::string::npos) {
-    return s.substr(1);
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "；") + p;
+  return out;
+}
+
+// The number forms of the texts.
+std::string Volts(double v) {
+  return Fixed(v, 2);
+}
+std::string PerCell(double v) {
+  return Fixed(v, 3);
+}
+std::string Amps(double v) {
+  return Fixed(v, 3);
+}
+std::string Figure(double v) {  // a constant as people write it: "0.5", "2", "0.25"
+  return Significant(v, 4);
+}
+std::string Share(double fraction) {  // in percent, no sign: "0.5", "2"
+  return Significant(fraction * 100, 3);
+}
+std::string Whole(double v) {
+  return Fixed(v, 0);
+}
+std::string Millivolts(double volts) {
+  return Significant(volts * 1000, 3);
+}
+
+// What the judgements share: the record, the judgement, the chemistry, the
+// worst case of the chosen values (its nominal values are the achieved ones)
+// and the cell count.
+struct Design {
+  const engine::DesignState& s;
+  const Judgement& j;
+  const ChemistryData& chemistry;
+  WorstCase worst;
+  long cells;
+};
+
+// ---- the request -------------------------------------------------------
+
+Finding Request(const Design& d) {
+  const double vch = d.s.pVch, voc = d.s.pVoc, vf = d.s.pVf;
+  std::vector<std::string> broken;
+  for (const auto& [name, v] : {std::pair{"Vch", vch}, {"Vf", vf}, {"Voc", voc}}) {
+    if (!(v > kReference)) broken.push_back(std::string(name) + " " + Volts(v) + " V不高于基准");
   }
-  return "\u2212" + s.substr(1);
-}
-
-// Fixed decimals ("%.2f").
-std::string Fixed(double v, int decimals) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc{}) return "?";
-  return Chars(buf.data(), r.ptr);
-}
-
-// Fixed decimals with a sign on both sides of zero ("+3.2", "−0.8").
-std::string Signed(double v, int decimals) {
-  std::string s = Fixed(v, decimals);
-  if (s.find_first_of("123456789") != std::string::npos && s.rfind("\u2212", 0) != 0) {
-    s.insert(s.begin(), '+');
+  if (!(vch < vf)) broken.push_back("Vch " + Volts(vch) + " V不低于Vf " + Volts(vf) + " V");
+  if (!(vf < voc)) broken.push_back("Vf " + Volts(vf) + " V不低于Voc " + Volts(voc) + " V");
+  if (broken.empty()) {
+    return {"request", Level::Ok,
+            Text(Msg::RequestOk, {Volts(vch), Volts(vf), Volts(voc), Figure(kReference)})};
   }
-  return s;
+  return {"request", Level::Error, Text(Msg::RequestBroken, {Join(broken), Figure(kReference)})};
 }
 
-// Up to three significant digits, trailing zeros dropped ("1", "1.5", "0.1").
-std::string Short(double v) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 3);
-  if (r.ec != std::errc{}) return "?";
-  return Chars(buf.data(), r.ptr);
-}
+// ---- the calculated resistors --------------------------------------------
 
-std::string Whole(int v) {
-  std::array<char, 16> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  return Chars(buf.data(), r.ptr);
-}
+struct Cause {
+  bool holds;
+  const char* text;
+};
 
-Finding Order(const engine::DesignState& s) {
-  const double vch = s.pFVch, vf = s.pFVf, voc = s.pFVoc;
-  const bool ok = vch < vf && vf < voc;
-  return {"order", ok ? Level::Ok : Level::Warning,
-          Text(ok ? Msg::OrderOk : Msg::OrderBroken, {Fixed(vch, 2), Fixed(vf, 2), Fixed(voc, 2)})};
-}
-
-Finding CurrentOrder(const engine::DesignState& s) {
-  // Itc is in mA, the other two in A.
-  const double itc = s.pFItc, ioct = s.pFIoct, ibulk = s.pFIbulk;
-  const bool ok = itc / 1000 < ioct && ioct < ibulk;
-  return {"current-order", ok ? Level::Ok : Level::Warning,
-          Text(ok ? Msg::CurrentOrderOk : Msg::CurrentOrderBroken,
-               {Fixed(itc, 1), Fixed(ioct, 3), Fixed(ibulk, 3)})};
-}
-
-Finding BulkRate(const engine::DesignState& s) {
-  const double capacity = s.pVRALAH;  // Ah
-  if (!(capacity > 0)) {
-    return {"bulk-rate", Level::Hint, Text(Msg::BulkRateNoCapacity, {Whole(s.pVRALAH)})};
+// Why a calculated resistor comes out zero or negative: the first cause that
+// holds. From the relations solved as the calculation solves them (RP > 0):
+// RH = RP*(Voc/2.3 - 1), RS2 = RP*(Voc/Vch - 1), RS1 = RP*Voc*(1/2.3 - 1/Vch),
+// RS3 = RH/(Vf/2.3 - 1), RS3 - RP = RP*(Voc - Vf)/(Vf - 2.3).
+std::string CauseOf(const engine::DesignState& s, std::string_view resistor) {
+  const bool rp = !(s.pRP > 0), rset = !(s.pRSET > 0), rs = !(s.pRS > 0), rovc1 = !(s.pROVC1 > 0);
+  const bool vchLow = !(s.pVch > kReference), vocLow = !(s.pVoc > kReference),
+             vfLow = !(s.pVf > kReference);
+  const bool vchOverVoc = !(s.pVch < s.pVoc), vfOverVoc = !(s.pVf < s.pVoc);
+  const bool currents = !(s.pItc > 0 && s.pIbulk > 0 && s.pIoct > 0);
+  std::vector<Cause> causes;
+  if (resistor == "RS1") {
+    causes = {{rp, "RS3//RS4不为正"}, {vchLow, "Vch不高于基准"}, {vocLow, "Voc不高于基准"}};
+  } else if (resistor == "RS2") {
+    causes = {{rp, "RS3//RS4不为正"}, {vchOverVoc, "Vch不低于Voc"}, {vocLow, "Voc不高于基准"}};
+  } else if (resistor == "RS3") {
+    causes = {{rp, "RS3//RS4不为正"}, {vfLow, "Vf不高于基准"}, {vocLow, "Voc不高于基准"}};
+  } else if (resistor == "RS4") {
+    causes = {{rp, "RS3//RS4不为正"},
+              {vfOverVoc, "Vf不低于Voc，RS3小于RS3//RS4"},
+              {vfLow, "Vf不高于基准"},
+              {vocLow, "Voc不高于基准"}};
+  } else if (resistor == "RG1") {
+    causes = {{rs, "RS不为正"}, {rset, "RSET不为正"}, {currents, "要求的电流不为正"}};
+  } else if (resistor == "RG2") {
+    causes = {{rset, "RSET不为正"}, {currents, "要求的电流不为正"}};
+  } else {
+    causes = {{rovc1, "ROVC1不为正"}, {rs, "RS不为正"}, {currents, "要求的电流不为正"}};
   }
-  const double ibulk = s.pFIbulk;
-  const double limit = kMaxBulkRate * capacity;
-  if (ibulk <= limit) {
-    return {"bulk-rate", Level::Ok,
-            Text(Msg::BulkRateOk, {Fixed(ibulk, 3), Fixed(ibulk / capacity, 2)})};
+  for (const Cause& c : causes) {
+    if (c.holds) return c.text;
   }
-  return {"bulk-rate", Level::Hint,
-          Text(Msg::BulkRateHigh, {Fixed(ibulk, 3), Fixed(ibulk / capacity, 2), Fixed(limit, 2)})};
+  return "输入的组合不对";
 }
+
+Finding Resistors(const Design& d) {
+  const engine::DesignState& s = d.s;
+  std::vector<std::string> broken;
+  for (const auto& [name, v, unit] : {std::tuple{"RS3//RS4", s.pRP, "kΩ"},
+                                      {"RSET", s.pRSET, "kΩ"},
+                                      {"RS", s.pRS, "Ω"},
+                                      {"ROVC1", s.pROVC1, "kΩ"}}) {
+    if (!(v > 0)) {
+      broken.push_back(std::string(name) + "为" + Significant(v, 4) + " " + unit + "（须为正）");
+    }
+  }
+  // Worked out afresh from the request as it stands, on a copy of the record.
+  engine::DesignState calculated = s;
+  const engine::Outcome outcome = engine::Calculate(calculated);
+  if (outcome.refusal) {
+    broken.push_back("未能计算（" + *outcome.refusal + "）");
+  } else {
+    const engine::DesignState& c = calculated;
+    for (const auto& [name, v] : {std::pair{"RS1", c.pRS1},
+                                  {"RS2", c.pRS2},
+                                  {"RS3", c.pRS3},
+                                  {"RS4", c.pRS4},
+                                  {"RG1", c.pRG1},
+                                  {"RG2", c.pRG2},
+                                  {"ROVC2", c.pROVC2}}) {
+      if (!(v > 0)) {
+        broken.push_back(std::string(name) + "算得" + Significant(v, 4) + " kΩ（" +
+                         CauseOf(s, name) + "）");
+      }
+    }
+  }
+  if (broken.empty()) return {"resistors", Level::Ok, Text(Msg::ResistorsOk, {})};
+  return {"resistors", Level::Error, Text(Msg::ResistorsBroken, {Join(broken)})};
+}
+
+// ---- the battery -------------------------------------------------------
+
+Finding Cells(const Design& d) {
+  const double volts = d.s.pVRALV;
+  if (d.cells <= 0) {
+    return {"cells", Level::Hint, Text(Msg::CellsNone, {Whole(volts)})};
+  }
+  const double cells = static_cast<double>(d.cells);
+  if (volts != cells * detail::kNominalCellVolts) {
+    return {"cells", Level::Hint,
+            Text(Msg::CellsOdd, {Whole(volts), Figure(detail::kNominalCellVolts), Whole(cells)})};
+  }
+  return {"cells", Level::Ok,
+          Text(Msg::CellsOk, {Whole(volts), Whole(cells), Figure(detail::kNominalCellVolts)})};
+}
+
+// ---- the achieved set-points -------------------------------------------
+
+struct Setpoint {
+  const char* name;
+  const char* unit;
+  double requested, achieved, allowance;
+};
+
+std::array<Setpoint, 6> Setpoints(const Design& d) {
+  const engine::DesignState& s = d.s;
+  const Allowances& a = d.j.allowances;
+  const WorstCase& w = d.worst;
+  return {{{"Vch", "V", s.pVch, w.vch.nominal, a.vch},
+           {"Voc", "V", s.pVoc, w.voc.nominal, a.voc},
+           {"Vf", "V", s.pVf, w.vf.nominal, a.vf},
+           {"Itc", "mA", s.pItc, w.itc.nominal, a.itc},
+           {"Ibulk", "A", s.pIbulk, w.ibulk.nominal, a.ibulk},
+           {"Ioct", "A", s.pIoct, w.ioct.nominal, a.ioct}}};
+}
+
+double DeviationOf(const Setpoint& p) {
+  return p.achieved / p.requested - 1;
+}
+
+// Judged only where something was requested.
+bool Misses(const Setpoint& p) {
+  return p.requested > 0 && !(std::fabs(DeviationOf(p)) <= p.allowance);
+}
+
+Finding Accuracy(const Design& d) {
+  std::vector<std::string> beyond;
+  for (const Setpoint& p : Setpoints(d)) {
+    if (!Misses(p)) continue;
+    if (!std::isfinite(p.achieved)) {
+      beyond.push_back(std::string(p.name) + "无法由选值算出");
+    } else {
+      beyond.push_back(std::string(p.name) + " " + Significant(p.achieved, 4) + " " + p.unit +
+                       "偏" + SignedPercent(DeviationOf(p)) + "（允许±" + Share(p.allowance) +
+                       "%）");
+    }
+  }
+  if (beyond.empty()) {
+    const Allowances& a = d.j.allowances;
+    return {"accuracy", Level::Ok,
+            Text(Msg::AccuracyOk, {Share(a.vch), Share(a.voc), Share(a.vf), Share(a.itc),
+                                   Share(a.ibulk), Share(a.ioct)})};
+  }
+  return {"accuracy", Level::Warning, Text(Msg::AccuracyBeyond, {Join(beyond)})};
+}
+
+// ---- the series' ends ----------------------------------------------------
+
+Finding SeriesRange(const Design& d) {
+  static const std::vector<double> table = SeriesValues(Series::Table);
+  const double first = table.front(), last = table.back();
+  const engine::DesignState& s = d.s;
+  const std::array<Setpoint, 6> p = Setpoints(d);
+  const Setpoint &vch = p[0], &voc = p[1], &vf = p[2], &itc = p[3], &ibulk = p[4], &ioct = p[5];
+  struct Chosen {
+    const char* name;
+    double value;
+    std::vector<const Setpoint*> moves;  // the set-points it enters
+    bool divider;
+  };
+  const std::array<Chosen, 7> chosen{{{"RS1", s.pFRS1, {&vch, &voc, &vf}, true},
+                                      {"RS2", s.pFRS2, {&vch, &voc, &vf}, true},
+                                      {"RS3", s.pFRS3, {&vch, &voc, &vf}, true},
+                                      {"RS4", s.pFRS4, {&vch, &voc}, true},
+                                      {"RG1", s.pFRG1, {&itc, &ibulk}, false},
+                                      {"RG2", s.pFRG2, {&ibulk}, false},
+                                      {"ROVC2", s.pFROVC2, {&ioct}, false}}};
+  std::vector<std::string> stuck;
+  bool divider = false, current = false;
+  for (const Chosen& c : chosen) {
+    if (!(c.value <= first || c.value >= last)) continue;
+    for (const Setpoint* m : c.moves) {
+      if (!Misses(*m) || !std::isfinite(m->achieved)) continue;
+      stuck.push_back(std::string(c.name) + "选" + Significant(c.value, 4) +
+                      " kΩ，已到标准值表的一端（" + Figure(first) + "～" + Figure(last) +
+                      " kΩ），" + m->name + "偏" + SignedPercent(DeviationOf(*m)));
+      (c.divider ? divider : current) = true;
+      break;
+    }
+  }
+  if (stuck.empty()) {
+    return {"series-range", Level::Ok, Text(Msg::SeriesOk, {Figure(first), Figure(last)})};
+  }
+  std::vector<std::string> remedies;
+  if (divider)
+    remedies.push_back("请放开RS3//RS4（命令行 --free-rp）或改用更细的系列（E96、E192）");
+  if (current) remedies.push_back("请改用更细的系列（E96、E192）或调整RSET、RS、ROVC1");
+  return {"series-range", Level::Warning, Text(Msg::SeriesEnd, {Join(stuck), Join(remedies)})};
+}
+
+// ---- per cell against the chemistry ---------------------------------------
 
 struct CellRule {
   const char* id;
-  double low, high;  // V per cell
-  Msg ok, outside, noVolts;
+  const char* label;  // "浮充电压" ...
+  const char* name;   // "Vf" ...
+  Window ChemistryData::*window;
+  Band WorstCase::*band;
+  double Yield::*share;
+  Level broken;
+  bool judgeBand;  // whether a band leaving the window is told
 };
 
-Finding PerCell(const engine::DesignState& s, const CellRule& rule, double achieved) {
-  const double volts = s.pVRALV;
-  if (!(volts > 0)) return {rule.id, Level::Hint, Text(rule.noVolts, {Whole(s.pVRALV)})};
-  const double cells = volts / kCellVolts;
-  const double perCell = achieved / cells;
-  if (perCell >= rule.low - kCellSlack && perCell <= rule.high + kCellSlack) {
-    return {rule.id, Level::Ok, Text(rule.ok, {Fixed(perCell, 3), Short(cells)})};
+Finding PerCell(const Design& d, const CellRule& rule, double requested) {
+  if (d.cells <= 0) {
+    return {rule.id, Level::Hint, Text(Msg::CellNoCells, {Whole(d.s.pVRALV), rule.label})};
   }
-  return {rule.id, Level::Hint,
-          Text(rule.outside, {Fixed(perCell, 3), Short(cells), Fixed(rule.low * cells, 2),
-                              Fixed(rule.high * cells, 2)})};
+  const double cells = static_cast<double>(d.cells);
+  const Window w = d.chemistry.*rule.window;
+  const Band band = d.worst.*rule.band;
+  const auto inside = [&](double perCell) { return w.low <= perCell && perCell <= w.high; };
+  const std::string chem = d.chemistry.name;
+  const std::string low = PerCell(w.low), high = PerCell(w.high);
+  const double wantedCell = requested / cells, nominalCell = band.nominal / cells;
+  if (!inside(wantedCell)) {
+    const double centre = (w.low + w.high) / 2;
+    return {rule.id, rule.broken,
+            Text(Msg::CellRequestOutside, {rule.label, PerCell(wantedCell), chem, low, high,
+                                           rule.name, Volts(centre * cells), PerCell(centre)})};
+  }
+  if (!inside(nominalCell)) {
+    return {rule.id, rule.broken,
+            Text(Msg::CellChosenOutside,
+                 {rule.label, PerCell(nominalCell), chem, low, high, PerCell(wantedCell)})};
+  }
+  const std::string bandLow = PerCell(band.low / cells), bandHigh = PerCell(band.high / cells);
+  if (rule.judgeBand && !(inside(band.low / cells) && inside(band.high / cells))) {
+    const Yield yield = EstimateYield(d.s, d.j);
+    return {
+        rule.id, Level::Hint,
+        Text(Msg::CellBandOutside, {rule.label, bandLow, bandHigh, chem, low, high,
+                                    Share(yield.*rule.share), Share(d.j.tolerances.reference)})};
+  }
+  return {
+      rule.id, Level::Ok,
+      Text(Msg::CellOk, {rule.label, PerCell(nominalCell), bandLow, bandHigh, chem, low, high})};
 }
 
-bool WithinAccuracy(const Band& vf, double requested) {
-  return vf.low / requested - 1 >= -kFloatAccuracy && vf.high / requested - 1 <= kFloatAccuracy;
+// ---- the resistor tolerance ------------------------------------------------
+
+// The largest relative distance of Vf from its nominal over the corners of
+// RS1, RS2, RS3 at their own tolerances, the reference exact.
+double VfSpread(const engine::DesignState& s, const std::array<double, 3>& t) {
+  const double nominal = detail::VfOf(kReference, s.pFRS1, s.pFRS2, s.pFRS3);
+  double spread = 0;
+  for (unsigned corner = 0; corner < 8; ++corner) {
+    const auto at = [&](double v, std::size_t i) {
+      return v * ((corner >> i) & 1u ? 1 + t[i] : 1 - t[i]);
+    };
+    const double vf = detail::VfOf(kReference, at(s.pFRS1, 0), at(s.pFRS2, 1), at(s.pFRS3, 2));
+    spread = std::max(spread, std::fabs(vf / nominal - 1));
+  }
+  return spread;
 }
 
-Finding FloatAccuracy(const engine::DesignState& s, const Tolerances& tol) {
-  const double requested = s.pVf;
-  if (!(requested > 0)) {
-    return {"float-accuracy", Level::Hint,
-            Text(Msg::FloatAccuracyNoRequest, {Fixed(requested, 2)})};
+Finding Tolerance(const Design& d) {
+  const double tolerance = d.j.tolerances.resistor;
+  const double allowance = d.j.allowances.vf;
+  const std::optional<double> grade = LoosestTolerance(d.s, d.j);
+  if (!grade) {
+    return {"tolerance", Level::Warning,
+            Text(Msg::ToleranceBeyond, {Share(kToleranceGrades.back()), Share(allowance)})};
   }
-  const Band vf = Worst(s, tol).vf;
-  const std::string low = Signed((vf.low / requested - 1) * 100, 1);
-  const std::string high = Signed((vf.high / requested - 1) * 100, 1);
-  const std::string resistor = Short(tol.resistor * 100);
-  const std::string reference = Short(tol.reference * 100);
-  if (WithinAccuracy(vf, requested)) {
-    return {"float-accuracy", Level::Ok,
-            Text(Msg::FloatAccuracyOk, {low, high, resistor, reference})};
+  if (*grade >= tolerance) {
+    return {"tolerance", Level::Ok,
+            Text(Msg::ToleranceOk, {Share(tolerance), Share(*grade), Share(allowance)})};
   }
-  // The loosest listed resistor tolerance, tighter than the present one, that would do.
-  for (const double t : kSuggestedTolerances) {
-    if (!(t < tol.resistor)) continue;
-    Tolerances tighter = tol;
-    tighter.resistor = t;
-    if (WithinAccuracy(Worst(s, tighter).vf, requested)) {
-      return {"float-accuracy", Level::Warning,
-              Text(Msg::FloatAccuracyTighter, {low, high, resistor, reference, Short(t * 100)})};
+  // The resistors that need the grade: each left at the report's tolerance,
+  // the others at the grade, breaks the allowance. Named by how strongly Vf
+  // follows them (d ln Vf / d ln R).
+  const SensitivityTable sensitivity = Sensitivity(d.s);
+  constexpr std::array<const char*, 3> kNames{"RS1", "RS2", "RS3"};
+  std::vector<std::pair<double, std::string>> needing;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    std::array<double, 3> t{*grade, *grade, *grade};
+    t[i] = tolerance;
+    const double s = sensitivity[2][i];
+    if (VfSpread(d.s, t) > allowance) {
+      needing.push_back({-std::fabs(s), std::string(kNames[i]) + "（灵敏度" + Fixed(s, 2) + "）"});
     }
   }
-  return {"float-accuracy", Level::Warning,
-          Text(Msg::FloatAccuracyBeyond,
-               {low, high, resistor, reference, Signed((vf.nominal / requested - 1) * 100, 1)})};
+  std::vector<std::string> names;
+  std::sort(needing.begin(), needing.end());
+  for (const auto& n : needing) names.push_back(n.second);
+  const std::string who = names.empty() ? "RS1～RS3合起来" : [&] {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : "、") + n;
+    return out;
+  }();
+  const double spread = VfSpread(d.s, {tolerance, tolerance, tolerance});
+  return {"tolerance", Level::Warning,
+          Text(Msg::ToleranceTighter, {Share(tolerance), Significant(spread * 100, 3),
+                                       Share(allowance), who, Share(*grade)})};
 }
 
-Finding Sense(const engine::DesignState& s) {
-  const double ibulk = s.pFIbulk;  // A
-  const double rs = s.pRS;         // Ohm
-  const double volts = ibulk * rs;
+// ---- the currents ---------------------------------------------------------
+
+Finding CurrentOrder(const Design& d) {
+  // Itc is in mA, the other two in A.
+  const double itc = d.worst.itc.nominal, ioct = d.worst.ioct.nominal,
+               ibulk = d.worst.ibulk.nominal;
+  const bool ok = itc / 1000 < ioct && ioct < ibulk;
+  return {"current-order", ok ? Level::Ok : Level::Warning,
+          Text(ok ? Msg::CurrentOrderOk : Msg::CurrentOrderBroken,
+               {Fixed(itc, 1), Amps(ioct), Amps(ibulk)})};
+}
+
+Finding BulkRate(const Design& d) {
+  const double capacity = d.s.pVRALAH;  // Ah
+  if (!(capacity > 0)) {
+    return {"bulk-rate", Level::Hint, Text(Msg::BulkRateNoCapacity, {Whole(capacity)})};
+  }
+  const double high = d.worst.ibulk.high;
+  const double rateMax = d.chemistry.bulkRateMax;
+  const double limit = rateMax * capacity;
+  const std::string chem = d.chemistry.name;
+  if (high <= limit) {
+    return {"bulk-rate", Level::Ok,
+            Text(Msg::BulkRateOk, {Amps(high), Fixed(high / capacity, 3), chem, Figure(rateMax)})};
+  }
+  return {"bulk-rate", Level::Warning,
+          Text(Msg::BulkRateHigh,
+               {Amps(high), Fixed(high / capacity, 3), chem, Figure(rateMax), Fixed(limit, 2)})};
+}
+
+Finding Sense(const Design& d) {
+  const double rs = d.s.pRS;  // Ohm
+  const double vf = d.s.pVf;  // V, requested
+  if (!(rs > 0) || !(vf > 0)) {
+    return {"sense", Level::Hint, Text(Msg::SenseNotJudged, {Significant(rs, 4), Volts(vf)})};
+  }
+  const double ibulk = d.worst.ibulk.high;  // A
+  const double drop = ibulk * rs;
   const double watts = ibulk * ibulk * rs;
-  return {"sense", Level::Ok,
-          Text(Msg::Sense, {Short(rs), Fixed(ibulk, 3), Fixed(volts, 3), Fixed(watts, 3),
-                            Fixed(kRatingMargin * watts, 2)})};
+  const double share = drop / vf;
+  if (share <= kSenseDropMax && watts <= kSensePowerMax) {
+    return {"sense", Level::Ok,
+            Text(Msg::SenseOk, {Significant(rs, 4), Amps(ibulk), Fixed(drop, 3), Share(share),
+                                Fixed(watts, 3), Share(kSenseDropMax), Figure(kSensePowerMax),
+                                Fixed(kSenseRatingMargin * watts, 2)})};
+  }
+  // The RS that drops the suggested share of Vf at the requested bulk current.
+  const double wanted = d.s.pIbulk > 0 ? kSenseDropSuggested * vf / d.s.pIbulk : 0.0;
+  return {"sense", Level::Warning,
+          Text(Msg::SenseHigh, {Significant(rs, 4), Amps(ibulk), Fixed(drop, 3), Share(share),
+                                Fixed(watts, 3), Share(kSenseDropMax), Figure(kSensePowerMax),
+                                Significant(wanted, 2), Share(kSenseDropSuggested)})};
 }
 
-Finding Divider(const engine::DesignState& s) {
-  const double rs3 = s.pFRS3;
-  const double total =
-      static_cast<double>(s.pFRS1) + s.pFRS2 + detail::ParallelOf(s.pFRS3, s.pFRS4);
-  if (!(rs3 > 0) || !(total > 0) || !std::isfinite(total)) {
-    return {"divider", Level::Ok, Text(Msg::DividerUndefined, {})};
+// ---- the divider's drain ----------------------------------------------------
+
+Finding Divider(const Design& d) {
+  const double total = static_cast<double>(d.s.pFRS1) + d.s.pFRS2 + d.s.pFRS3;  // kOhm
+  const double capacity = d.s.pVRALAH;                                          // Ah
+  const double voc = d.worst.voc.nominal;                                       // V
+  if (!(total > 0) || !(capacity > 0) || !(voc > 0) || !std::isfinite(voc)) {
+    return {"divider", Level::Hint,
+            Text(Msg::DividerNotJudged, {Significant(total, 4), Whole(capacity)})};
   }
-  const std::string floatCurrent = Fixed(detail::kReference / rs3, 3);  // V / kOhm = mA
-  const double volts = s.pVRALV;
-  if (!(volts > 0)) {
-    return {"divider", Level::Ok, Text(Msg::DividerNoVolts, {floatCurrent, Whole(s.pVRALV)})};
+  const double milliamps = voc / total;  // V / kOhm
+  const double amps = milliamps / 1000;
+  const double hoursPerDay = 24;
+  const double days = kDrainShownShare * capacity / amps / hoursPerDay;
+  const double perMonth = amps * hoursPerDay * kDaysPerMonth / capacity;
+  const std::initializer_list<std::string> args{
+      Significant(total, 4),        Volts(voc),
+      Significant(milliamps, 3),    Significant(days, 3),
+      Share(kDrainShownShare),      Significant(perMonth * 100, 2),
+      Share(kSelfDischargePerMonth)};
+  if (perMonth <= kSelfDischargePerMonth) {
+    return {"divider", Level::Ok, Text(Msg::DividerOk, args)};
   }
-  return {"divider", Level::Ok,
-          Text(Msg::Divider, {floatCurrent, Fixed(volts / total, 3), Whole(s.pVRALV)})};
+  return {"divider", Level::Warning, Text(Msg::DividerHigh, args)};
+}
+
+// ---- temperature ---------------------------------------------------------
+
+Finding Temperature(const Design& d) {
+  if (d.cells <= 0) {
+    return {"temperature", Level::Hint, Text(Msg::TemperatureNoCells, {Whole(d.s.pVRALV)})};
+  }
+  const double coefficient = CellCoefficient(d.s, d.j);
+  const double recommended = d.chemistry.cellCoefficient;
+  const double off = std::fabs(coefficient - recommended);
+  const std::string chem = d.chemistry.name;
+  if (off <= kCoefficientSlack) {
+    return {"temperature", Level::Ok,
+            Text(Msg::TemperatureOk, {Millivolts(coefficient), Millivolts(d.j.referenceSlope), chem,
+                                      Millivolts(recommended), Millivolts(kCoefficientSlack)})};
+  }
+  return {"temperature", Level::Hint,
+          Text(Msg::TemperatureOff,
+               {Millivolts(coefficient), Millivolts(d.j.referenceSlope), chem,
+                Millivolts(recommended), Millivolts(off), Millivolts(kCoefficientSlack)})};
 }
 
 }  // namespace
 
-std::vector<Finding> Check(const engine::DesignState& s, const Tolerances& tol) {
+std::vector<Finding> Check(const engine::DesignState& s, const Judgement& j) {
+  const Design d{s, j, DataOf(j.chemistry), Worst(s, j.tolerances), detail::CellsOf(s.pVRALV)};
+  // clang-format off
+  const CellRule floatRule{"float-per-cell", "浮充电压", "Vf", &ChemistryData::floatCell, &WorstCase::vf, &Yield::vf, Level::Warning, true};
+  const CellRule overchargeRule{"overcharge-per-cell", "过充电压", "Voc", &ChemistryData::overchargeCell, &WorstCase::voc, &Yield::voc, Level::Warning, true};
+  const CellRule enableRule{"charge-enable-per-cell", "充电使能电压", "Vch", &ChemistryData::chargeEnableCell, &WorstCase::vch, &Yield::vch, Level::Hint, false};
+  // clang-format on
   return {
-      Order(s),
-      CurrentOrder(s),
-      BulkRate(s),
-      PerCell(s,
-              {"float-per-cell", kFloatLow, kFloatHigh, Msg::FloatCellOk, Msg::FloatCellOutside,
-               Msg::FloatCellNoVolts},
-              s.pFVf),
-      PerCell(s,
-              {"overcharge-per-cell", kOverchargeLow, kOverchargeHigh, Msg::OverchargeCellOk,
-               Msg::OverchargeCellOutside, Msg::OverchargeCellNoVolts},
-              s.pFVoc),
-      FloatAccuracy(s, tol),
-      Sense(s),
-      Divider(s),
+      Request(d),
+      Resistors(d),
+      Cells(d),
+      Accuracy(d),
+      SeriesRange(d),
+      PerCell(d, floatRule, s.pVf),
+      PerCell(d, overchargeRule, s.pVoc),
+      PerCell(d, enableRule, s.pVch),
+      Tolerance(d),
+      CurrentOrder(d),
+      BulkRate(d),
+      Sense(d),
+      Divider(d),
+      Temperature(d),
   };
 }
 

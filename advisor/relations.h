@@ -6,11 +6,13 @@
 
 #include <cmath>
 
+#include "engine/chip_constants.h"
+
 namespace advisor::detail {
 
-inline constexpr double kReference = 2.3;     // V, the chip's reference
-inline constexpr double kTrickleRef = 0.115;  // V, Itrck = 0.115 / RSET
-inline constexpr double kCurrentGain = 1.852;
+using engine::chip::kCurrentGain;
+using engine::chip::kReference;
+using engine::chip::kTrickleScale;
 
 inline double ParallelOf(double rs3, double rs4) {
   return rs3 * rs4 / (rs3 + rs4);
@@ -28,7 +30,7 @@ inline double VfOf(double ref, double rs1, double rs2, double rs3) {
 }
 
 inline double ItcOf(double rset, double rg1, double rs) {
-  return kTrickleRef / rset * rg1 / 5 / rs * 1000;
+  return kTrickleScale / rset * rg1 / 5 / rs * 1000;
 }
 inline double IbulkOf(double rg1, double rg2, double rs) {
   return rg1 / rg2 / rs / kCurrentGain;
@@ -39,6 +41,20 @@ inline double IoctOf(double rovc1, double rs, double rovc2) {
 
 inline double RelativeError(double achieved, double requested) {
   return std::fabs(achieved / requested - 1.0);
+}
+
+// A score or a sum of scores as the rankings compare it: to 1e-9, so that
+// choices that differ only in the rounding of their arithmetic (the same
+// ratios a decade apart) tie and go to the next key.
+inline constexpr double kRankScale = 1e9;  // steps per unit of score
+inline double RankKey(double score) {
+  return std::round(score * kRankScale) / kRankScale;
+}
+
+// How far RS3//RS4 (or ROVC1) lies from the value wanted, by ratio; 0 when no
+// value is wanted.
+inline double RatioDistance(double value, double wanted) {
+  return wanted > 0 ? std::fabs(std::log(value / wanted)) : 0.0;
 }
 
 }  // namespace advisor::detail

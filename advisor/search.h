@@ -1,6 +1,7 @@
 #pragma once
 
-// The searches behind BestDividers, BestGains and BestOvercharge, on any set
+// The searches behind BestDividers, BestGains, BestOvercharge and
+// BestOverchargePair, on any set
 // of positive values (sorted and freed of duplicates first), so that tests can
 // run them on series of their own. Internal to the advisor.
 
@@ -17,6 +18,8 @@ struct DividerRequest {
   double vch, voc, vf;    // requested, positive
   bool rpFilter = false;  // RS3//RS4 must lie within [rpLow, rpHigh]
   double rpLow = 0.0, rpHigh = 0.0;
+  double rpTarget = 0.0;  // ties go to RS3//RS4 nearest it; none when not positive
+  Allowances allowances = {};
 };
 std::vector<DividerChoice> SearchDividers(std::vector<double> values, const DividerRequest& request,
                                           std::size_t count);
@@ -24,6 +27,7 @@ std::vector<DividerChoice> SearchDividers(std::vector<double> values, const Divi
 struct GainRequest {
   double itc, ibulk;  // requested, positive
   double rset, rs;    // given, positive
+  Allowances allowances = {};
 };
 std::vector<GainChoice> SearchGains(std::vector<double> values, const GainRequest& request,
                                     std::size_t count);
@@ -34,5 +38,10 @@ struct OverchargeRequest {
 };
 std::vector<OverchargeChoice> SearchOvercharge(std::vector<double> values,
                                                const OverchargeRequest& request, std::size_t count);
+// ROVC1 from the values too; request.rovc1 is then the one to stay near (none
+// when not positive).
+std::vector<OverchargeChoice> SearchOverchargePair(std::vector<double> values,
+                                                   const OverchargeRequest& request,
+                                                   std::size_t count);
 
 }  // namespace advisor::detail

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -20,12 +19,8 @@ class TopK {
 
   bool Full() const { return count_ > 0 && heap_.size() == count_; }
 
-  // The error a newcomer must not exceed to have a chance: the worst kept
-  // one's once full, unbounded before.
-  double Bound() const {
-    if (count_ == 0) return -std::numeric_limits<double>::infinity();
-    return Full() ? heap_.front().error : std::numeric_limits<double>::infinity();
-  }
+  // The worst one kept once full, which a newcomer must beat; none before.
+  const T* Worst() const { return Full() ? &heap_.front() : nullptr; }
 
   void Offer(const T& candidate) {
     if (count_ == 0) return;

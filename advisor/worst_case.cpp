@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "advisor/advisor.h"
+#include "advisor/limits.h"
 #include "advisor/relations.h"
 
 namespace advisor {
@@ -66,6 +69,21 @@ WorstCase Worst(const engine::DesignState& s, const Tolerances& tol) {
   w.ibulk =
       Corners(std::array{rg1, rg2, rs}, [](const auto& x) { return IbulkOf(x[0], x[1], x[2]); });
   return w;
+}
+
+std::optional<double> LoosestTolerance(const engine::DesignState& s, const Judgement& judgement) {
+  const double allowance = judgement.allowances.vf;
+  for (const double grade : kToleranceGrades) {
+    // The reference taken as exact: only the divider's own spread counts.
+    const Band vf =
+        Corners(std::array{Input{s.pFRS1, grade}, Input{s.pFRS2, grade}, Input{s.pFRS3, grade}},
+                [](const auto& x) { return VfOf(kReference, x[0], x[1], x[2]); });
+    if (!(vf.nominal > 0) || !std::isfinite(vf.nominal)) return std::nullopt;
+    if (vf.high / vf.nominal - 1 <= allowance && 1 - vf.low / vf.nominal <= allowance) {
+      return grade;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace advisor

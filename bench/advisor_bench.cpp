@@ -1,6 +1,8 @@
 // Times the advisor: the divider search against the exhaustive ranking over
-// the table in the same run, the search over E96, and the worst case and
-// checks that the report runs on every change of tolerance.
+// the table in the same run, the search over E96 and E192, and the worst case
+// and checks that the report runs on every change of tolerance. The targets:
+// the table within 50 us and at least 1000 times faster than the exhaustive
+// ranking, E96 with RS3//RS4 free within 1 ms, E192 free within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -82,6 +84,27 @@ void BM_BestDividersE96(benchmark::State& state) {
 }
 BENCHMARK(BM_BestDividersE96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_BestDividersE192(benchmark::State& state) {
+  const engine::DesignState s = WorkedExample();
+  const double spread = Spread(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(advisor::BestDividers(s, advisor::Series::E192, kCount, spread));
+  }
+}
+BENCHMARK(BM_BestDividersE192)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The 48 V design with the default percentages, whose best lies at the
+// series' ends: the bounds there prune least.
+void BM_BestDividers48VE192(benchmark::State& state) {
+  engine::DesignState s = WorkedExample();
+  engine::SetBatteryVoltage(s, 48);
+  const double spread = Spread(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(advisor::BestDividers(s, advisor::Series::E192, kCount, spread));
+  }
+}
+BENCHMARK(BM_BestDividers48VE192)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_BestGainsE96(benchmark::State& state) {
   const engine::DesignState s = WorkedExample();
   for (auto _ : state) {
@@ -89,6 +112,14 @@ void BM_BestGainsE96(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BestGainsE96)->Unit(benchmark::kMicrosecond);
+
+void BM_BestOverchargePairE192(benchmark::State& state) {
+  const engine::DesignState s = WorkedExample();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(advisor::BestOverchargePair(s, advisor::Series::E192, kCount));
+  }
+}
+BENCHMARK(BM_BestOverchargePairE192)->Unit(benchmark::kMicrosecond);
 
 void BM_BestOverchargeE96(benchmark::State& state) {
   const engine::DesignState s = WorkedExample();
@@ -104,13 +135,6 @@ void BM_Worst(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(advisor::Worst(s, tol));
 }
 BENCHMARK(BM_Worst);
-
-void BM_Check(benchmark::State& state) {
-  const engine::DesignState s = WorkedExample();
-  const advisor::Tolerances tol;
-  for (auto _ : state) benchmark::DoNotOptimize(advisor::Check(s, tol));
-}
-BENCHMARK(BM_Check);
 
 }  // namespace
 

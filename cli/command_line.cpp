@@ -5,14 +5,19 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "advisor/limits.h"
 #include "appinfo/app_info.h"
 #include "cli/display.h"
+#include "engine/format.h"
+#include "report/report.h"
 #include "uc3909/version.h"
 
 namespace cli {
@@ -20,32 +25,43 @@ namespace cli {
 namespace {
 
 struct OptionRow {
-  const char* shortName;  // empty when there is none
-  const char* name;
-  const char* valueName;  // empty for a flag
-  const char* description;
+  std::string shortName;  // empty when there is none
+  std::string name;
+  std::string valueName;  // empty for a flag
+  std::string description;
 };
 
-// clang-format off
-constexpr OptionRow kOptions[] = {
-    {"h", "help",      "",              "显示本帮助并退出"},
-    {"v", "version",   "",              "显示版本并退出"},
-    {"",  "report",    "FILE",          "读入参数文件，计算、选值、反推并打印报告，不开窗口"},
-    {"",  "series",    "table|e24|e96", "选值的系列：标准值表（默认）、E24 或 E96"},
-    {"",  "free-rp",   "",              "RS3//RS4 可偏离参数文件中的值（默认在其 ±25% 内）"},
-    {"",  "tolerance", "PERCENT",       "电阻误差，百分数，用于最坏情况（默认 1）"},
-    {"",  "format",    "text|json",     "报告格式：文本（默认）或 JSON"},
-};
-// clang-format on
+// The levels --fail-on takes: a check can be told to fail on these only.
+constexpr std::array kFailLevels{advisor::Level::Warning, advisor::Level::Error};
+
+std::string FailLevelNames() {
+  std::string out;
+  for (advisor::Level level : kFailLevels) {
+    out.append(out.empty() ? "" : "|").append(report::LevelName(level));
+  }
+  return out;
+}
+
+const std::vector<OptionRow>& Options() {
+  static const std::vector<OptionRow> rows{
+      {"h", "help", "", "显示本帮助并退出"},
+      {"v", "version", "", "显示版本并退出"},
+      {"", "report", "FILE|-",
+       "读入参数文件（- 为标准输入），计算、选值、反推并打印报告，不开窗口"},
+      {"", "series", report::SeriesNames("|"),
+       "选值的系列：标准值表（默认）或 IEC 60063 的 E 系列"},
+      {"", "free-rp", "",
+       "RS3//RS4 可偏离参数文件中的值（默认在其 ±" +
+           engine::format::Significant(advisor::kRpSpread * 100, 3) + "% 内）"},
+      {"", "chemistry", report::ChemistryNames("|"), "电池类型：阀控式 AGM（默认）、胶体、富液式"},
+      {"", "tolerance", "PERCENT", "电阻误差，百分数，用于最坏情况与合格率（默认 1）"},
+      {"", "format", "text|json", "报告格式：文本（默认）或 JSON"},
+      {"", "fail-on", FailLevelNames(), "有该级别或更严重的检查结果时以状态 4 退出"},
+  };
+  return rows;
+}
 
 constexpr std::string_view kReportOption = "report";
-
-struct SeriesName {
-  std::string_view name;
-  Series series;
-};
-constexpr SeriesName kSeriesNames[] = {
-    {"table", Series::Table}, {"e24", Series::E24}, {"e96", Series::E96}};
 
 struct FormatName {
   std::string_view name;
@@ -66,33 +82,38 @@ QString Dashed(const OptionRow& row) {
 }
 
 QString HelpText() {
-  const QString program = QString::fromLatin1(appinfo::kProgramName);
-  QString text = QStringLiteral("用法：\n  ") + program +
-                 QStringLiteral("                打开设计窗口\n  ") + program +
-                 QStringLiteral(
-                     " --report FILE [--series table|e24|e96] [--free-rp]\n"
-                     "                [--tolerance PERCENT] [--format text|json]\n"
+  QString text = QStringLiteral(
+                     "用法：\n"
+                     "  %1                打开设计窗口\n"
+                     "  %1 --report FILE|- [--series %2] [--free-rp]\n"
+                     "                [--chemistry %3] [--tolerance PERCENT]\n"
+                     "                [--format text|json] [--fail-on %4]\n"
+                     "  %1 --help | --version\n"
                      "\n"
                      "UC3909 铅酸蓄电池充电器外围电阻网络设计。\n"
                      "\n"
-                     "选项：\n");
+                     "选项：\n")
+                     .arg(QString::fromLatin1(appinfo::kProgramName), Q(report::SeriesNames("|")),
+                          Q(report::ChemistryNames("|")), Q(FailLevelNames()));
   std::vector<QString> names;
   qsizetype width = 0;
-  for (const OptionRow& row : kOptions) {
-    QString name = *row.shortName ? QStringLiteral("-%1, ").arg(Q(row.shortName)) : QString();
+  for (const OptionRow& row : Options()) {
+    QString name =
+        !row.shortName.empty() ? QStringLiteral("-%1, ").arg(Q(row.shortName)) : QString();
     name += Dashed(row);
-    if (*row.valueName) name += QLatin1Char(' ') + Q(row.valueName);
+    if (!row.valueName.empty()) name += QLatin1Char(' ') + Q(row.valueName);
     width = std::max(width, name.size());
     names.push_back(name);
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
-    text += QStringLiteral("  ") + names[i].leftJustified(width + 2) + Q(kOptions[i].description) +
+    text += QStringLiteral("  ") + names[i].leftJustified(width + 2) + Q(Options()[i].description) +
             QLatin1Char('\n');
   }
   text += QStringLiteral(
       "\n"
-      "退出状态：0 成功；1 用法错误或没有图形显示；\n"
-      "          2 参数文件被拒绝；3 计算或反推被拒绝。\n");
+      "退出状态：0 成功；1 用法错误、写标准输出失败或没有图形显示；\n"
+      "          2 参数文件被拒绝；3 计算、选值或反推被拒绝；\n"
+      "          4 有 --fail-on 所给级别或更严重的检查结果。\n");
   return text;
 }
 
@@ -126,13 +147,17 @@ std::optional<double> ReadTolerance(const QString& text) {
   return value;
 }
 
-// The row of a choice list whose name the text is, in any letter case.
-template <typename Row, std::size_t N>
-const Row* FindName(const Row (&rows)[N], const QString& text) {
-  for (const Row& row : rows) {
-    if (text.compare(Q(row.name), Qt::CaseInsensitive) == 0) return &row;
-  }
-  return nullptr;
+// The value of a choice option, read by `named` in any letter case, or a
+// usage error that lists the choices.
+template <typename Value, typename Named>
+std::optional<Value> Choice(const QString& text, Named named) {
+  return named(text.toLower().toStdString());
+}
+
+QString InvalidValue(const OptionRow& row, const QString& text) {
+  QString choices = Q(row.valueName);
+  choices.replace(QLatin1Char('|'), QStringLiteral("、"));
+  return QStringLiteral("--%1 的值“%2”无效，应为 %3").arg(Q(row.name), text, choices);
 }
 
 }  // namespace
@@ -142,19 +167,22 @@ Request ParseArguments(const QStringList& arguments) {
   // "-platform" and the like are Qt's window options, not ours: read a
   // single-dash word as one (unknown) option rather than as letters.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const std::vector<OptionRow>& rows = Options();
   std::vector<QCommandLineOption> options;
-  for (const OptionRow& row : kOptions) {
+  for (const OptionRow& row : rows) {
     QStringList names{Q(row.name)};
-    if (*row.shortName) names.prepend(Q(row.shortName));
+    if (!row.shortName.empty()) names.prepend(Q(row.shortName));
     options.emplace_back(names, Q(row.description), Q(row.valueName));
     parser.addOption(options.back());
   }
-  const auto option = [&](std::string_view name) -> const QCommandLineOption& {
-    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-      if (name == kOptions[i].name) return options[i];
+  const auto index = [&](std::string_view name) -> std::size_t {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (name == rows[i].name) return i;
     }
     Q_UNREACHABLE();
   };
+  const auto isSet = [&](std::string_view name) { return parser.isSet(options[index(name)]); };
+  const auto value = [&](std::string_view name) { return parser.value(options[index(name)]); };
 
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
@@ -163,50 +191,79 @@ Request ParseArguments(const QStringList& arguments) {
     }
     return Usage(parser.errorText().simplified());
   }
-  if (parser.isSet(option("help"))) return {Request::Kind::Help, {}, {}};
-  if (parser.isSet(option("version"))) return {Request::Kind::Version, {}, {}};
+  // --help and --version answer alone: anything beside them is a mistake
+  // the user should hear of, not a report silently left out.
+  for (std::string_view alone : {std::string_view("help"), std::string_view("version")}) {
+    if (!isSet(alone)) continue;
+    const OptionRow& row = rows[index(alone)];
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+      QString bare = arguments[i].section(QLatin1Char('='), 0, 0);
+      while (bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
+      if (bare != Q(row.name) && bare != Q(row.shortName)) {
+        return Usage(QStringLiteral("%1 须单独使用，不能再带参数“%2”")
+                         .arg(TypedOption(arguments, Q(row.name)), arguments[i]));
+      }
+    }
+    return {alone == "help" ? Request::Kind::Help : Request::Kind::Version, {}, {}};
+  }
 
   const QStringList stray = parser.positionalArguments();
   if (!stray.isEmpty()) {
     return Usage(
         QStringLiteral("多余的参数“%1”；参数文件请用 --report FILE 给出").arg(stray.first()));
   }
-  const bool report = parser.isSet(option(kReportOption));
-  for (const OptionRow& row : kOptions) {
-    const QCommandLineOption& o = option(row.name);
-    if (!parser.isSet(o)) continue;
-    if (*row.valueName && parser.values(o).size() > 1) {
-      return Usage(QStringLiteral("%1 只能给一次").arg(Dashed(row)));
+  const bool report = isSet(kReportOption);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!parser.isSet(options[i])) continue;
+    if (!rows[i].valueName.empty() && parser.values(options[i]).size() > 1) {
+      return Usage(QStringLiteral("%1 只能给一次").arg(Dashed(rows[i])));
     }
-    if (!report) return Usage(QStringLiteral("%1 只能与 --report FILE 一起使用").arg(Dashed(row)));
+    if (!report) {
+      return Usage(QStringLiteral("%1 只能与 --report FILE 一起使用").arg(Dashed(rows[i])));
+    }
   }
   if (!report) return Usage(QStringLiteral("缺少 --report FILE；不带参数则打开窗口"));
 
   Request request;
   request.kind = Request::Kind::Report;
   ReportOptions& r = request.report;
-  r.file = parser.value(option(kReportOption));
-  if (r.file.isEmpty()) return Usage(QStringLiteral("--report 需要一个文件名"));
+  r.file = value(kReportOption);
+  if (r.file.isEmpty()) return Usage(QStringLiteral("--report 需要一个文件名（- 为标准输入）"));
 
-  if (parser.isSet(option("series"))) {
-    const QString text = parser.value(option("series"));
-    const SeriesName* found = FindName(kSeriesNames, text);
-    if (found == nullptr) {
-      return Usage(QStringLiteral("--series 的值“%1”无效，应为 table、e24 或 e96").arg(text));
-    }
-    r.series = found->series;
+  if (isSet("series")) {
+    const std::optional<Series> series = Choice<Series>(value("series"), report::SeriesNamed);
+    if (!series) return Usage(InvalidValue(rows[index("series")], value("series")));
+    r.series = *series;
   }
-  if (parser.isSet(option("format"))) {
-    const QString text = parser.value(option("format"));
-    const FormatName* found = FindName(kFormatNames, text);
-    if (found == nullptr) {
-      return Usage(QStringLiteral("--format 的值“%1”无效，应为 text 或 json").arg(text));
-    }
-    r.format = found->format;
+  if (isSet("chemistry")) {
+    const auto chemistry = Choice<advisor::Chemistry>(value("chemistry"), report::ChemistryNamed);
+    if (!chemistry) return Usage(InvalidValue(rows[index("chemistry")], value("chemistry")));
+    r.chemistry = *chemistry;
   }
-  r.freeRp = parser.isSet(option("free-rp"));
-  if (parser.isSet(option("tolerance"))) {
-    const QString text = parser.value(option("tolerance"));
+  if (isSet("format")) {
+    const auto format = Choice<Format>(value("format"), [](std::string_view name) {
+      for (const FormatName& f : kFormatNames) {
+        if (f.name == name) return std::optional<Format>(f.format);
+      }
+      return std::optional<Format>();
+    });
+    if (!format) return Usage(InvalidValue(rows[index("format")], value("format")));
+    r.format = *format;
+  }
+  if (isSet("fail-on")) {
+    const auto level = Choice<advisor::Level>(value("fail-on"), [](std::string_view name) {
+      const std::optional<advisor::Level> named = report::LevelNamed(name);
+      if (named && std::find(kFailLevels.begin(), kFailLevels.end(), *named) != kFailLevels.end()) {
+        return named;
+      }
+      return std::optional<advisor::Level>();
+    });
+    if (!level) return Usage(InvalidValue(rows[index("fail-on")], value("fail-on")));
+    r.failOn = *level;
+  }
+  r.freeRp = isSet("free-rp");
+  if (isSet("tolerance")) {
+    const QString text = value("tolerance");
     const std::optional<double> tolerance = ReadTolerance(text);
     if (!tolerance) {
       return Usage(
@@ -231,18 +288,18 @@ std::optional<int> RunCommandLine(int argc, char* argv[]) {
   const Request request = ParseArguments(QCoreApplication::arguments());
   switch (request.kind) {
     case Request::Kind::Help:
-      std::fputs(HelpText().toUtf8().constData(), stdout);
-      return 0;
+      return WriteOut(HelpText().toStdString()) ? kExitOk : kExitUsage;
     case Request::Kind::Version:
-      std::printf("%s %s\n", appinfo::kProgramName, uc3909::kVersion);
-      return 0;
+      return WriteOut(std::string(appinfo::kProgramName) + " " + uc3909::kVersion + "\n")
+                 ? kExitOk
+                 : kExitUsage;
     case Request::Kind::Report:
       return RunReport(request.report);
     case Request::Kind::UsageError:
       break;
   }
   std::fprintf(stderr, "%s: %s\n", appinfo::kProgramName, request.message.toUtf8().constData());
-  return 1;
+  return kExitUsage;
 }
 
 }  // namespace cli

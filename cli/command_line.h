@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "cli/report.h"
+#include "cli/report_command.h"
 
 namespace cli {
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "engine/numeric.h"
@@ -40,24 +42,26 @@ std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double v
 }
 
 Inputs InputsOf(const DesignState& s) {
-  return Inputs{s.perVch, s.perVoc,  s.perVf,  s.perItc, s.perIoct, s.perIbulk,
-                s.pVRALV, s.pVRALAH, s.pROVC1, s.pRSET,  s.pRS,     s.pRP};
+  Inputs in;
+  for (const InputField& f : kInputFields) {
+    if (f.single) {
+      in.*f.single = s.*f.recordSingle;
+    } else {
+      in.*f.whole = s.*f.recordWhole;
+    }
+  }
+  return in;
 }
 
 LoadOutcome LoadInputs(DesignState& state, const Inputs& in) {
   DesignState next = state;
-  next.perVch = in.perVch;
-  next.perVoc = in.perVoc;
-  next.perVf = in.perVf;
-  next.perItc = in.perItc;
-  next.perIoct = in.perIoct;
-  next.perIbulk = in.perIbulk;
-  next.pVRALV = in.pVRALV;
-  next.pVRALAH = in.pVRALAH;
-  next.pROVC1 = in.pROVC1;
-  next.pRSET = in.pRSET;
-  next.pRS = in.pRS;
-  next.pRP = in.pRP;
+  for (const InputField& f : kInputFields) {
+    if (f.single) {
+      next.*f.recordSingle = in.*f.single;
+    } else {
+      next.*f.recordWhole = in.*f.whole;
+    }
+  }
   if (const std::optional<Setpoint> overflow = RecomputeLoadedSetpoints(next)) {
     return {overflow, {}};
   }
@@ -72,6 +76,39 @@ LoadOutcome LoadInputs(DesignState& state, const Inputs& in) {
         {std::string(InputDisplay(input)), FormatGeneral(state.*RowOf(input).resistor)});
   }
   return out;
+}
+
+namespace {
+
+// The texts the controls show; a control not in it still shows its initial
+// text, which no update repeats.
+using Shown = std::map<std::string, std::string, std::less<>>;
+
+void Enter(DesignState& state, const DisplayUpdate& update, Shown& shown) {
+  const auto it = shown.find(update.display);
+  if (it != shown.end() && it->second == update.text) return;
+  shown[update.display] = update.text;
+  DisplayUpdates nested;
+  for (Setpoint setpoint : kSetpoints) {
+    if (PercentDisplay(setpoint) == update.display) {
+      nested = EnterPercent(state, setpoint, update.text);
+    }
+  }
+  for (const InputRow& row : kInputs) {
+    if (row.display != update.display) continue;
+    if (std::optional<DisplayUpdates> stored =
+            SetInput(state, row.input, ReadLenient(FoldFullWidth(update.text)))) {
+      nested = std::move(*stored);
+    }
+  }
+  for (const DisplayUpdate& u : nested) Enter(state, u, shown);
+}
+
+}  // namespace
+
+void EnterAsShown(DesignState& state, const DisplayUpdates& updates) {
+  Shown shown;
+  for (const DisplayUpdate& u : updates) Enter(state, u, shown);
 }
 
 }  // namespace engine

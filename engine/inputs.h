@@ -16,6 +16,95 @@
 
 namespace engine {
 
+// The twelve inputs of a design, in the order a parameter file keeps them.
+struct Inputs {
+  float perVch = 0.0f;       // %
+  float perVoc = 0.0f;       // %
+  float perVf = 0.0f;        // %
+  float perItc = 0.0f;       // %
+  float perIoct = 0.0f;      // %
+  float perIbulk = 0.0f;     // %
+  std::int16_t pVRALV = 0;   // V
+  std::int16_t pVRALAH = 0;  // Ah
+  float pROVC1 = 0.0f;       // kOhm
+  float pRSET = 0.0f;        // kOhm
+  float pRS = 0.0f;          // Ohm
+  float pRP = 0.0f;          // kOhm
+
+  friend bool operator==(const Inputs&, const Inputs&) = default;
+};
+
+// One of the twelve inputs: the record's field (and the same field of
+// Inputs), its line in a parameter file, its unit, the window control it is
+// entered in and its name for people. A field is a single or a whole
+// number: exactly one pair of pointers is set.
+struct InputField {
+  int line;               // 1 ... 12
+  std::string_view name;  // the record's field
+  std::string_view unit;  // UTF-8
+  std::string_view control;
+  std::string_view label;  // Chinese, as the window's accessible names say it
+  float Inputs::*single;
+  float DesignState::*recordSingle;
+  std::int16_t Inputs::*whole;
+  std::int16_t DesignState::*recordWhole;
+};
+
+namespace input_rows {
+using I = Inputs;
+using S = DesignState;
+constexpr InputField Single(int line, std::string_view name, std::string_view unit,
+                            std::string_view control, std::string_view label, float I::*field,
+                            float S::*record) {
+  return {line, name, unit, control, label, field, record, nullptr, nullptr};
+}
+constexpr InputField Whole(int line, std::string_view name, std::string_view unit,
+                           std::string_view control, std::string_view label, std::int16_t I::*field,
+                           std::int16_t S::*record) {
+  return {line, name, unit, control, label, nullptr, nullptr, field, record};
+}
+}  // namespace input_rows
+
+// clang-format off
+inline constexpr std::array<InputField, 12> kInputFields{{
+  input_rows::Single(1,  "perVch",   "%",  "VchInitPer",   "Vch 百分比",      &Inputs::perVch,   &DesignState::perVch),
+  input_rows::Single(2,  "perVoc",   "%",  "VocInitPer",   "Voc 百分比",      &Inputs::perVoc,   &DesignState::perVoc),
+  input_rows::Single(3,  "perVf",    "%",  "VfInitPer",    "Vf 百分比",       &Inputs::perVf,    &DesignState::perVf),
+  input_rows::Single(4,  "perItc",   "%",  "ItcInitPer",   "Itc 百分比",      &Inputs::perItc,   &DesignState::perItc),
+  input_rows::Single(5,  "perIoct",  "%",  "IoctInitPer",  "Ioct 百分比",     &Inputs::perIoct,  &DesignState::perIoct),
+  input_rows::Single(6,  "perIbulk", "%",  "IbulkInitPer", "Ibulk 百分比",    &Inputs::perIbulk, &DesignState::perIbulk),
+  input_rows::Whole (7,  "pVRALV",   "V",  "VBatParaCom",  "电池额定电压",    &Inputs::pVRALV,   &DesignState::pVRALV),
+  input_rows::Whole (8,  "pVRALAH",  "Ah", "AHBatParaCom", "电池容量",        &Inputs::pVRALAH,  &DesignState::pVRALAH),
+  input_rows::Single(9,  "pROVC1",   "kΩ", "ROVC1Val",     "ROVC1 输入值",    &Inputs::pROVC1,   &DesignState::pROVC1),
+  input_rows::Single(10, "pRSET",    "kΩ", "RSETVal",      "RSET 输入值",     &Inputs::pRSET,    &DesignState::pRSET),
+  input_rows::Single(11, "pRS",      "Ω",  "RSVal",        "RS 输入值",       &Inputs::pRS,      &DesignState::pRS),
+  input_rows::Single(12, "pRP",      "kΩ", "RPVal",        "RS3//RS4 输入值", &Inputs::pRP,      &DesignState::pRP),
+}};
+// clang-format on
+
+constexpr bool InputLinesInOrder() {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (kInputFields[i].line != static_cast<int>(i) + 1) return false;
+    if ((kInputFields[i].single == nullptr) == (kInputFields[i].whole == nullptr)) return false;
+  }
+  return true;
+}
+static_assert(InputLinesInOrder(), "kInputFields is indexed by line - 1, one kind per row");
+
+// The window control of an input by its record field; empty for any other field.
+constexpr std::string_view ControlOf(float DesignState::*field) {
+  for (const InputField& row : kInputFields) {
+    if (row.recordSingle == field) return row.control;
+  }
+  return {};
+}
+constexpr std::string_view ControlOf(std::int16_t DesignState::*field) {
+  for (const InputField& row : kInputFields) {
+    if (row.recordWhole == field) return row.control;
+  }
+  return {};
+}
+
 // The entry lists: the battery, the four given resistors, the seven chosen
 // standard values.
 enum class Input {
@@ -43,21 +132,23 @@ struct InputRow {
   float DesignState::*resistor;  // null for the battery
 };
 
+// The given resistors and the battery are entered where the table of the
+// twelve inputs says; the seven picks only in the final lists.
 // clang-format off
 inline constexpr std::array<InputRow, 13> kInputs{{
-  {Input::BatteryVoltage,  "VBatParaCom",  nullptr},
-  {Input::BatteryCapacity, "AHBatParaCom", nullptr},
-  {Input::RP,              "RPVal",        &DesignState::pRP},
-  {Input::RSET,            "RSETVal",      &DesignState::pRSET},
-  {Input::RS,              "RSVal",        &DesignState::pRS},
-  {Input::ROVC1,           "ROVC1Val",     &DesignState::pROVC1},
-  {Input::FRS1,            "RS1FinalVal",  &DesignState::pFRS1},
-  {Input::FRS2,            "RS2FinalVal",  &DesignState::pFRS2},
-  {Input::FRS3,            "RS3FinalVal",  &DesignState::pFRS3},
-  {Input::FRS4,            "RS4FinalVal",  &DesignState::pFRS4},
-  {Input::FRG1,            "RG1FinalVal",  &DesignState::pFRG1},
-  {Input::FRG2,            "RG2FinalVal",  &DesignState::pFRG2},
-  {Input::FROVC2,          "ROVC2FinaVal", &DesignState::pFROVC2},
+  {Input::BatteryVoltage,  ControlOf(&DesignState::pVRALV),  nullptr},
+  {Input::BatteryCapacity, ControlOf(&DesignState::pVRALAH), nullptr},
+  {Input::RP,              ControlOf(&DesignState::pRP),     &DesignState::pRP},
+  {Input::RSET,            ControlOf(&DesignState::pRSET),   &DesignState::pRSET},
+  {Input::RS,              ControlOf(&DesignState::pRS),     &DesignState::pRS},
+  {Input::ROVC1,           ControlOf(&DesignState::pROVC1),  &DesignState::pROVC1},
+  {Input::FRS1,            "RS1FinalVal",                    &DesignState::pFRS1},
+  {Input::FRS2,            "RS2FinalVal",                    &DesignState::pFRS2},
+  {Input::FRS3,            "RS3FinalVal",                    &DesignState::pFRS3},
+  {Input::FRS4,            "RS4FinalVal",                    &DesignState::pFRS4},
+  {Input::FRG1,            "RG1FinalVal",                    &DesignState::pFRG1},
+  {Input::FRG2,            "RG2FinalVal",                    &DesignState::pFRG2},
+  {Input::FROVC2,          "ROVC2FinaVal",                   &DesignState::pFROVC2},
 }};
 // clang-format on
 
@@ -80,24 +171,6 @@ constexpr std::string_view InputDisplay(Input input) {
 // displays to refresh (none for a resistor).
 std::optional<DisplayUpdates> SetInput(DesignState& state, Input input, double value);
 
-// The twelve inputs of a design, in the order a parameter file keeps them.
-struct Inputs {
-  float perVch = 0.0f;       // %
-  float perVoc = 0.0f;       // %
-  float perVf = 0.0f;        // %
-  float perItc = 0.0f;       // %
-  float perIoct = 0.0f;      // %
-  float perIbulk = 0.0f;     // %
-  std::int16_t pVRALV = 0;   // V
-  std::int16_t pVRALAH = 0;  // Ah
-  float pROVC1 = 0.0f;       // kOhm
-  float pRSET = 0.0f;        // kOhm
-  float pRS = 0.0f;          // Ohm
-  float pRP = 0.0f;          // kOhm
-
-  friend bool operator==(const Inputs&, const Inputs&) = default;
-};
-
 Inputs InputsOf(const DesignState& state);
 
 // Loads a saved design's inputs whole: the twelve fields, then the six
@@ -112,5 +185,14 @@ struct LoadOutcome {
   DisplayUpdates updates;
 };
 LoadOutcome LoadInputs(DesignState& state, const Inputs& inputs);
+
+// Shows `updates` on the controls of a freshly opened window, where every
+// entry control still holds its initial text: each control whose text
+// changes runs its change handling at once, nested, as the window runs it
+// (a percentage field through EnterPercent, a list by lenient reading
+// through SetInput, a label none). What a load leaves in the record once a
+// window has shown it: the command line imports a file through this and
+// gets the design that "导入" gives.
+void EnterAsShown(DesignState& state, const DisplayUpdates& updates);
 
 }  // namespace engine

@@ -8,16 +8,15 @@
 #include <array>
 #include <string_view>
 
+#include "engine/chip_constants.h"
 #include "engine/design_state.h"
 #include "engine/numeric.h"
 
 namespace engine::network_steps {
 
-// The chip's reference voltage and the other constants of the relations, as
-// the nearest doubles to their decimals.
-inline constexpr double kVref = 2.3;
-inline constexpr double kItrckScale = 0.115;
-inline constexpr double kGain = 1.852;
+using chip::kCurrentGain;
+using chip::kReference;
+using chip::kTrickleScale;
 
 inline double d(float value) {
   return static_cast<double>(value);
@@ -67,11 +66,13 @@ inline constexpr std::array kCalculateSteps{
                   s.pIoct == 0.0f || s.pVf == 0.0f;
          }),
     Test("注意：你输入的电阻参数RS3//RS4为0", [](const S& s) { return s.pRP == 0.0f; }),
-    Store(&S::pRH, kNotShown, [](const S& s) { return d(s.pVoc) * d(s.pRP) / kVref - d(s.pRP); }),
+    Store(&S::pRH, kNotShown,
+          [](const S& s) { return d(s.pVoc) * d(s.pRP) / kReference - d(s.pRP); }),
     Store(&S::pRS2, "RS2Val",
-          [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kVref / d(s.pVch) - d(s.pRP); }),
+          [](const S& s) { return (d(s.pRH) + d(s.pRP)) * kReference / d(s.pVch) - d(s.pRP); }),
     Store(&S::pRS1, "RS1Val", [](const S& s) { return d(s.pRH) - d(s.pRS2); }),
-    Store(&S::pRS3, "RS3Val", [](const S& s) { return d(s.pRH) * kVref / (d(s.pVf) - kVref); }),
+    Store(&S::pRS3, "RS3Val",
+          [](const S& s) { return d(s.pRH) * kReference / (d(s.pVf) - kReference); }),
     // RS4 is undefined when RS3 equals the wanted parallel value (Vf equal
     // to Voc). Tested once RS3 is known, but refused like the zero tests
     // above: nothing stored or shown, so no screen mixes two runs.
@@ -85,13 +86,13 @@ inline constexpr std::array kCalculateSteps{
     TestKeepingEarlier("注意：你输入的电阻参数RS为0", [](const S& s) { return s.pRS == 0.0f; }),
     TestKeepingEarlier("注意：你输入的电阻参数ROVC1为0",
                        [](const S& s) { return s.pROVC1 == 0.0f; }),
-    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+    Store(&S::pItrck, kNotShown, [](const S& s) { return kTrickleScale / d(s.pRSET); }),
     Store(&S::pRG1, "RG1Val",
           [](const S& s) { return d(s.pItc) * 5.0 * d(s.pRS) / d(s.pItrck) / 1000.0; }),
     Store(&S::pRG2, "RG2Val",
-          [](const S& s) { return d(s.pRG1) / kGain / d(s.pIbulk) / d(s.pRS); }),
+          [](const S& s) { return d(s.pRG1) / kCurrentGain / d(s.pIbulk) / d(s.pRS); }),
     Store(&S::pROVC2, "ROVC2Val",
-          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pIoct) / d(s.pRS); }),
+          [](const S& s) { return d(s.pROVC1) / kCurrentGain / d(s.pIoct) / d(s.pRS); }),
 };
 
 inline constexpr std::array kReverseSteps{
@@ -105,20 +106,23 @@ inline constexpr std::array kReverseSteps{
     Store(&S::pFRH, "RHFinalVal", [](const S& s) { return d(s.pFRS2) + d(s.pFRS1); }),
     Store(&S::pFRP, "RPFinalVal",
           [](const S& s) { return d(s.pFRS4) * d(s.pFRS3) / (d(s.pFRS4) + d(s.pFRS3)); }),
-    Store(&S::pFVch, "VchFinalVal",
-          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / (d(s.pFRS2) + d(s.pFRP)); }),
+    Store(
+        &S::pFVch, "VchFinalVal",
+        [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kReference / (d(s.pFRS2) + d(s.pFRP)); }),
     Store(&S::pFVoc, "VocFinalVal",
-          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kVref / d(s.pFRP); }),
+          [](const S& s) { return (d(s.pFRH) + d(s.pFRP)) * kReference / d(s.pFRP); }),
     // The sum is formed anew from the three chosen values, not from pFRH.
     Store(&S::pFVf, "VfFinalVal",
-          [](const S& s) { return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kVref / d(s.pFRS3); }),
-    Store(&S::pItrck, kNotShown, [](const S& s) { return kItrckScale / d(s.pRSET); }),
+          [](const S& s) {
+            return (d(s.pFRS2) + d(s.pFRS1) + d(s.pFRS3)) * kReference / d(s.pFRS3);
+          }),
+    Store(&S::pItrck, kNotShown, [](const S& s) { return kTrickleScale / d(s.pRSET); }),
     Store(&S::pFItc, "ItcFinalVal",
           [](const S& s) { return d(s.pItrck) * d(s.pFRG1) / 5.0 / d(s.pRS) * 1000.0; }),
     Store(&S::pFIbulk, "IbulkFinalVal",
-          [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kGain; }),
+          [](const S& s) { return d(s.pFRG1) / d(s.pFRG2) / d(s.pRS) / kCurrentGain; }),
     Store(&S::pFIoct, "IoctFinalVal",
-          [](const S& s) { return d(s.pROVC1) / kGain / d(s.pRS) / d(s.pFROVC2); }),
+          [](const S& s) { return d(s.pROVC1) / kCurrentGain / d(s.pRS) / d(s.pFROVC2); }),
     StoreWhole(&S::perFVch, "VchFinalPer",
                [](const S& s) { return d(s.pFVch) * 100.0 / s.pVRALV; }),
     StoreWhole(&S::perFVf, "VfFinalPer", [](const S& s) { return d(s.pFVf) * 100.0 / s.pVRALV; }),

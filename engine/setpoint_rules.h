@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/design_state.h"
+#include "engine/inputs.h"
 #include "engine/numeric.h"
 #include "engine/setpoints.h"
 
@@ -38,12 +39,12 @@ inline constexpr Pattern kTwo = Pattern::TwoDecimals;
 // clang-format off
 inline constexpr std::array<SetpointRule, 6> kRules{{
   // set-point       name     percent      base            absolute   mA     value display   pattern percent display  pattern
-  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   "VchInitPer",   kWhole},
-  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   "VocInitPer",   kWhole},
-  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   "VfInitPer",    kWhole},
-  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, "ItcInitPer",   kOne},
-  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   "IoctInitPer",  kWhole},
-  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   "IbulkInitPer", kWhole},
+  {Setpoint::Vch,   "Vch",   &S::perVch,   Base::Voltage,  &S::pVch,   false, "VchInitVal",   kOne,   ControlOf(&S::perVch),   kWhole},
+  {Setpoint::Voc,   "Voc",   &S::perVoc,   Base::Voltage,  &S::pVoc,   false, "VocInitVal",   kOne,   ControlOf(&S::perVoc),   kWhole},
+  {Setpoint::Vf,    "Vf",    &S::perVf,    Base::Voltage,  &S::pVf,    false, "VfInitVal",    kOne,   ControlOf(&S::perVf),    kWhole},
+  {Setpoint::Itc,   "Itc",   &S::perItc,   Base::Capacity, &S::pItc,   true,  "ItcInitVal",   kWhole, ControlOf(&S::perItc),   kOne},
+  {Setpoint::Ioct,  "Ioct",  &S::perIoct,  Base::Capacity, &S::pIoct,  false, "IoctInitVal",  kTwo,   ControlOf(&S::perIoct),  kWhole},
+  {Setpoint::Ibulk, "Ibulk", &S::perIbulk, Base::Capacity, &S::pIbulk, false, "IbulkInitVal", kTwo,   ControlOf(&S::perIbulk), kWhole},
 }};
 // clang-format on
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "engine/inputs.h"
 #include "engine/numeric.h"
 #include "engine/setpoint_rules.h"
 
@@ -110,6 +112,23 @@ DisplayUpdates SetSetpointPercent(DesignState& state, Setpoint setpoint, double 
   DesignState candidate = state;
   candidate.*rule.percent = *percent;
   return Refresh(state, candidate, std::span<const SetpointRule>(&rule, 1));
+}
+
+DisplayUpdates EnterPercent(DesignState& state, Setpoint setpoint, std::string_view text) {
+  // A pattern's text reads back as a value that shows as the same text after
+  // one rewrite at most (two for a value near a single's precision); the
+  // bound only keeps a fault from looping.
+  constexpr int kPasses = 4;
+  std::string shown(text);
+  DisplayUpdates updates;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    DisplayUpdates next = SetSetpointPercent(state, setpoint, ReadLenient(FoldFullWidth(shown)));
+    if (next.empty()) return updates;
+    updates = std::move(next);
+    if (updates.back().text == shown) break;
+    shown = updates.back().text;
+  }
+  return updates;
 }
 
 }  // namespace engine

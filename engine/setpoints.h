@@ -31,6 +31,15 @@ DisplayUpdates SetBatteryVoltage(DesignState& state, double value);
 DisplayUpdates SetBatteryCapacity(DesignState& state, double value);
 DisplayUpdates SetSetpointPercent(DesignState& state, Setpoint setpoint, double value);
 
+// A percentage field's handling of its text: read leniently (full-width
+// forms folded) and stored by SetSetpointPercent; when the field's pattern
+// shows the stored percentage as another text, the field is rewritten and
+// that text is read and stored in turn (85.6 becomes 86; 0.47 in ItcInitPer
+// becomes 0.5). Returns the last pass's updates, the value display and then
+// the text the field is left showing; empty when the record cannot hold a
+// value, which then stays as it was.
+DisplayUpdates EnterPercent(DesignState& state, Setpoint setpoint, std::string_view text);
+
 // Recomputes the six requested set-points of a loaded design from the stored
 // battery and percentages, as battery x percent x scale / 100 left to right
 // (the x 1000 of Itc before the division). When one does not fit in single

@@ -18,36 +18,10 @@ namespace {
 
 using engine::DesignState;
 
-// One line of the file and the field of the set it holds: a single or a
-// whole number, exactly one of the two.
-struct Line {
-  const char* name;
-  float ParameterSet::*single;
-  std::int16_t ParameterSet::*whole;
-};
-
-constexpr Line Single(const char* name, float ParameterSet::*field) {
-  return {name, field, nullptr};
-}
-constexpr Line Whole(const char* name, std::int16_t ParameterSet::*field) {
-  return {name, nullptr, field};
-}
-
-using P = ParameterSet;
-constexpr std::array<Line, kLineCount> kLines{{
-    Single("perVch", &P::perVch),
-    Single("perVoc", &P::perVoc),
-    Single("perVf", &P::perVf),
-    Single("perItc", &P::perItc),
-    Single("perIoct", &P::perIoct),
-    Single("perIbulk", &P::perIbulk),
-    Whole("pVRALV", &P::pVRALV),
-    Whole("pVRALAH", &P::pVRALAH),
-    Single("pROVC1", &P::pROVC1),
-    Single("pRSET", &P::pRSET),
-    Single("pRS", &P::pRS),
-    Single("pRP", &P::pRP),
-}};
+// The file's lines are the twelve inputs in their order; each names the
+// field of the set it holds, a single or a whole number.
+using Line = engine::InputField;
+constexpr const std::array<Line, kLineCount>& kLines = engine::kInputFields;
 
 std::string LineName(int line) {
   return "line " + std::to_string(line);

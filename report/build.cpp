@@ -1,109 +1,352 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "advisor/cells.h"
+#include "engine/chip_constants.h"
+#include "engine/format.h"
 #include "engine/inputs.h"
+#include "engine/network.h"
+#include "report/quantities.h"
 #include "report/report.h"
 
 namespace report {
 namespace {
 
 using engine::DesignState;
-using engine::Inputs;
+namespace format = engine::format;
 
-constexpr std::string_view kKOhm = "kΩ";
+// A resistor moves Vf enough to need the tolerance finding's grade when its
+// sensitivity reaches this; below it (RS2 near +0.07, RS4 at 0 in a usual
+// divider) the report's tolerance does.
+constexpr double kMovesVf = 0.1;
 
-struct InputRow {
-  std::string_view name, label, unit;
-  double (*read)(const Inputs&);
+// The sensitivity table's columns, as advisor::Sensitivity orders them.
+enum Column : std::size_t { kRS1, kRS2, kRS3, kRS4, kRG1, kRG2, kROVC1, kROVC2, kRSET, kRS };
+constexpr std::size_t kVfRow = 2;
+
+enum class Part { Divider, Sense, Pin };
+
+struct BomRow {
+  std::string_view ref;
+  std::string_view unit;
+  float DesignState::*computed;
+  float DesignState::*chosen;
+  bool fromSeries;
+  Column column;
+  Part part;
 };
 // clang-format off
-constexpr std::array kInputRows{
-  InputRow{"perVch",   "Vch 百分比",       "%",   [](const Inputs& i) -> double { return i.perVch; }},
-  InputRow{"perVoc",   "Voc 百分比",       "%",   [](const Inputs& i) -> double { return i.perVoc; }},
-  InputRow{"perVf",    "Vf 百分比",        "%",   [](const Inputs& i) -> double { return i.perVf; }},
-  InputRow{"perItc",   "Itc 百分比",       "%",   [](const Inputs& i) -> double { return i.perItc; }},
-  InputRow{"perIoct",  "Ioct 百分比",      "%",   [](const Inputs& i) -> double { return i.perIoct; }},
-  InputRow{"perIbulk", "Ibulk 百分比",     "%",   [](const Inputs& i) -> double { return i.perIbulk; }},
-  InputRow{"pVRALV",   "电池额定电压",     "V",   [](const Inputs& i) -> double { return i.pVRALV; }},
-  InputRow{"pVRALAH",  "电池容量",         "Ah",  [](const Inputs& i) -> double { return i.pVRALAH; }},
-  InputRow{"pROVC1",   "ROVC1 输入值",     kKOhm, [](const Inputs& i) -> double { return i.pROVC1; }},
-  InputRow{"pRSET",    "RSET 输入值",      kKOhm, [](const Inputs& i) -> double { return i.pRSET; }},
-  InputRow{"pRS",      "RS 输入值",        "Ω",   [](const Inputs& i) -> double { return i.pRS; }},
-  InputRow{"pRP",      "RS3//RS4 输入值",  kKOhm, [](const Inputs& i) -> double { return i.pRP; }},
+constexpr std::array kBomRows{
+  BomRow{"RS1",   kKOhm, &DesignState::pRS1,   &DesignState::pFRS1,   true,  kRS1,   Part::Divider},
+  BomRow{"RS2",   kKOhm, &DesignState::pRS2,   &DesignState::pFRS2,   true,  kRS2,   Part::Divider},
+  BomRow{"RS3",   kKOhm, &DesignState::pRS3,   &DesignState::pFRS3,   true,  kRS3,   Part::Divider},
+  BomRow{"RS4",   kKOhm, &DesignState::pRS4,   &DesignState::pFRS4,   true,  kRS4,   Part::Divider},
+  BomRow{"RG1",   kKOhm, &DesignState::pRG1,   &DesignState::pFRG1,   true,  kRG1,   Part::Pin},
+  BomRow{"RG2",   kKOhm, &DesignState::pRG2,   &DesignState::pFRG2,   true,  kRG2,   Part::Pin},
+  BomRow{"ROVC1", kKOhm, &DesignState::pROVC1, &DesignState::pROVC1,  false, kROVC1, Part::Pin},
+  BomRow{"ROVC2", kKOhm, &DesignState::pROVC2, &DesignState::pFROVC2, true,  kROVC2, Part::Pin},
+  BomRow{"RSET",  kKOhm, &DesignState::pRSET,  &DesignState::pRSET,   false, kRSET,  Part::Pin},
+  BomRow{"RS",    kOhm,  &DesignState::pRS,    &DesignState::pRS,     false, kRS,    Part::Sense},
 };
 // clang-format on
+// The bill of materials lists the parts in the order of the sensitivity
+// table's columns, each under the same name.
+constexpr bool BomFollowsTheSensitivityColumns() {
+  if (kBomRows.size() != kSensitivityColumns.size()) return false;
+  for (std::size_t i = 0; i < kBomRows.size(); ++i) {
+    if (kBomRows[i].ref != kSensitivityColumns[i] || kBomRows[i].column != i) return false;
+  }
+  return true;
+}
+static_assert(BomFollowsTheSensitivityColumns());
 
-struct FieldRow {
-  std::string_view name, label, unit;
-  float DesignState::*field;
-};
-// clang-format off
-constexpr std::array kCalculatedRows{
-  FieldRow{"pRS1",   "RS1 计算值",      kKOhm, &DesignState::pRS1},
-  FieldRow{"pRS2",   "RS2 计算值",      kKOhm, &DesignState::pRS2},
-  FieldRow{"pRS3",   "RS3 计算值",      kKOhm, &DesignState::pRS3},
-  FieldRow{"pRS4",   "RS4 计算值",      kKOhm, &DesignState::pRS4},
-  FieldRow{"pRG1",   "RG1 计算值",      kKOhm, &DesignState::pRG1},
-  FieldRow{"pRG2",   "RG2 计算值",      kKOhm, &DesignState::pRG2},
-  FieldRow{"pROVC2", "ROVC2 计算值",    kKOhm, &DesignState::pROVC2},
-  FieldRow{"pRH",    "RS1+RS2 计算值",  kKOhm, &DesignState::pRH},
-};
-constexpr std::array kChosenRows{
-  FieldRow{"RS1",   "RS1 选定值",   kKOhm, &DesignState::pFRS1},
-  FieldRow{"RS2",   "RS2 选定值",   kKOhm, &DesignState::pFRS2},
-  FieldRow{"RS3",   "RS3 选定值",   kKOhm, &DesignState::pFRS3},
-  FieldRow{"RS4",   "RS4 选定值",   kKOhm, &DesignState::pFRS4},
-  FieldRow{"RG1",   "RG1 选定值",   kKOhm, &DesignState::pFRG1},
-  FieldRow{"RG2",   "RG2 选定值",   kKOhm, &DesignState::pFRG2},
-  FieldRow{"ROVC2", "ROVC2 选定值", kKOhm, &DesignState::pFROVC2},
-};
+std::string Percent(double fraction) {
+  return format::Significant(fraction * 100, 3) + "%";
+}
 
-struct SetpointRow {
-  std::string_view name, unit;
-  float DesignState::*requested;
-  float DesignState::*achieved;
-  float DesignState::*percent;
-  advisor::Band advisor::WorstCase::*band;
-};
-constexpr std::array kSetpointRows{
-  SetpointRow{"Vch",   "V",  &DesignState::pVch,   &DesignState::pFVch,   &DesignState::perFVch,   &advisor::WorstCase::vch},
-  SetpointRow{"Voc",   "V",  &DesignState::pVoc,   &DesignState::pFVoc,   &DesignState::perFVoc,   &advisor::WorstCase::voc},
-  SetpointRow{"Vf",    "V",  &DesignState::pVf,    &DesignState::pFVf,    &DesignState::perFVf,    &advisor::WorstCase::vf},
-  SetpointRow{"Itc",   "mA", &DesignState::pItc,   &DesignState::pFItc,   &DesignState::perFItc,   &advisor::WorstCase::itc},
-  SetpointRow{"Ioct",  "A",  &DesignState::pIoct,  &DesignState::pFIoct,  &DesignState::perFIoct,  &advisor::WorstCase::ioct},
-  SetpointRow{"Ibulk", "A",  &DesignState::pIbulk, &DesignState::pFIbulk, &DesignState::perFIbulk, &advisor::WorstCase::ibulk},
-};
-// clang-format on
+std::string PlusMinus(double fraction) {
+  return "±" + Percent(fraction);
+}
 
-template <std::size_t N>
-std::vector<Quantity> Fields(const std::array<FieldRow, N>& rows, const DesignState& state) {
-  std::vector<Quantity> out;
-  for (const FieldRow& r : rows) out.push_back({r.name, r.label, r.unit, state.*r.field});
+// A share of boards: one decimal, but never rounded up to all of them or
+// down to none.
+std::string Share(double share) {
+  if (share >= 1.0) return "100%";
+  if (share <= 0.0) return "0%";
+  const std::string text = format::Fixed(share * 100, 1);
+  if (text == "100.0") return ">99.9%";
+  if (text == "0.0") return "<0.1%";
+  return text + "%";
+}
+
+// `digits` significant digits with their trailing zeros, so that a column
+// of one quantity reads alike (14.60 beside 14.37).
+std::string Measured(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value)) return format::Significant(value, digits);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return format::Fixed(value, std::max(0, digits - 1 - magnitude));
+}
+
+std::string Sensitivity(double value) {
+  return value == 0.0 ? "0" : format::SignedFixed(value, 2);
+}
+
+std::string Range(double low, double high, int digits) {
+  return Measured(low, digits) + " – " + Measured(high, digits);
+}
+
+constexpr std::string_view kDash = "—";
+
+// ---- the numbers -----------------------------------------------------------
+
+std::vector<BomLine> Bom(const Data& d) {
+  const DesignState& s = d.record;
+  const double rp =
+      static_cast<double>(s.pFRS3) * s.pFRS4 / (static_cast<double>(s.pFRS3) + s.pFRS4);
+  const double divider = static_cast<double>(s.pFRS1) + s.pFRS2 + rp;
+  // The divider carries most current at the highest battery voltage the
+  // charger holds, the worst-case high Voc, with RS4 across RS3.
+  const double milliamps = d.worst.voc.high / divider;
+  const double amps = d.worst.ibulk.high;
+  std::vector<BomLine> out;
+  for (const BomRow& row : kBomRows) {
+    BomLine line{row.ref, row.unit, s.*row.computed, s.*row.chosen, row.fromSeries, {}, {}, {}};
+    const double moves = std::abs(d.sensitivity[kVfRow][row.column]);
+    if (row.part == Part::Divider && moves >= kMovesVf) {
+      line.tolerance = d.loosestTolerance;
+    } else {
+      line.tolerance =
+          row.part == Part::Sense ? d.judgement.tolerances.sense : d.judgement.tolerances.resistor;
+    }
+    const double ohms = row.part == Part::Sense ? line.chosen : line.chosen * 1000;
+    if (row.part == Part::Divider) {
+      const double across = row.column == kRS1 || row.column == kRS2 ? line.chosen : rp;
+      line.voltageV = milliamps * across;
+    } else if (row.part == Part::Sense) {
+      line.voltageV = amps * line.chosen;
+    }
+    if (line.voltageV && ohms > 0) line.powerW = *line.voltageV * *line.voltageV / ohms;
+    out.push_back(line);
+  }
   return out;
+}
+
+// ---- the tables ------------------------------------------------------------
+
+Table Inputs(const Data& d) {
+  Table t{
+      "inputs",
+      "输入值",
+      {{"name", "参数", Align::Left}, {"value", "值", Align::Right}, {"unit", "单位", Align::Left}},
+      {},
+      {}};
+  for (const engine::InputField& f : engine::kInputFields) {
+    const std::string value = f.recordSingle ? format::Shortest(d.record.*f.recordSingle)
+                                             : std::to_string(d.record.*f.recordWhole);
+    t.rows.push_back({std::string(f.name), {std::string(f.label), value, std::string(f.unit)}});
+  }
+  return t;
+}
+
+Table BomTable(const Data& d) {
+  Table t{"bom",
+          "物料清单",
+          {{"ref", "位号", Align::Left},
+           {"computed", "计算值", Align::Right},
+           {"chosen", "选定值", Align::Right},
+           {"unit", "单位", Align::Left},
+           {"series", "来源", Align::Left},
+           {"tolerance", "所需精度", Align::Right},
+           {"voltage_v", "最坏电压 (V)", Align::Right},
+           {"power_w", "最坏功耗 (W)", Align::Right}},
+          {},
+          {}};
+  for (const BomLine& b : d.bom) {
+    t.rows.push_back(
+        {std::string(b.ref),
+         {std::string(b.ref), format::Significant(b.computed, kResistorDigits),
+          format::Shortest(static_cast<float>(b.chosen)), std::string(b.unit),
+          b.fromSeries ? std::string(SeriesLabel(d.settings.series)) : "输入值",
+          b.tolerance ? PlusMinus(*b.tolerance) : "<" + PlusMinus(kFinestGrade),
+          b.voltageV ? format::Significant(*b.voltageV, kPowerDigits) : std::string(kDash),
+          b.powerW ? format::Significant(*b.powerW, kPowerDigits) : std::string(kDash)}});
+  }
+  t.notes.push_back("所需精度：使 Vf 的最坏情况保持在 " + PlusMinus(d.judgement.allowances.vf) +
+                    " 内的最宽等级，用于 Vf 灵敏度不小于 " + format::Shortest(kMovesVf) +
+                    " 的分压电阻；其余电阻按报告所设容差。");
+  t.notes.push_back(
+      "最坏电压与功耗：分压电阻取最坏情况最高 Voc（RS4 与 RS3 并联），RS 取最坏情况最大 "
+      "Ibulk；其余电阻接芯片的低压引脚，只流过偏置电流，不列。");
+  return t;
+}
+
+Table Setpoints(const Data& d) {
+  Table t{"setpoints",
+          "设定值",
+          {{"name", "参数", Align::Left},
+           {"requested", "要求值", Align::Right},
+           {"achieved", "实际值", Align::Right},
+           {"unit", "单位", Align::Left},
+           {"error", "偏差", Align::Right},
+           {"allowance", "允许偏差", Align::Right},
+           {"per_cell", "每节 (V)", Align::Right},
+           {"window", "电池窗口 (V/节)", Align::Right},
+           {"worst_case", "最坏情况范围", Align::Right},
+           {"yield", "合格率", Align::Right}},
+          {},
+          {}};
+  const advisor::ChemistryData& chemistry = advisor::DataOf(d.judgement.chemistry);
+  for (const SetpointQuantity& q : kSetpointQuantities) {
+    const double requested = d.record.*q.requested;
+    const double achieved = d.record.*q.achieved;
+    const advisor::Band& band = d.worst.*q.band;
+    std::string perCell(kDash), window(kDash);
+    if (q.window && d.cells > 0) {
+      perCell = Measured(achieved / d.cells, kVoltDigits);
+      const advisor::Window& w = chemistry.*q.window;
+      window = format::Fixed(w.low, 2) + " – " + format::Fixed(w.high, 2);
+    }
+    t.rows.push_back(
+        {std::string(q.name),
+         {std::string(q.name), Measured(requested, q.digits), Measured(achieved, q.digits),
+          std::string(q.unit), format::SignedPercent(format::Deviation(achieved, requested)),
+          PlusMinus(d.judgement.allowances.*q.allowance), perCell, window,
+          Range(band.low, band.high, q.digits), Share(d.yield.*q.yield)}});
+  }
+  t.notes.push_back("实际值由选定的七个标准值反推；最坏情况为各容差所有组合的极值。");
+  t.notes.push_back(
+      "合格率：电压为每节电压落在电池窗口内的板子比例，电流为落在允许偏差内的比例（蒙特卡罗，"
+      "正态分布，3σ 等于容差）。");
+  return t;
+}
+
+Table SensitivityTable(const Data& d) {
+  Table t{"sensitivity", "灵敏度 ∂ln(设定值)/∂ln(R)", {{"name", "设定值", Align::Left}}, {}, {}};
+  for (std::string_view ref : kSensitivityColumns) {
+    t.columns.push_back({ref, std::string(ref), Align::Right});
+  }
+  for (std::size_t i = 0; i < kSetpointQuantities.size(); ++i) {
+    Row r{std::string(kSetpointQuantities[i].name), {std::string(kSetpointQuantities[i].name)}};
+    for (double value : d.sensitivity[i]) r.cells.push_back(Sensitivity(value));
+    t.rows.push_back(std::move(r));
+  }
+  t.notes.push_back("电阻增大 1% 时设定值变化的百分数；0 表示该电阻不影响此设定值。");
+  return t;
+}
+
+Table TemperatureTable(const Data& d) {
+  Table t{"temperature",
+          "温度",
+          {{"celsius", "温度 (°C)", Align::Right},
+           {"Vch", "Vch (V)", Align::Right},
+           {"Voc", "Voc (V)", Align::Right},
+           {"Vf", "Vf (V)", Align::Right},
+           {"Vf_cell", "Vf 每节 (V)", Align::Right}},
+          {},
+          {}};
+  for (const advisor::TemperaturePoint& p : d.temperature) {
+    const std::string celsius = format::Shortest(p.celsius);
+    t.rows.push_back({celsius,
+                      {celsius, Measured(p.vch, kVoltDigits), Measured(p.voc, kVoltDigits),
+                       Measured(p.vf, kVoltDigits),
+                       d.cells > 0 ? Measured(p.vf / d.cells, kVoltDigits) : std::string(kDash)}});
+  }
+  const advisor::ChemistryData& chemistry = advisor::DataOf(d.judgement.chemistry);
+  t.notes.push_back("基准电压 " + format::Shortest(engine::chip::kReference) +
+                    " V（25 °C），温度系数 " +
+                    format::Significant(d.judgement.referenceSlope * 1000, 3) +
+                    " mV/°C（由热敏电阻网络决定）；各电压随基准成比例变化。");
+  t.notes.push_back("所得 Vf 温度系数每节 " + format::Significant(d.cellCoefficient * 1000, 3) +
+                    " mV/°C，" + chemistry.name + "推荐每节 " +
+                    format::Significant(chemistry.cellCoefficient * 1000, 3) + " mV/°C。");
+  t.notes.push_back("电流视为与温度无关。");
+  return t;
+}
+
+std::vector<TitleLine> TitleBlock(const Data& d) {
+  const DesignState& s = d.record;
+  const advisor::Judgement& j = d.judgement;
+  const advisor::Tolerances& t = j.tolerances;
+  const advisor::Allowances& a = j.allowances;
+  std::string battery = std::to_string(s.pVRALV) + " V（" + std::to_string(d.cells) + " 节），" +
+                        std::to_string(s.pVRALAH) + " Ah";
+  std::string rp = std::isfinite(d.settings.rpSpread) && s.pRP > 0
+                       ? "保持在输入值 " + format::Shortest(s.pRP) + " kΩ 的 " +
+                             PlusMinus(d.settings.rpSpread) + " 内"
+                       : "不限";
+  std::string allowances;
+  for (const SetpointQuantity& q : kSetpointQuantities) {
+    allowances +=
+        (allowances.empty() ? "" : "，") + std::string(q.name) + " " + PlusMinus(a.*q.allowance);
+  }
+  return {
+      {"设计文件", d.settings.fileName.empty() ? "未保存的设计" : d.settings.fileName},
+      {"日期", d.settings.date},
+      {"程序版本", d.settings.version},
+      {"电池", battery},
+      {"电池类型", advisor::DataOf(j.chemistry).name},
+      {"标准值系列", std::string(SeriesLabel(d.settings.series))},
+      {"RS3//RS4", rp},
+      {"容差", "电阻 " + PlusMinus(t.resistor) + "，RS " + PlusMinus(t.sense) + "，基准电压 " +
+                   PlusMinus(t.reference)},
+      {"允许偏差", allowances},
+      {"温度", "25 °C（温度表之外的数值均为 25 °C 时的值）"},
+  };
+}
+
+std::vector<std::string> Assumptions() {
+  return {
+      "芯片关系式中的 " + format::Shortest(engine::chip::kTrickleScale) + " V 与 " +
+          format::Shortest(engine::chip::kCurrentGain) + " 视为精确值，基准电压 " +
+          format::Shortest(engine::chip::kReference) + " V 按其容差计入。",
+      "各元件的误差相互独立。",
+      "最坏情况取各容差所有组合的极值；合格率为 " + std::to_string(kYieldDraws) +
+          " 次抽样（正态分布，3σ 等于容差）。",
+  };
 }
 
 }  // namespace
 
-Report Build(const DesignState& afterReverse, const advisor::Tolerances& tolerances) {
+Built Build(const DesignState& record, const advisor::Judgement& judgement,
+            const Settings& settings) {
+  Data d;
+  d.settings = settings;
+  d.judgement = judgement;
+  d.record = record;
+  const engine::Outcome reversed = engine::Reverse(d.record);
+  if (reversed.refusal) return {std::nullopt, *reversed.refusal};
+
+  const DesignState& s = d.record;
+  d.cells = static_cast<int>(advisor::detail::CellsOf(s.pVRALV));
+  d.worst = advisor::Worst(s, judgement.tolerances);
+  d.loosestTolerance = advisor::LoosestTolerance(s, judgement);
+  const std::vector<advisor::OverchargeChoice> pair =
+      advisor::BestOverchargePair(s, settings.series, 1);
+  if (!pair.empty()) d.overchargePair = pair.front();
+  d.yield = advisor::EstimateYield(s, judgement, kYieldDraws);
+  d.sensitivity = advisor::Sensitivity(s);
+  d.temperature = advisor::OverTemperature(s, judgement);
+  d.cellCoefficient = advisor::CellCoefficient(s, judgement);
+  d.bom = Bom(d);
+
   Report r;
-  r.tolerances = tolerances;
-  const Inputs inputs = engine::InputsOf(afterReverse);
-  for (const InputRow& row : kInputRows) {
-    r.inputs.push_back({row.name, row.label, row.unit, row.read(inputs)});
-  }
-  r.calculated = Fields(kCalculatedRows, afterReverse);
-  r.chosen = Fields(kChosenRows, afterReverse);
-  const advisor::WorstCase worst = advisor::Worst(afterReverse, tolerances);
-  for (const SetpointRow& row : kSetpointRows) {
-    const double requested = afterReverse.*row.requested;
-    const double achieved = afterReverse.*row.achieved;
-    const double error = Deviation(achieved, requested);
-    r.achieved.push_back(
-        {row.name, row.unit, requested, achieved, afterReverse.*row.percent, error});
-    r.worst.push_back({row.name, row.unit, worst.*row.band});
-  }
-  r.checks = advisor::Check(afterReverse, tolerances);
-  return r;
+  r.title = "UC3909 充电器设计报告";
+  r.titleBlock = TitleBlock(d);
+  r.assumptions = Assumptions();
+  d.checks = advisor::Check(s, judgement);
+  r.findings = d.checks;
+  std::stable_sort(r.findings.begin(), r.findings.end(),
+                   [](const advisor::Finding& a, const advisor::Finding& b) {
+                     return static_cast<int>(a.level) > static_cast<int>(b.level);
+                   });
+  r.tables = {Inputs(d), BomTable(d), Setpoints(d), SensitivityTable(d), TemperatureTable(d)};
+  r.data = std::move(d);
+  return {std::move(r), {}};
 }
 
 }  // namespace report

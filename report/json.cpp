@@ -1,10 +1,20 @@
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/format.h"
+#include "engine/inputs.h"
+#include "report/quantities.h"
 #include "report/report.h"
 
 namespace report {
 namespace {
+
+namespace format = engine::format;
+using engine::DesignState;
 
 std::string Quote(std::string_view text) {
   std::string out = "\"";
@@ -25,61 +35,175 @@ std::string Quote(std::string_view text) {
   return out + "\"";
 }
 
-// JSON has no infinities or NaN.
-std::string JsonNumber(double value) {
-  return std::isfinite(value) ? Number(value) : "null";
+// JSON has no infinities or NaN: those, and a missing value, are null.
+std::string Number(double value) {
+  return std::isfinite(value) ? format::Shortest(value) : "null";
+}
+std::string Number(std::optional<double> value) {
+  return value ? Number(*value) : "null";
+}
+// A stored single as the shortest text that reads back as the same single.
+std::string Single(float value) {
+  return std::isfinite(value) ? format::Shortest(value) : "null";
 }
 
-void Member(std::string& out, bool& first, std::string_view key, const std::string& value) {
-  out += first ? "\n    " : ",\n    ";
-  first = false;
-  out += Quote(key) + ": " + value;
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+std::string Indent(int depth) {
+  return std::string(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
-void Object(std::string& out, std::string_view key, const std::vector<Quantity>& list) {
-  out += "  " + Quote(key) + ": {";
+// Members already written at `depth + 1`; small objects of numbers stay on
+// one line.
+std::string Object(const Members& members, int depth, bool inline_ = false) {
+  if (members.empty()) return "{}";
+  std::string out = "{";
   bool first = true;
-  for (const Quantity& q : list) Member(out, first, q.name, JsonNumber(q.value));
-  out += "\n  },\n";
+  for (const auto& [key, value] : members) {
+    out += first ? "" : ",";
+    if (inline_) {
+      out += first ? "" : " ";
+    } else {
+      out.append("\n").append(Indent(depth + 1));
+    }
+    out += Quote(key) + ": " + value;
+    first = false;
+  }
+  if (!inline_) out.append("\n").append(Indent(depth));
+  return out + "}";
+}
+
+std::string Array(const std::vector<std::string>& items, int depth) {
+  if (items.empty()) return "[]";
+  std::string out = "[";
+  bool first = true;
+  for (const std::string& item : items) {
+    out += first ? "\n" : ",\n";
+    out += Indent(depth + 1) + item;
+    first = false;
+  }
+  return out + "\n" + Indent(depth) + "]";
+}
+
+std::string BandObject(const advisor::Band& band) {
+  return Object(
+      {{"low", Number(band.low)}, {"nominal", Number(band.nominal)}, {"high", Number(band.high)}},
+      0, true);
+}
+
+std::string SettingsObject(const Data& d) {
+  const advisor::Judgement& j = d.judgement;
+  const bool held = std::isfinite(d.settings.rpSpread);
+  const std::string spread = held ? Number(d.settings.rpSpread) : "null";
+  return Object({{"series", Quote(SeriesName(d.settings.series))},
+                 {"rp", Quote(held ? "held" : "free")},
+                 {"rp_spread", spread},
+                 {"chemistry", Quote(ChemistryName(j.chemistry))},
+                 {"tolerances", Object({{"resistor", Number(j.tolerances.resistor)},
+                                        {"sense", Number(j.tolerances.sense)},
+                                        {"reference", Number(j.tolerances.reference)}},
+                                       1, true)},
+                 {"allowances", Object({{"Vch", Number(j.allowances.vch)},
+                                        {"Voc", Number(j.allowances.voc)},
+                                        {"Vf", Number(j.allowances.vf)},
+                                        {"Itc", Number(j.allowances.itc)},
+                                        {"Ibulk", Number(j.allowances.ibulk)},
+                                        {"Ioct", Number(j.allowances.ioct)}},
+                                       1, true)},
+                 {"reference_slope", Number(j.referenceSlope)},
+                 {"version", Quote(d.settings.version)},
+                 {"file", Quote(d.settings.fileName)},
+                 {"date", Quote(d.settings.date)}},
+                1);
 }
 
 }  // namespace
 
 std::string Json(const Report& report) {
-  std::string out = "{\n";
-  Object(out, "inputs", report.inputs);
-  Object(out, "calculated", report.calculated);
-  Object(out, "chosen", report.chosen);
+  const Data& d = report.data;
+  const DesignState& s = d.record;
+  Members top;
+  top.emplace_back("settings", SettingsObject(d));
 
-  out += "  \"achieved\": {";
-  bool first = true;
-  for (const Achieved& a : report.achieved) {
-    Member(out, first, "pF" + std::string(a.name), JsonNumber(a.value));
+  Members inputs;
+  for (const engine::InputField& f : engine::kInputFields) {
+    inputs.emplace_back(
+        f.name, f.recordSingle ? Single(s.*f.recordSingle) : std::to_string(s.*f.recordWhole));
   }
-  for (const Achieved& a : report.achieved) {
-    Member(out, first, "perF" + std::string(a.name), JsonNumber(a.percent));
-  }
-  out += "\n  },\n";
+  top.emplace_back("inputs", Object(inputs, 1));
 
-  out += "  \"worst_case\": {";
-  first = true;
-  for (const WorstRow& w : report.worst) {
-    Member(out, first, w.name,
-           "{\"low\": " + JsonNumber(w.band.low) + ", \"nominal\": " + JsonNumber(w.band.nominal) +
-               ", \"high\": " + JsonNumber(w.band.high) + "}");
+  Members calculated, chosen, achieved, worst, yield, sensitivity;
+  for (const FieldQuantity& q : kCalculated) calculated.emplace_back(q.name, Single(s.*q.field));
+  for (const FieldQuantity& q : kChosen) chosen.emplace_back(q.name, Single(s.*q.field));
+  top.emplace_back("calculated", Object(calculated, 1));
+  top.emplace_back("chosen", Object(chosen, 1));
+  for (const SetpointQuantity& q : kSetpointQuantities) {
+    achieved.emplace_back("pF" + std::string(q.name), Single(s.*q.achieved));
   }
-  out += "\n  },\n";
+  for (const SetpointQuantity& q : kSetpointQuantities) {
+    achieved.emplace_back("perF" + std::string(q.name), Single(s.*q.achievedPercent));
+  }
+  top.emplace_back("achieved", Object(achieved, 1));
 
-  out += "  \"checks\": [";
-  first = true;
-  for (const advisor::Finding& f : report.checks) {
-    out += first ? "\n    " : ",\n    ";
-    first = false;
-    out += "{\"id\": " + Quote(f.id) + ", \"level\": " + Quote(LevelName(f.level)) +
-           ", \"text\": " + Quote(f.text) + "}";
+  for (std::size_t i = 0; i < kSetpointQuantities.size(); ++i) {
+    const SetpointQuantity& q = kSetpointQuantities[i];
+    worst.emplace_back(q.name, BandObject(d.worst.*q.band));
+    yield.emplace_back(q.name, Number(d.yield.*q.yield));
+    Members row;
+    for (std::size_t c = 0; c < kSensitivityColumns.size(); ++c) {
+      row.emplace_back(kSensitivityColumns[c], Number(d.sensitivity[i][c]));
+    }
+    sensitivity.emplace_back(q.name, Object(row, 2, true));
   }
-  out += "\n  ]\n}\n";
-  return out;
+  top.emplace_back("worst_case", Object(worst, 1));
+  top.emplace_back("loosest_tolerance", Number(d.loosestTolerance));
+  if (d.overchargePair) {
+    const advisor::OverchargeChoice& o = *d.overchargePair;
+    top.emplace_back("overcharge_pair", Object({{"ROVC1", Number(o.rovc1)},
+                                                {"ROVC2", Number(o.rovc2)},
+                                                {"Ioct", Number(o.ioct)},
+                                                {"error", Number(o.error)}},
+                                               1, true));
+  } else {
+    top.emplace_back("overcharge_pair", "null");
+  }
+  top.emplace_back("yield", Object(yield, 1));
+  top.emplace_back("sensitivity", Object(sensitivity, 1));
+
+  std::vector<std::string> temperature;
+  for (const advisor::TemperaturePoint& p : d.temperature) {
+    temperature.push_back(Object({{"celsius", Number(p.celsius)},
+                                  {"Vch", Number(p.vch)},
+                                  {"Voc", Number(p.voc)},
+                                  {"Vf", Number(p.vf)}},
+                                 2, true));
+  }
+  top.emplace_back("temperature", Array(temperature, 1));
+  top.emplace_back("cell_coefficient", Number(d.cellCoefficient));
+
+  std::vector<std::string> bom;
+  for (const BomLine& b : d.bom) {
+    bom.push_back(
+        Object({{"ref", Quote(b.ref)},
+                {"computed", Single(static_cast<float>(b.computed))},
+                {"chosen", Single(static_cast<float>(b.chosen))},
+                {"unit", Quote(b.unit)},
+                {"series", Quote(b.fromSeries ? SeriesName(d.settings.series) : "entered")},
+                {"tolerance", Number(b.tolerance)},
+                {"power_w", Number(b.powerW)},
+                {"voltage_v", Number(b.voltageV)}},
+               2, true));
+  }
+  top.emplace_back("bom", Array(bom, 1));
+
+  std::vector<std::string> checks;
+  for (const advisor::Finding& f : d.checks) {
+    checks.push_back(
+        Object({{"id", Quote(f.id)}, {"level", Quote(LevelName(f.level))}, {"text", Quote(f.text)}},
+               2, true));
+  }
+  top.emplace_back("checks", Array(checks, 1));
+  return Object(top, 0) + "\n";
 }
 
 }  // namespace report

@@ -3,52 +3,54 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
 #include <limits>
-#include <string>
 #include <string_view>
 
-#include "engine/numeric.h"
 #include "report/report.h"
+#include "ui/dialog_geometry.h"
+#include "ui/focus_frame.h"
 #include "ui/qt_text.h"
+#include "ui/report/report_numbers.h"
+#include "ui/tool_lists.h"
 
 namespace ui {
 namespace {
 
-struct SeriesItem {
-  std::string_view text;
-  advisor::Series series;
-};
-constexpr std::array kSeries{SeriesItem{"标准值表", advisor::Series::Table},
-                             SeriesItem{"E24", advisor::Series::E24},
-                             SeriesItem{"E96", advisor::Series::E96}};
-
 // Five choices are enough to compare; the first is the best.
 constexpr std::size_t kShown = 5;
+// Set-points to five significant digits: a tenth of the finest allowance
+// (0.5 % of Vf) still shows.
+constexpr int kLevelDigits = 5;
 
 constexpr std::array<std::string_view, 10> kColumns{"RS1 (kΩ)", "RS2 (kΩ)", "RS3 (kΩ)", "RS4 (kΩ)",
                                                     "Vch (V)",  "Vch偏差",  "Voc (V)",  "Voc偏差",
                                                     "Vf (V)",   "Vf偏差"};
 
-QString Resistor(double kOhm) {
-  return ToQ(engine::FormatGeneral(kOhm));
-}
-
 QString Level(double value) {
-  return ToQ(report::Significant(value, 5));
+  return SignificantText(value, kLevelDigits);
 }
 
 QString Off(double achieved, double requested) {
-  return ToQ(report::SignedPercent(report::Deviation(achieved, requested)));
+  return DeviationText(achieved, requested);
+}
+
+QLabel* TextLabel(const char* name, const char* accessible, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setAccessibleName(QString::fromUtf8(accessible));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  return label;
 }
 
 }  // namespace
@@ -56,16 +58,26 @@ QString Off(double achieved, double requested) {
 AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AdviceDialog"));
   setWindowTitle(QStringLiteral("推荐标准值"));
+  setSizeGripEnabled(true);
 
   series_ = new QComboBox(this);
   series_->setObjectName(QStringLiteral("AdviceSeries"));
   series_->setAccessibleName(QStringLiteral("标准值系列"));
-  for (const SeriesItem& s : kSeries) series_->addItem(ToQ(s.text));
+  AddSeriesItems(series_);
   auto* seriesLabel = new QLabel(QStringLiteral("标准值系列："), this);
   seriesLabel->setTextFormat(Qt::PlainText);
   seriesLabel->setBuddy(series_);
 
-  keepRP_ = new QCheckBox(QStringLiteral("保持RS3//RS4接近输入值 (±25%)"), this);
+  chemistry_ = new QComboBox(this);
+  chemistry_->setObjectName(QStringLiteral("AdviceChemistry"));
+  chemistry_->setAccessibleName(QStringLiteral("电池类型"));
+  AddChemistryItems(chemistry_);
+  auto* chemistryLabel = new QLabel(QStringLiteral("电池类型："), this);
+  chemistryLabel->setTextFormat(Qt::PlainText);
+  chemistryLabel->setBuddy(chemistry_);
+
+  const QString spread = SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%');
+  keepRP_ = new QCheckBox(QStringLiteral("保持RS3//RS4接近输入值 (±%1)").arg(spread), this);
   keepRP_->setObjectName(QStringLiteral("AdviceKeepRP"));
   keepRP_->setAccessibleName(QStringLiteral("保持RS3//RS4接近输入值"));
   keepRP_->setChecked(true);
@@ -79,21 +91,22 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab leaves the table for the next control; the arrows move in it.
+  table_->setTabKeyNavigation(false);
+  // Sized once after each filling: a header that fits its contents by
+  // itself measures again after every cell set.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-  gain_ = new QLabel(this);
-  gain_->setObjectName(QStringLiteral("AdviceGain"));
-  gain_->setAccessibleName(QStringLiteral("推荐的增益电阻"));
-  gain_->setTextFormat(Qt::PlainText);
-  overcharge_ = new QLabel(this);
-  overcharge_->setObjectName(QStringLiteral("AdviceOvercharge"));
-  overcharge_->setAccessibleName(QStringLiteral("推荐的过充电阻"));
-  overcharge_->setTextFormat(Qt::PlainText);
+  reason_ = TextLabel("AdviceReason", "没有推荐的原因", this);
+  gain_ = TextLabel("AdviceGain", "推荐的增益电阻", this);
+  overcharge_ = TextLabel("AdviceOvercharge", "推荐的过充电阻", this);
+  findings_ = TextLabel("AdviceFindings", "所选组合的检查结果", this);
 
+  // 采用 is the default (Enter in the table takes the selected row); a
+  // focused 关闭 presses on Enter too, and either on Space.
   apply_ = new QPushButton(QStringLiteral("采用"), this);
   apply_->setObjectName(QStringLiteral("AdviceApply"));
   apply_->setAccessibleName(QStringLiteral("采用推荐值"));
@@ -101,12 +114,17 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   auto* close = new QPushButton(QStringLiteral("关闭"), this);
   close->setObjectName(QStringLiteral("AdviceClose"));
   close->setAccessibleName(QStringLiteral("关闭"));
-  close->setAutoDefault(false);
+  close->setAutoDefault(true);
+  ShowFocusFrame(apply_);
+  ShowFocusFrame(close);
 
   auto* top = new QHBoxLayout;
   top->addWidget(seriesLabel);
   top->addWidget(series_);
-  top->addSpacing(16);
+  top->addSpacing(12);
+  top->addWidget(chemistryLabel);
+  top->addWidget(chemistry_);
+  top->addSpacing(12);
   top->addWidget(keepRP_);
   top->addStretch();
   auto* buttons = new QHBoxLayout;
@@ -115,84 +133,165 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(table_);
+  layout->addWidget(table_, 1);
+  layout->addWidget(reason_);
   layout->addWidget(gain_);
   layout->addWidget(overcharge_);
+  layout->addWidget(findings_);
   layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  setTabOrder(series_, chemistry_);
+  setTabOrder(chemistry_, keepRP_);
+  setTabOrder(keepRP_, table_);
+  setTabOrder(table_, apply_);
+  setTabOrder(apply_, close);
 
   connect(series_, &QComboBox::currentIndexChanged, this, &AdviceDialog::Recompute);
   connect(keepRP_, &QCheckBox::toggled, this, &AdviceDialog::Recompute);
+  connect(chemistry_, &QComboBox::currentIndexChanged, this, &AdviceDialog::ShowFindings);
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &AdviceDialog::ShowFindings);
   connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<AdviceDialog::Picks> AdviceDialog::Choose(const engine::DesignState& state) {
+advisor::Series AdviceDialog::series() const {
+  return SeriesAt(series_);
+}
+
+double AdviceDialog::rpSpread() const {
+  return keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
+}
+
+void AdviceDialog::SetDesign(const engine::DesignState& state) {
   state_ = state;
   Recompute();
+}
+
+std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
+  SetDesign(state);
+  if (!placed_) {
+    FitIntoScreen(this);
+    placed_ = true;
+  }
   table_->setFocus();
   if (exec() != QDialog::Accepted) return std::nullopt;
-  return Selected();
+  const std::optional<report::Picks> picks = Selected();
+  if (!picks) return std::nullopt;
+  return report::PickTexts(*picks);
 }
 
 void AdviceDialog::Recompute() {
-  const advisor::Series series = kSeries[static_cast<std::size_t>(series_->currentIndex())].series;
-  const double spread = keepRP_->isChecked() ? 0.25 : std::numeric_limits<double>::infinity();
-  dividers_ = advisor::BestDividers(state_, series, kShown, spread);
-  gains_ = advisor::BestGains(state_, series, 1);
-  overcharges_ = advisor::BestOvercharge(state_, series, 1);
+  const advisor::Series series = SeriesAt(series_);
+  advice_ = report::Advise(state_, series, kShown, rpSpread());
+  const std::vector<advisor::OverchargeChoice> pairs =
+      advisor::BestOverchargePair(state_, series, 1);
+  pair_.reset();
+  if (!pairs.empty()) pair_ = pairs.front();
 
-  table_->setRowCount(static_cast<int>(dividers_.size()));
-  for (std::size_t r = 0; r < dividers_.size(); ++r) {
-    const advisor::DividerChoice& d = dividers_[r];
+  table_->setUpdatesEnabled(false);
+  table_->clearContents();
+  table_->setRowCount(static_cast<int>(advice_.dividers.size()));
+  for (std::size_t r = 0; r < advice_.dividers.size(); ++r) {
+    const advisor::DividerChoice& d = advice_.dividers[r];
     const std::array<QString, kColumns.size()> cells{
-        Resistor(d.rs1), Resistor(d.rs2),         Resistor(d.rs3), Resistor(d.rs4),
-        Level(d.vch),    Off(d.vch, state_.pVch), Level(d.voc),    Off(d.voc, state_.pVoc),
-        Level(d.vf),     Off(d.vf, state_.pVf)};
+        SingleText(d.rs1), SingleText(d.rs2),       SingleText(d.rs3), SingleText(d.rs4),
+        Level(d.vch),      Off(d.vch, state_.pVch), Level(d.voc),      Off(d.voc, state_.pVoc),
+        Level(d.vf),       Off(d.vf, state_.pVf)};
     for (std::size_t c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
-  if (!dividers_.empty()) table_->setCurrentCell(0, 0);
+  table_->resizeColumnsToContents();
+  table_->resizeRowsToContents();
+  table_->setUpdatesEnabled(true);
 
-  if (gains_.empty()) {
+  if (advice_.dividers.empty()) {
+    if (!(state_.pVch > 0 && state_.pVoc > 0 && state_.pVf > 0)) {
+      reason_->setText(QStringLiteral("没有推荐：要求的Vch、Voc和Vf都须大于零。"));
+    } else if (keepRP_->isChecked()) {
+      reason_->setText(QStringLiteral("没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
+                                      "可取消“保持RS3//RS4接近输入值”，或改用更细的系列（如E96）。")
+                           .arg(series_->currentText(),
+                                SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%')));
+    } else {
+      reason_->setText(
+          QStringLiteral("没有推荐：%1系列中没有可用的组合，请改用更细的系列（如E96）。")
+              .arg(series_->currentText()));
+    }
+  } else {
+    reason_->clear();
+  }
+  reason_->setVisible(advice_.dividers.empty());
+
+  if (!advice_.gain) {
     gain_->setText(QStringLiteral("增益电阻：无推荐（需要RSET、RS、Itc和Ibulk）"));
   } else {
-    const advisor::GainChoice& g = gains_.front();
+    const advisor::GainChoice& g = *advice_.gain;
     gain_->setText(
         QStringLiteral("增益电阻：RG1 %1 kΩ，RG2 %2 kΩ → Itc %3 mA（%4），Ibulk %5 A（%6）")
-            .arg(Resistor(g.rg1), Resistor(g.rg2), Level(g.itc), Off(g.itc, state_.pItc),
+            .arg(SingleText(g.rg1), SingleText(g.rg2), Level(g.itc), Off(g.itc, state_.pItc),
                  Level(g.ibulk), Off(g.ibulk, state_.pIbulk)));
   }
-  if (overcharges_.empty()) {
-    overcharge_->setText(QStringLiteral("过充电阻：无推荐（需要ROVC1、RS和Ioct）"));
+  QString overcharge;
+  if (!advice_.overcharge) {
+    overcharge = QStringLiteral("过充电阻：无推荐（需要ROVC1、RS和Ioct）");
   } else {
-    const advisor::OverchargeChoice& o = overcharges_.front();
-    overcharge_->setText(QStringLiteral("过充电阻：ROVC2 %1 kΩ → Ioct %2 A（%3）")
-                             .arg(Resistor(o.rovc2), Level(o.ioct), Off(o.ioct, state_.pIoct)));
+    const advisor::OverchargeChoice& o = *advice_.overcharge;
+    overcharge = QStringLiteral("过充电阻：ROVC2 %1 kΩ → Ioct %2 A（%3）")
+                     .arg(SingleText(o.rovc2), Level(o.ioct), Off(o.ioct, state_.pIoct));
   }
-  apply_->setEnabled(!dividers_.empty());
+  // Changing ROVC1 as well is only a suggestion: "采用" keeps the entered one.
+  if (pair_ && (!advice_.overcharge || pair_->error < advice_.overcharge->error)) {
+    overcharge +=
+        QLatin1Char('\n') + QStringLiteral("若改ROVC1：ROVC1 %1 kΩ，ROVC2 %2 kΩ → Ioct %3 A（%4）")
+                                .arg(SingleText(pair_->rovc1), SingleText(pair_->rovc2),
+                                     Level(pair_->ioct), Off(pair_->ioct, state_.pIoct));
+  }
+  overcharge_->setText(overcharge);
+
+  if (!advice_.dividers.empty()) table_->selectRow(0);
+  apply_->setEnabled(report::PicksOf(advice_, 0).has_value());
+  ShowFindings();
 }
 
-AdviceDialog::Picks AdviceDialog::Selected() const {
-  Picks picks;
+// What the advisor says of the selected choice once taken, for the chosen
+// chemistry: only what needs attention.
+void AdviceDialog::ShowFindings() {
+  const std::optional<report::Picks> picks = Selected();
+  apply_->setEnabled(picks.has_value());
+  if (!picks) {
+    findings_->clear();
+    findings_->setVisible(false);
+    return;
+  }
+  engine::DesignState taken = state_;
+  if (report::ApplyPicks(taken, *picks).refusal) {
+    findings_->clear();
+    findings_->setVisible(false);
+    return;
+  }
+  advisor::Judgement judgement;
+  judgement.chemistry = ChemistryAt(chemistry_);
+  QStringList lines;
+  for (const advisor::Finding& f : advisor::Check(taken, judgement)) {
+    if (f.level == advisor::Level::Warning || f.level == advisor::Level::Error) {
+      lines << ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ') + ToQ(f.text);
+    }
+  }
+  findings_->setText(lines.isEmpty()
+                         ? QStringLiteral("所选组合：%1 无警告").arg(chemistry_->currentText())
+                         : QStringLiteral("所选组合（%1）：").arg(chemistry_->currentText()) +
+                               QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+  findings_->setVisible(true);
+}
+
+std::optional<report::Picks> AdviceDialog::Selected() const {
   const QModelIndexList selected = table_->selectionModel()->selectedRows();
-  const int row = selected.isEmpty() ? -1 : selected.front().row();
-  if (row >= 0 && static_cast<std::size_t>(row) < dividers_.size()) {
-    const advisor::DividerChoice& d = dividers_[static_cast<std::size_t>(row)];
-    picks.insert(picks.end(), {{engine::Input::FRS1, d.rs1},
-                               {engine::Input::FRS2, d.rs2},
-                               {engine::Input::FRS3, d.rs3},
-                               {engine::Input::FRS4, d.rs4}});
-  }
-  if (!gains_.empty()) {
-    picks.insert(picks.end(), {{engine::Input::FRG1, gains_.front().rg1},
-                               {engine::Input::FRG2, gains_.front().rg2}});
-  }
-  if (!overcharges_.empty()) picks.emplace_back(engine::Input::FROVC2, overcharges_.front().rovc2);
-  return picks;
+  if (selected.isEmpty()) return std::nullopt;
+  return report::PicksOf(advice_, static_cast<std::size_t>(selected.front().row()));
 }
 
 }  // namespace ui

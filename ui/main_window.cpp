@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -32,6 +33,7 @@
 #include "engine/setpoints.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
+#include "report/report.h"
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
 #include "ui/control_look.h"
@@ -42,8 +44,9 @@
 #include "ui/look.h"
 #include "ui/pick_guard.h"
 #include "ui/qt_text.h"
-#include "ui/report_dialog.h"
+#include "ui/report/report_dialog.h"
 #include "ui/stage_table.h"
+#include "ui/tool_lists.h"
 #include "ui/warning_box.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
@@ -131,6 +134,7 @@ class MainWindow::Impl {
   void Show(const engine::DisplayUpdates& updates);
   void SetControlText(std::string_view control, const QString& text);
   void ApplyStage(stages::Stage stage);
+  void UpdateReportAction();
   void ReadingTabOrder();
   QWidget* FirstRejected(stages::Stage stage) const;
   bool RefuseRejected(stages::Stage stage);
@@ -351,9 +355,8 @@ void MainWindow::Impl::OnPercentChange(engine::Setpoint setpoint) {
   const std::string_view name = engine::PercentDisplay(setpoint);
   QWidget* edit = Control(name);
   const QString text = EntryText(edit);
-  const double value = *Read(entry::Reading::Lenient, text);
   emit q_->entryHandled(ToQ(name), false);
-  engine::DisplayUpdates updates = engine::SetSetpointPercent(state_, setpoint, value);
+  engine::DisplayUpdates updates = engine::EnterPercent(state_, setpoint, text.toStdString());
   if (updates.empty()) {
     MarkRejected(edit, entry::kPercentOutOfRange);
     return;
@@ -371,6 +374,7 @@ void MainWindow::Impl::OnListChange(const entry::List& list) {
   emit q_->entryHandled(ToQ(name), false);
   const std::optional<double> value = Read(list.onChange, EntryText(Control(name)));
   if (value) StoreListValue(list, *value);
+  UpdateReportAction();
 }
 
 void MainWindow::Impl::OnListPick(const entry::List& list, int index) {
@@ -379,6 +383,7 @@ void MainWindow::Impl::OnListPick(const entry::List& list, int index) {
   // The picked item's own text, whatever the edit box holds.
   const std::optional<double> value = Read(list.onPick, combo->itemText(index));
   if (value) StoreListValue(list, *value);
+  UpdateReportAction();
 }
 
 void MainWindow::Impl::StoreListValue(const entry::List& list, double value) {
@@ -448,9 +453,9 @@ void MainWindow::Impl::ApplyStage(stages::Stage stage) {
     w->setEnabled(s.enabled);
     if (s.back != stages::Back::Untouched) w->setAutoFillBackground(s.back == stages::Back::Opaque);
   }
-  // The advice needs the calculated values; the report, a back-calculation.
+  // The advice needs the calculated values.
   adviseAction_->setEnabled(stage == stages::Stage::Final);
-  reportAction_->setEnabled(Control(stages::kSaveCommand)->isEnabled());
+  UpdateReportAction();
   if (stage == stages::Stage::Init) {
     ReadingTabOrder();
   } else {
@@ -459,6 +464,20 @@ void MainWindow::Impl::ApplyStage(stages::Stage stage) {
                            Control(stages::kFinalTabOrder[i]));
     }
   }
+}
+
+// "设计报告…" describes the seven picks as they stand (the report works
+// them out on a copy of the record), so it is offered in FinalStage whenever
+// each of them reads as a positive number that the record took.
+void MainWindow::Impl::UpdateReportAction() {
+  bool ready = Control(stages::kReverseCommand)->isEnabled();
+  for (std::string_view name : entry::kFinalStdLists) {
+    if (!ready) break;
+    QWidget* list = Control(name);
+    const std::optional<double> value = Read(entry::Reading::Strict, EntryText(list));
+    ready = value && *value > 0 && !rejected_.contains(list);
+  }
+  reportAction_->setEnabled(ready);
 }
 
 // The first entry, in reading order, that the record did not take and that
@@ -515,24 +534,28 @@ void MainWindow::Impl::OnReverse() {
     return;
   }
   Control(stages::kSaveCommand)->setEnabled(true);
-  reportAction_->setEnabled(true);
 }
 
 // The picks go into the final lists as if typed, each list's own change
 // handling storing its value, then back-calculate as "反推" does.
 void MainWindow::Impl::OnAdvise() {
   if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_);
-  const std::optional<AdviceDialog::Picks> picks = adviceDialog_->Choose(state_);
+  const std::optional<engine::DisplayUpdates> picks = adviceDialog_->Choose(state_);
   if (!picks) return;
-  for (const auto& [input, value] : *picks) {
-    SetControlText(engine::InputDisplay(input), ToQ(engine::FormatGeneral(value)));
-  }
+  Show(*picks);
   OnReverse();
 }
 
+// The report names the series and the RS3//RS4 mode the advice was last
+// asked under, the table's and held when it never was.
 void MainWindow::Impl::OnReport() {
   if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
-  reportDialog_->Present(state_);
+  report::Settings settings;
+  settings.series = adviceDialog_ ? adviceDialog_->series() : advisor::Series::Table;
+  settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : advisor::kRpSpread;
+  settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  settings.version = QCoreApplication::applicationVersion().toStdString();
+  reportDialog_->Present(state_, settings);
 }
 
 void MainWindow::Impl::OnAdjust() {

@@ -94,6 +94,8 @@ inline constexpr std::array<std::string_view, 8> kFinalTabOrder{
 
 // The one control a successful back-calculation enables.
 inline constexpr std::string_view kSaveCommand = "SaveFinal";
+// The back-calculation's own button, enabled in FinalStage only.
+inline constexpr std::string_view kReverseCommand = "Reverse";
 
 // A row that sets a back names a result label; any other row a control
 // that can be entered or pressed.
@@ -111,5 +113,7 @@ static_assert(layout::AllAre(kFinalTabOrder, layout::kItself, layout::kEnterable
               "the final tab order names a control that takes no focus");
 static_assert(layout::IsOneOf(kSaveCommand, layout::kHighlightButton),
               "the save command is no button");
+static_assert(layout::IsOneOf(kReverseCommand, layout::kCommandButton),
+              "the back-calculation command is no button");
 
 }  // namespace ui::stages

@@ -63,8 +63,11 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
   }
 }
 
-// The figures the team gave, over the table with the default set-points and
-// pRP = 10 k: the worst set-point error of the best choice.
+// The figures the team gave for the ranking by the largest error alone (all
+// allowances equal, so the score is that error), over the table with the
+// default set-points and pRP = 10 k: the worst set-point error of the best.
+// With the default allowances the best gives away no float accuracy to them:
+// its Vf error is never larger, and smaller on some.
 struct TeamFigure {
   const char* name;
   double volts;
@@ -75,16 +78,27 @@ struct TeamFigure {
 
 class TeamFigures : public testing::TestWithParam<TeamFigure> {};
 
+constexpr Allowances kEqual{1, 1, 1, 1, 1, 1};
+
+double VfError(const DividerChoice& c, const engine::DesignState& s) {
+  return std::fabs(c.vf / s.pVf - 1);
+}
+
 TEST_P(TeamFigures, BestErrorMatchesTheStatedFigure) {
   const TeamFigure& f = GetParam();
   const engine::DesignState s = Design(f.volts, 85, 125, 117, 10);
   const std::vector<DividerChoice> brute =
-      BruteDividers(SeriesValues(Series::Table), TargetsOf(s, f.spread), 1);
-  const std::vector<DividerChoice> best = BestDividers(s, Series::Table, 1, f.spread);
+      BruteDividers(SeriesValues(Series::Table), TargetsOf(s, f.spread, kEqual), 1);
+  const std::vector<DividerChoice> best = BestDividers(s, Series::Table, 1, f.spread, kEqual);
   ASSERT_EQ(best.size(), 1u);
   EXPECT_TRUE(SameDividers(best, brute));
   EXPECT_NEAR(best[0].error * 100, f.percent, f.digits / 2)
       << "best " << testing::PrintToString(best[0].error * 100) << " %";
+  EXPECT_EQ(best[0].score, best[0].error);
+
+  const std::vector<DividerChoice> floatFirst = BestDividers(s, Series::Table, 1, f.spread);
+  ASSERT_EQ(floatFirst.size(), 1u);
+  EXPECT_LE(VfError(floatFirst[0], s), VfError(best[0], s));
 }
 
 // clang-format off
@@ -96,6 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TeamFigure{"RpFree48V", 48, kFree, 0.80, 0.01}),
     [](const testing::TestParamInfo<TeamFigure>& row) { return std::string(row.param.name); });
 // clang-format on
+
+// The float-first ranking is what it claims on at least one of those designs:
+// a strictly smaller Vf error than the largest-error ranking's best.
+TEST(BestDividers, FloatFirstRankingTightensVfOnATeamDesign) {
+  int tighter = 0;
+  for (const double volts : {12.0, 48.0}) {
+    for (const double spread : {0.25, kFree}) {
+      const engine::DesignState s = Design(volts, 85, 125, 117, 10);
+      const auto equal = BestDividers(s, Series::Table, 1, spread, kEqual);
+      const auto floatFirst = BestDividers(s, Series::Table, 1, spread);
+      tighter += VfError(floatFirst[0], s) < VfError(equal[0], s);
+    }
+  }
+  EXPECT_GT(tighter, 0);
+}
 
 // A divider built from four series members is found again, error zero,
 // with its achieved values worked out by hand (in fractions):
@@ -155,23 +184,84 @@ TEST(BestDividers, RanksEveryChoiceOfASmallUnsortedSetWithRepeats) {
   EXPECT_EQ(seen.size(), all.size()) << "every choice distinct";
 }
 
-// Every choice of three values, ranked: the key (error, sum of the errors,
-// RS1, RS2, RS3, RS4) rises strictly from each choice to the next, so ties of
-// the error go to the sum and ties of both to the values.
-TEST(BestDividers, RanksByErrorThenSumThenTheValues) {
-  const auto all = detail::SearchDividers({1, 2, 3}, {4, 8, 6}, 81);
+// Every choice of three values, ranked: the key (score, sum of the scores,
+// both to 1e-9, |ln(RP/pRP)|, RS1, RS2, RS3, RS4) rises strictly from each
+// choice to the next, so ties of the score go to the sum, ties of both to the
+// RP nearest pRP and the rest to the values. The allowances make the voltages
+// weigh differently: Vf 0.25, Voc 0.5, Vch 1.
+TEST(BestDividers, RanksByScoreThenSumThenRpThenTheValues) {
+  detail::DividerRequest request{4, 8, 6};
+  request.rpTarget = 1;
+  request.allowances = {1, 0.5, 0.25, 1, 1, 1};
+  const auto all = detail::SearchDividers({1, 2, 3}, request, 81);
   ASSERT_EQ(all.size(), 81u);
   auto key = [](const DividerChoice& c) {
-    const double sum =
-        std::fabs(c.vch / 4 - 1) + std::fabs(c.voc / 8 - 1) + std::fabs(c.vf / 6 - 1);
-    return std::make_tuple(c.error, sum, c.rs1, c.rs2, c.rs3, c.rs4);
+    const double sch = std::fabs(c.vch / 4 - 1) / 1, soc = std::fabs(c.voc / 8 - 1) / 0.5,
+                 sf = std::fabs(c.vf / 6 - 1) / 0.25;
+    const double rp = c.rs3 * c.rs4 / (c.rs3 + c.rs4);
+    return std::make_tuple(std::round(std::max({sch, soc, sf}) * 1e9) / 1e9,
+                           std::round((sch + soc + sf) * 1e9) / 1e9, std::fabs(std::log(rp)), c.rs1,
+                           c.rs2, c.rs3, c.rs4);
   };
-  int errorTies = 0;
+  int scoreTies = 0, sumTies = 0;
   for (std::size_t i = 1; i < all.size(); ++i) {
-    EXPECT_LT(key(all[i - 1]), key(all[i])) << "at " << i;
-    errorTies += all[i - 1].error == all[i].error;
+    const auto a = key(all[i - 1]), b = key(all[i]);
+    EXPECT_LT(a, b) << "at " << i;
+    scoreTies += std::get<0>(a) == std::get<0>(b);
+    sumTies += std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
   }
-  EXPECT_GT(errorTies, 0) << "the set must exercise the tie-breaks";
+  EXPECT_GT(scoreTies, 0) << "the set must exercise the tie-breaks";
+  EXPECT_GT(sumTies, 0) << "the set must exercise the tie-break by RP";
+}
+
+// A tie exactly at the search's bound. The divider (20, 4, 2, 8) is (10, 2, 1,
+// 4) doubled: the same achieved voltages to the bit, so the same score, here
+// set to 2.0000000003, which the ranking takes as 2. The half-size divider is
+// seen first; its twin scores 3e-10 more than the kept worst's rounded score
+// and is still its equal, and wins on RS3//RS4 nearest the 1.6 k wanted. A
+// search that bounds by the rounded score without widening it loses the twin.
+TEST(BestDividers, KeepsATwinTiedAtTheBoundAndPrefersItsRp) {
+  const std::vector<double> values{1, 2, 4, 8, 10, 20};
+  const double rp = 1.0 * 4 / (1 + 4);
+  const double vch = 2.3 * (10 + 2 + rp) / (2 + rp), voc = 2.3 * (10 + 2 + rp) / rp,
+               vf = 2.3 * (10 + 2 + 1) / 1;
+  detail::DividerRequest request{vch, voc, vf / (1 + 0.005 * 2.0000000003)};
+  request.rpTarget = 1.6;
+  const auto best = detail::SearchDividers(values, request, 1);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(std::tie(best[0].rs1, best[0].rs2, best[0].rs3, best[0].rs4),
+            std::make_tuple(20.0, 4.0, 2.0, 8.0));
+  EXPECT_NEAR(best[0].score, 2.0000000003, 1e-13);
+  testing_support::DividerTargets targets{request.vch, request.voc, request.vf};
+  targets.rpTarget = 1.6;
+  EXPECT_TRUE(SameDividers(best, BruteDividers(values, targets, 1)));
+}
+
+// Ties across decades: E96 with RS3//RS4 free holds the best divider at
+// every scale, with the same scores to 1e-9; the one chosen has RS3//RS4
+// nearest the 10 k wanted, not the lowest values (ten times the divider
+// current).
+TEST(BestDividers, TiesAcrossDecadesGoToTheTwinNearestRp) {
+  const engine::DesignState s = Design(12, 85, 125, 117, 10);
+  const auto best = BestDividers(s, Series::E96, 1, kFree);
+  ASSERT_EQ(best.size(), 1u);
+  const DividerChoice& c = best[0];
+  const double rp = c.rs3 * c.rs4 / (c.rs3 + c.rs4);
+  EXPECT_GT(rp, 10 / std::sqrt(10.0));
+  EXPECT_LT(rp, 10 * std::sqrt(10.0));
+  EXPECT_GE(c.rs3, 3) << "not the 1 k decade";
+  // Its twin a decade down scores the same to 1e-9.
+  const detail::DividerRequest request{s.pVch, s.pVoc, s.pVf};
+  const auto twin =
+      detail::SearchDividers({c.rs1 / 10, c.rs2 / 10, c.rs3 / 10, c.rs4 / 10}, request, 81);
+  bool found = false;
+  for (const DividerChoice& t : twin) {
+    if (t.rs1 == c.rs1 / 10 && t.rs2 == c.rs2 / 10 && t.rs3 == c.rs3 / 10 && t.rs4 == c.rs4 / 10) {
+      found = true;
+      EXPECT_EQ(std::round(t.score * 1e9), std::round(c.score * 1e9));
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 // A count beyond 10000 is taken as 10000: 11 values make 14641 choices.
@@ -182,7 +272,9 @@ TEST(BestDividers, CountIsCappedAtTenThousand) {
   ASSERT_EQ(capped.size(), 10000u);
   const auto best50 = BruteDividers(values, {10.2, 15, 14.04}, 50);
   EXPECT_TRUE(SameDividers({capped.begin(), capped.begin() + 50}, best50));
-  for (std::size_t i = 1; i < capped.size(); ++i) ASSERT_LE(capped[i - 1].error, capped[i].error);
+  for (std::size_t i = 1; i < capped.size(); ++i) {
+    ASSERT_LE(std::round(capped[i - 1].score * 1e9), std::round(capped[i].score * 1e9));
+  }
 }
 
 struct EmptyCase {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "advisor/advisor.h"
@@ -58,21 +60,25 @@ TEST(BestGains, EqualsTheExhaustiveSearchOnRandomDesigns) {
 }
 
 // By hand: Itc = 0.115/11.5*RG1/5/0.1*1000 = 20*RG1 mA, so RG1 = 2 gives
-// 40 mA (-16.7 %) and 3 gives 60 mA (+25 %); with RG1 = 2, Ibulk = 2/RG2/0.1852
-// is 2.2977 A with 4.7 (-4.3 %) and 2.1175 A with 5.1 (-11.8 %), both inside
-// the Itc error, so those two lead, 4.7 first by the sum of the errors.
+// 40 mA (-16.7 %, score 3.33 of its 5 %) and 3 gives 60 mA (+25 %, score 5).
+// With RG1 = 2, Ibulk = 2/RG2/0.1852 is 2.2977 A with 4.7 (-4.3 %, score 2.13
+// of its 2 %): that leads with score 3.33. Next RG1 = 3 with 6.8 (2.3822 A,
+// -0.74 %): score 5 from Itc, ahead of RG1 = 2 with 5.1 (2.1175 A, -11.8 %,
+// score 5.9), although the latter's largest error is the smaller.
 TEST(BestGains, WorkedExampleByHand) {
   const auto best = BestGains(WorkedExample(), Series::Table, 2);
   ASSERT_EQ(best.size(), 2u);
   EXPECT_EQ(best[0].rg1, 2);
   EXPECT_EQ(best[0].rg2, 4.7);
-  EXPECT_EQ(best[1].rg1, 2);
-  EXPECT_EQ(best[1].rg2, 5.1);
+  EXPECT_EQ(best[1].rg1, 3);
+  EXPECT_EQ(best[1].rg2, 6.8);
   EXPECT_NEAR(best[0].itc, 40.0, 1e-4);  // RSET and RS are singles: 11.5 exact, 0.1 not
   EXPECT_NEAR(best[0].ibulk, 2.29769, 1e-5);
-  EXPECT_NEAR(best[1].ibulk, 2.11748, 1e-5);
+  EXPECT_NEAR(best[1].ibulk, 2.38216, 1e-5);
   EXPECT_NEAR(best[0].error, 1.0 / 6, 1e-6);
-  EXPECT_EQ(best[1].error, best[0].error);
+  EXPECT_NEAR(best[0].score, 1.0 / 6 / 0.05, 1e-5);
+  EXPECT_NEAR(best[1].error, 0.25, 1e-6);
+  EXPECT_NEAR(best[1].score, 5, 1e-5);
 }
 
 TEST(BestOvercharge, EqualsTheExhaustiveSearchOnRandomDesigns) {
@@ -121,6 +127,49 @@ TEST(BestOvercharge, WorkedExampleByHand) {
   EXPECT_NEAR(best[1].ioct, 0.224982, 1e-5);
 }
 
+// ROVC1 chosen too: equal to the exhaustive ranking over the table, E24
+// and E96, with pROVC1 given (ties go to the ROVC1 nearest it) and not.
+TEST(BestOverchargePair, EqualsTheExhaustiveSearch) {
+  std::mt19937 rng(2402);
+  std::uniform_real_distribution<double> unit(0.5, 1.5);
+  for (const Series series : {Series::Table, Series::E24, Series::E96}) {
+    const std::vector<double> values = SeriesValues(series);
+    for (int design = 0; design < 4; ++design) {
+      engine::DesignState s;
+      engine::SetBatteryCapacity(s, 12);
+      engine::SetSetpointPercent(s, engine::Setpoint::Ioct, 2 * unit(rng));
+      s.pROVC1 = design == 3 ? 0.0f : static_cast<float>(10 * unit(rng));
+      s.pRS = static_cast<float>(0.1 * unit(rng));
+      SCOPED_TRACE("series " + std::to_string(static_cast<int>(series)) + ", design " +
+                   std::to_string(design));
+      const testing_support::OverchargeTargets targets{s.pIoct, s.pROVC1, s.pRS};
+      for (const std::size_t count : {1, 6}) {
+        EXPECT_TRUE(SameOvercharge(BestOverchargePair(s, series, count),
+                                   testing_support::BruteOverchargePair(values, targets, count)));
+      }
+    }
+  }
+}
+
+// The worked example (Ioct 0.24 A, RS 0.1 ohm, pROVC1 10 k) wants ROVC2/ROVC1
+// = 1/(1.852*0.1*0.24) = 22.498. E24 comes closest with 22.5 (Ioct
+// 0.23998 A, -0.008 %) as 27/1.2 and 36/1.6, at every scale, all with errors
+// equal to 1e-9. They go by ROVC1's distance from the 10 k given: 12 k (a
+// factor 1.2), 16 k (1.6), 1.6 k (6.25), 1.2 k (8.3).
+TEST(BestOverchargePair, TiesAcrossDecadesGoToTheRovc1NearestTheOneGiven) {
+  const auto best = BestOverchargePair(WorkedExample(), Series::E24, 4);
+  ASSERT_EQ(best.size(), 4u);
+  EXPECT_EQ(std::make_pair(best[0].rovc1, best[0].rovc2), std::make_pair(12.0, 270.0));
+  EXPECT_NEAR(best[0].ioct, 0.239981, 1e-6);
+  EXPECT_NEAR(best[0].error, 8.0e-5, 1e-6);
+  EXPECT_EQ(std::make_pair(best[1].rovc1, best[1].rovc2), std::make_pair(16.0, 360.0));
+  EXPECT_EQ(std::make_pair(best[2].rovc1, best[2].rovc2), std::make_pair(1.6, 36.0));
+  EXPECT_EQ(std::make_pair(best[3].rovc1, best[3].rovc2), std::make_pair(1.2, 27.0));
+  for (const OverchargeChoice& c : best) {
+    EXPECT_EQ(std::round(c.error * 1e9), std::round(best[0].error * 1e9));
+  }
+}
+
 // RSET 0.115 and RS 1 make Itc = RG1/5*1000: 600 and 1000 mA for RG1 3 and 5,
 // exactly 25 % either side of 800, so the two tie on the Itc error; RG1 5
 // with RG2 10 meets Ibulk exactly and must win on the sum although RG1 3 is
@@ -164,10 +213,33 @@ TEST(BestGains, KeepsChoicesTiedExactlyAtTheBound) {
   }
 }
 
+// A tie exactly at the search's bound. With RSET 0.115 and RS 1, Itc is
+// 200 mA per kOhm of RG1; the request and the Itc allowance are set so that
+// RG1 = 1 scores 2.0000000001 and RG1 = 2 scores 2.0000000003, both 2 as the
+// ranking rounds them. RG1 = 1 (with RG2 5.05, 1 % off in Ibulk) is seen and
+// kept first; RG1 = 2 with RG2 10 meets Ibulk exactly and wins on the sum,
+// though its score lies above the kept one's rounded score. A search that
+// bounds by the rounded score without widening it passes RG1 = 2 over.
+TEST(BestGains, KeepsAChoiceTiedAtTheBoundThatWinsOnTheSum) {
+  const std::vector<double> values{1, 2, 5.05, 10};
+  const double r = 2.0000000001 / 2.0000000003;  // the ratio of the two Itc errors
+  const double u = (1 + r) / (1 + 2 * r);        // 200 mA / the requested Itc
+  detail::GainRequest request{200 / u, 2.0 / 10 / 1 / 1.852, 0.115, 1};
+  request.allowances.itc = (1 - u) / 2.0000000001;
+  const auto best = detail::SearchGains(values, request, 1);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].rg1, 2);
+  EXPECT_EQ(best[0].rg2, 10);
+  EXPECT_NEAR(best[0].score, 2.0000000003, 1e-13);
+  testing_support::GainTargets targets{request.itc, request.ibulk, 0.115, 1};
+  targets.allowances = request.allowances;
+  EXPECT_TRUE(SameGains(best, BruteGains(values, targets, 1)));
+}
+
 struct EmptyCase {
   const char* name;
   float pRSET, pRS, pItc, pIbulk, pROVC1, pIoct;
-  bool gains, overcharge;  // expected non-empty
+  bool gains, overcharge, pair;  // expected non-empty
 };
 
 class CurrentsEmpty : public testing::TestWithParam<EmptyCase> {};
@@ -183,21 +255,24 @@ TEST_P(CurrentsEmpty, NeedPositiveInputs) {
   s.pIoct = c.pIoct;
   EXPECT_EQ(!BestGains(s, Series::Table, 3).empty(), c.gains);
   EXPECT_EQ(!BestOvercharge(s, Series::Table, 3).empty(), c.overcharge);
+  EXPECT_EQ(!BestOverchargePair(s, Series::Table, 3).empty(), c.pair);
   EXPECT_TRUE(BestGains(s, Series::Table, 0).empty());
   EXPECT_TRUE(BestOvercharge(s, Series::Table, 0).empty());
+  EXPECT_TRUE(BestOverchargePair(s, Series::Table, 0).empty());
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, CurrentsEmpty,
-    testing::Values(EmptyCase{"AllGiven",     11.5f, 0.1f, 48, 2.4f, 10, 0.24f, true,  true},
-                    EmptyCase{"RsetZero",     0,     0.1f, 48, 2.4f, 10, 0.24f, false, true},
-                    EmptyCase{"RsZero",       11.5f, 0,    48, 2.4f, 10, 0.24f, false, false},
-                    EmptyCase{"RsNegative",   11.5f, -0.1f, 48, 2.4f, 10, 0.24f, false, false},
-                    EmptyCase{"ItcZero",      11.5f, 0.1f, 0,  2.4f, 10, 0.24f, false, true},
-                    EmptyCase{"IbulkZero",    11.5f, 0.1f, 48, 0,    10, 0.24f, false, true},
-                    EmptyCase{"Rovc1Zero",    11.5f, 0.1f, 48, 2.4f, 0,  0.24f, true,  false},
-                    EmptyCase{"IoctZero",     11.5f, 0.1f, 48, 2.4f, 10, 0,     true,  false}),
+    testing::Values(EmptyCase{"AllGiven",     11.5f, 0.1f, 48, 2.4f, 10, 0.24f, true,  true, true},
+                    EmptyCase{"RsetZero",     0,     0.1f, 48, 2.4f, 10, 0.24f, false, true, true},
+                    EmptyCase{"RsZero",       11.5f, 0,    48, 2.4f, 10, 0.24f, false, false, false},
+                    EmptyCase{"RsNegative",   11.5f, -0.1f, 48, 2.4f, 10, 0.24f, false, false, false},
+                    EmptyCase{"ItcZero",      11.5f, 0.1f, 0,  2.4f, 10, 0.24f, false, true, true},
+                    EmptyCase{"IbulkZero",    11.5f, 0.1f, 48, 0,    10, 0.24f, false, true, true},
+                    EmptyCase{"Rovc1Zero",    11.5f, 0.1f, 48, 2.4f, 0,  0.24f, true,  false, true},
+                    EmptyCase{"Rovc1Negative", 11.5f, 0.1f, 48, 2.4f, -10, 0.24f, true, false, true},
+                    EmptyCase{"IoctZero",     11.5f, 0.1f, 48, 2.4f, 10, 0,     true,  false, false}),
     [](const testing::TestParamInfo<EmptyCase>& row) { return std::string(row.param.name); });
 // clang-format on
 

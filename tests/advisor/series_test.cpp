@@ -82,8 +82,11 @@ TEST_P(SeriesShape, CountEndsOrderAndExactDecimals) {
 INSTANTIATE_TEST_SUITE_P(
     Series, SeriesShape,
     testing::Values(SeriesCase{"Table", Series::Table, 58,  "1",   "910",  3},
+                    SeriesCase{"E12",   Series::E12,   60,  "0.1", "8200", 2},
                     SeriesCase{"E24",   Series::E24,   120, "0.1", "9100", 2},
-                    SeriesCase{"E96",   Series::E96,   480, "0.1", "9760", 3}),
+                    SeriesCase{"E48",   Series::E48,   240, "0.1", "9530", 3},
+                    SeriesCase{"E96",   Series::E96,   480, "0.1", "9760", 3},
+                    SeriesCase{"E192",  Series::E192,  960, "0.1", "9880", 3}),
     [](const testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -104,11 +107,28 @@ TEST_P(SeriesMember, HoldsTheListedValue) {
 }
 
 // E24: 1.0 1.1 1.2 1.3 1.5 1.6 1.8 2.0 2.2 2.4 2.7 3.0 3.3 3.6 3.9 4.3 4.7 5.1 5.6 6.2 6.8 7.5 8.2 9.1
+// E12: 1.0 1.2 1.5 1.8 2.2 2.7 3.3 3.9 4.7 5.6 6.8 8.2
+// E48: 1.00 1.05 1.10 1.15 1.21 ... 4.22 4.42 4.64 ... 9.09 9.53
 // E96 starts 1.00 1.02 1.05 1.07 ... and ends ... 9.09 9.31 9.53 9.76.
+// E192: 1.00 1.01 1.02 1.04 ... 2.67 2.71 2.74 ... 9.09 9.20 9.31 ... 9.76 9.88
+// (9.20, not the 9.19 the geometric rule gives, is the standard's own).
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Known, SeriesMember,
-    testing::Values(MemberCase{"E24Second",         Series::E24, 1,   "0.11"},
+    testing::Values(MemberCase{"E12Second",         Series::E12, 1,   "0.12"},
+                    MemberCase{"E12ThreeNine",      Series::E12, 19,  "3.9"},
+                    MemberCase{"E12EightTwo",       Series::E12, 23,  "8.2"},
+                    MemberCase{"E12TenK",           Series::E12, 24,  "10"},
+                    MemberCase{"E48Second",         Series::E48, 1,   "0.105"},
+                    MemberCase{"E48PointNineFiveThree", Series::E48, 47, "0.953"},
+                    MemberCase{"E48FourSixFour",    Series::E48, 80,  "4.64"},
+                    MemberCase{"E192Second",        Series::E192, 1,  "0.101"},
+                    MemberCase{"E192Fourth",        Series::E192, 3,  "0.104"},
+                    MemberCase{"E192TwoSevenOne",   Series::E192, 275, "2.71"},
+                    MemberCase{"E192NineTwenty",    Series::E192, 185, "0.92"},
+                    MemberCase{"E192NineEightEight", Series::E192, 191, "0.988"},
+                    MemberCase{"E192OneK",          Series::E192, 192, "1"},
+                    MemberCase{"E24Second",         Series::E24, 1,   "0.11"},
                     MemberCase{"E24PointFourSeven", Series::E24, 16,  "0.47"},
                     MemberCase{"E24ThreeIrregular", Series::E24, 35,  "3.0"},
                     MemberCase{"E24ThreeThree",     Series::E24, 36,  "3.3"},

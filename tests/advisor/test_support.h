@@ -32,7 +32,7 @@ inline std::string Describe(const DividerChoice& c) {
   std::ostringstream os;
   os.precision(17);
   os << "{" << c.rs1 << ", " << c.rs2 << ", " << c.rs3 << ", " << c.rs4 << " -> " << c.vch << ", "
-     << c.voc << ", " << c.vf << ", error " << c.error << "}";
+     << c.voc << ", " << c.vf << ", error " << c.error << ", score " << c.score << "}";
   return os.str();
 }
 
@@ -46,7 +46,7 @@ inline ::testing::AssertionResult SameDividers(const std::vector<DividerChoice>&
     const DividerChoice& a = got[i];
     const DividerChoice& b = want[i];
     if (a.rs1 != b.rs1 || a.rs2 != b.rs2 || a.rs3 != b.rs3 || a.rs4 != b.rs4 || a.vch != b.vch ||
-        a.voc != b.voc || a.vf != b.vf || a.error != b.error) {
+        a.voc != b.voc || a.vf != b.vf || a.error != b.error || a.score != b.score) {
       return ::testing::AssertionFailure()
              << "choice " << i << ": " << Describe(a) << ", want " << Describe(b);
     }
@@ -63,7 +63,7 @@ inline ::testing::AssertionResult SameGains(const std::vector<GainChoice>& got,
     const GainChoice& a = got[i];
     const GainChoice& b = want[i];
     if (a.rg1 != b.rg1 || a.rg2 != b.rg2 || a.itc != b.itc || a.ibulk != b.ibulk ||
-        a.error != b.error) {
+        a.error != b.error || a.score != b.score) {
       return ::testing::AssertionFailure()
              << "choice " << i << ": {" << a.rg1 << ", " << a.rg2 << ", error " << a.error
              << "}, want {" << b.rg1 << ", " << b.rg2 << ", error " << b.error << "}";
@@ -80,10 +80,10 @@ inline ::testing::AssertionResult SameOvercharge(const std::vector<OverchargeCho
   for (std::size_t i = 0; i < got.size(); ++i) {
     const OverchargeChoice& a = got[i];
     const OverchargeChoice& b = want[i];
-    if (a.rovc2 != b.rovc2 || a.ioct != b.ioct || a.error != b.error) {
+    if (a.rovc1 != b.rovc1 || a.rovc2 != b.rovc2 || a.ioct != b.ioct || a.error != b.error) {
       return ::testing::AssertionFailure()
-             << "choice " << i << ": {" << a.rovc2 << ", error " << a.error << "}, want {"
-             << b.rovc2 << ", error " << b.error << "}";
+             << "choice " << i << ": {" << a.rovc1 << ", " << a.rovc2 << ", error " << a.error
+             << "}, want {" << b.rovc1 << ", " << b.rovc2 << ", error " << b.error << "}";
     }
   }
   return ::testing::AssertionSuccess();

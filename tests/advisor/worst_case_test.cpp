@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +168,70 @@ TEST(Worst, MonteCarloSamplesStayInsideAndReachTheEnds) {
   reaches(itc, w.itc, "Itc");
   reaches(ibulk, w.ibulk, "Ibulk");
   reaches(ioct, w.ioct, "Ioct");
+}
+
+// The record's stored achieved fields belong to whatever back-calculation ran
+// last; the bands come from the chosen values alone.
+TEST(Worst, IgnoresTheStoredAchievedValues) {
+  engine::DesignState stale = Picks();
+  stale.pFVch = 1;
+  stale.pFVoc = 2;
+  stale.pFVf = 3;
+  stale.pFItc = 4;
+  stale.pFIoct = 5;
+  stale.pFIbulk = 6;
+  const WorstCase a = Worst(Picks(), Tolerances{});
+  const WorstCase b = Worst(stale, Tolerances{});
+  EXPECT_DOUBLE_EQ(b.vf.nominal, Vf(2.3, rs1, rs2, rs3));
+  EXPECT_EQ(a.vch.nominal, b.vch.nominal);
+  EXPECT_EQ(a.ibulk.nominal, b.ibulk.nominal);
+  EXPECT_EQ(a.ioct.high, b.ioct.high);
+}
+
+// The largest relative distance of Vf from its nominal over the eight
+// corners of RS1, RS2, RS3 at tolerance t, the reference exact: worked out
+// here directly, corner by corner.
+double VfSpread(double a, double b, double c, double t) {
+  const double nominal = Vf(2.3, a, b, c);
+  double spread = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const double x = a * (corner & 1 ? 1 + t : 1 - t);
+    const double y = b * (corner & 2 ? 1 + t : 1 - t);
+    const double z = c * (corner & 4 ? 1 + t : 1 - t);
+    spread = std::max(spread, std::fabs(Vf(2.3, x, y, z) / nominal - 1));
+  }
+  return spread;
+}
+
+// On both sides of each grade: an allowance one part in 10^9 above the
+// spread at that grade makes it the loosest that does; one part below, the
+// next tighter grade (none after the tightest).
+TEST(LoosestTolerance, IsFoundExactlyOnBothSidesOfEachGrade) {
+  const double grades[] = {0.05, 0.02, 0.01, 0.005, 0.0025, 0.001, 0.0005};
+  for (std::size_t i = 0; i < std::size(grades); ++i) {
+    const double spread = VfSpread(rs1, rs2, rs3, grades[i]);
+    Judgement j;
+    j.allowances.vf = spread * (1 + 1e-9);
+    EXPECT_EQ(LoosestTolerance(Picks(), j), std::optional<double>(grades[i])) << grades[i];
+    j.allowances.vf = spread * (1 - 1e-9);
+    const std::optional<double> tighter =
+        i + 1 < std::size(grades) ? std::optional<double>(grades[i + 1]) : std::nullopt;
+    EXPECT_EQ(LoosestTolerance(Picks(), j), tighter) << "just below " << grades[i];
+  }
+}
+
+// The worked example's picks with the default +/-0.5 %: by the corners above,
+// 0.25 % spreads Vf by 0.5 % * 0.84..., 0.5 % by more than 0.5 %.
+TEST(LoosestTolerance, OfTheWorkedExampleAndOfPicksThatCannotWork) {
+  EXPECT_GT(VfSpread(rs1, rs2, rs3, 0.005), 0.005);
+  EXPECT_LE(VfSpread(rs1, rs2, rs3, 0.0025), 0.005);
+  EXPECT_EQ(LoosestTolerance(Picks(), Judgement{}), std::optional<double>(0.0025));
+  engine::DesignState none = Picks();
+  none.pFRS3 = 0;
+  EXPECT_EQ(LoosestTolerance(none, Judgement{}), std::nullopt);
+  Judgement strict;
+  strict.allowances.vf = 1e-5;
+  EXPECT_EQ(LoosestTolerance(Picks(), strict), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page is written by hand: it must name exactly the long options
-# that --help lists, so that neither can drift from the other.
+# that --help lists, each with the same values, so that neither can drift
+# from the other.
 # Usage: man_page_test.sh <uc3909-design> <uc3909-design.1.in>
 set -euo pipefail
 program=$1 page=$2
@@ -13,4 +14,18 @@ if [ "$from_help" != "$from_page" ]; then
   diff <(echo "$from_help") <(echo "$from_page") || true
   exit 1
 fi
-echo "ok: both name" $from_help
+
+# Each option as --help spells it ("--series table|e12|...", "-h, --help")
+# heads one paragraph of the page, once its troff markup is taken away.
+specs=$("$program" --help | sed -n 's/^  \(\(-[a-z], \)\?--[a-z-]*\( [^ ][^ ]*\)\?\)  .*/\1/p')
+plain=$(sed -e 's/\\-/-/g' -e 's/\\f[RBIP]//g' -e 's/^\.[BI][RI]* //' -e 's/"//g' \
+            -e 's/ *| */|/g' -e 's/ ,/,/g' -e 's/  */ /g' -e 's/ *$//' "$page")
+status=0
+while IFS= read -r spec; do
+  if ! grep -qxF -- "$spec" <<<"$plain"; then
+    echo "FAIL: the manual page has no paragraph headed \"$spec\""
+    status=1
+  fi
+done <<<"$specs"
+[ "$status" = 0 ] && echo "ok: both name" $from_help
+exit "$status"

@@ -8,6 +8,8 @@
 #include "appinfo/app_info.h"
 #include "cli/command_line.h"
 
+#include <optional>
+
 namespace {
 
 using cli::Format;
@@ -19,27 +21,39 @@ QStringList Arguments(const char* line) {
          QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+using advisor::Chemistry;
+using advisor::Level;
+constexpr std::optional<Level> kNever;
+
 struct AcceptedRow {
   const char* name;
   const char* arguments;
   const char* file;
   Series series;
   bool freeRp;
+  Chemistry chemistry;
   double tolerance;
   Format format;
+  std::optional<Level> failOn;
 };
 
 // clang-format off
 constexpr AcceptedRow kAccepted[] = {
-    {"defaults",                "--report d.txt",                                                      "d.txt", Series::Table, false, 1.0,  Format::Text},
-    {"every option",            "--report d.txt --series e96 --free-rp --tolerance 0.5 --format json", "d.txt", Series::E96,   true,  0.5,  Format::Json},
-    {"equals signs",            "--report=d.txt --series=e24 --tolerance=2 --format=text",             "d.txt", Series::E24,   false, 2.0,  Format::Text},
-    {"options before the file", "--format json --tolerance 5 --report d.txt",                          "d.txt", Series::Table, false, 5.0,  Format::Json},
-    {"table by name",           "--report d.txt --series table",                                       "d.txt", Series::Table, false, 1.0,  Format::Text},
-    {"any letter case",         "--report d.txt --series E24 --format JSON",                           "d.txt", Series::E24,   false, 1.0,  Format::Json},
-    {"zero tolerance",          "--report d.txt --tolerance 0",                                        "d.txt", Series::Table, false, 0.0,  Format::Text},
-    {"just below 100",          "--report d.txt --tolerance 99.9",                                     "d.txt", Series::Table, false, 99.9, Format::Text},
-    {"file in a folder",        "--report /tmp/a/设计.txt",                                            "/tmp/a/设计.txt", Series::Table, false, 1.0, Format::Text},
+    {"defaults",                "--report d.txt",                                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"every option",            "--report d.txt --series e96 --free-rp --chemistry gel --tolerance 0.5 --format json --fail-on warning", "d.txt", Series::E96, true, Chemistry::Gel, 0.5, Format::Json, Level::Warning},
+    {"equals signs",            "--report=d.txt --series=e24 --tolerance=2 --format=text --chemistry=flooded",   "d.txt", Series::E24,   false, Chemistry::Flooded, 2.0,  Format::Text, kNever},
+    {"options before the file", "--format json --tolerance 5 --report d.txt",                                      "d.txt", Series::Table, false, Chemistry::Agm,     5.0,  Format::Json, kNever},
+    {"standard input",          "--report -",                                                                      "-",     Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"table by name",           "--report d.txt --series table",                                                   "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"E12",                     "--report d.txt --series e12",                                                     "d.txt", Series::E12,   false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"E48",                     "--report d.txt --series e48",                                                     "d.txt", Series::E48,   false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"E192",                    "--report d.txt --series e192",                                                    "d.txt", Series::E192,  false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"AGM by name",             "--report d.txt --chemistry agm",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
+    {"fail on errors",          "--report d.txt --fail-on error",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, Level::Error},
+    {"any letter case",         "--report d.txt --series E24 --format JSON --chemistry GEL --fail-on Error",       "d.txt", Series::E24,   false, Chemistry::Gel,     1.0,  Format::Json, Level::Error},
+    {"zero tolerance",          "--report d.txt --tolerance 0",                                                    "d.txt", Series::Table, false, Chemistry::Agm,     0.0,  Format::Text, kNever},
+    {"just below 100",          "--report d.txt --tolerance 99.9",                                                 "d.txt", Series::Table, false, Chemistry::Agm,     99.9, Format::Text, kNever},
+    {"file in a folder",        "--report /tmp/a/设计.txt",                                                        "/tmp/a/设计.txt", Series::Table, false, Chemistry::Agm, 1.0, Format::Text, kNever},
 };
 // clang-format on
 
@@ -51,29 +65,43 @@ struct RefusedRow {
 
 // clang-format off
 constexpr RefusedRow kRefused[] = {
-    {"unknown option",         "--bogus",                        "--bogus"},
-    {"unknown beside help",    "--help --bogus",                 "--bogus"},
-    {"Qt's window option",     "-platform offscreen",            "-platform"},
-    {"report without file",    "--report",                       "--report"},
-    {"empty file name",        "--report=",                      "--report"},
-    {"two files",              "--report a.txt --report b.txt",  "--report"},
-    {"series unknown",         "--report d.txt --series e12",    "e12"},
-    {"series empty",           "--report d.txt --series=",       "--series"},
-    {"format unknown",         "--report d.txt --format xml",    "xml"},
-    {"tolerance a word",       "--report d.txt --tolerance abc", "abc"},
-    {"tolerance negative",     "--report d.txt --tolerance -1",  "-1"},
-    {"tolerance with percent", "--report d.txt --tolerance 1%",  "1%"},
-    {"tolerance 100",          "--report d.txt --tolerance 100", "100"},
-    {"tolerance infinite",     "--report d.txt --tolerance inf", "inf"},
-    {"tolerance not a number", "--report d.txt --tolerance nan", "nan"},
-    {"tolerance exponent",     "--report d.txt --tolerance 1e1", "1e1"},
-    {"series without report",  "--series e24",                   "--series"},
-    {"flag without report",    "--free-rp",                      "--free-rp"},
-    {"format without report",  "--format json",                  "--format"},
-    {"value for a flag",       "--report d.txt --free-rp=yes",   "--free-rp"},
-    {"stray argument",         "d.txt",                          "d.txt"},
-    {"stray after the file",   "--report d.txt e.txt",           "e.txt"},
-    {"nothing asked",          "--",                             "--report"},
+    {"unknown option",         "--bogus",                          "--bogus"},
+    {"unknown beside help",    "--help --bogus",                   "--bogus"},
+    {"Qt's window option",     "-platform offscreen",              "-platform"},
+    {"report without file",    "--report",                         "--report"},
+    {"empty file name",        "--report=",                        "--report"},
+    {"two files",              "--report a.txt --report b.txt",    "--report"},
+    {"series unknown",         "--report d.txt --series e6",       "e6"},
+    {"series empty",           "--report d.txt --series=",         "--series"},
+    {"chemistry unknown",      "--report d.txt --chemistry lifepo4", "lifepo4"},
+    {"format unknown",         "--report d.txt --format xml",      "xml"},
+    // Only the two levels a design check fails on: one step below is refused.
+    {"fail on hints",          "--report d.txt --fail-on hint",    "hint"},
+    {"fail on ok",             "--report d.txt --fail-on ok",      "ok"},
+    {"fail on a word",         "--report d.txt --fail-on always",  "always"},
+    {"tolerance a word",       "--report d.txt --tolerance abc",   "abc"},
+    {"tolerance negative",     "--report d.txt --tolerance -1",    "-1"},
+    {"tolerance with percent", "--report d.txt --tolerance 1%",    "1%"},
+    {"tolerance 100",          "--report d.txt --tolerance 100",   "100"},
+    {"tolerance infinite",     "--report d.txt --tolerance inf",   "inf"},
+    {"tolerance not a number", "--report d.txt --tolerance nan",   "nan"},
+    {"tolerance exponent",     "--report d.txt --tolerance 1e1",   "1e1"},
+    {"series without report",  "--series e24",                     "--series"},
+    {"flag without report",    "--free-rp",                        "--free-rp"},
+    {"format without report",  "--format json",                    "--format"},
+    {"fail-on without report", "--fail-on error",                  "--fail-on"},
+    {"value for a flag",       "--report d.txt --free-rp=yes",     "--free-rp"},
+    {"stray argument",         "d.txt",                            "d.txt"},
+    {"stray after the file",   "--report d.txt e.txt",             "e.txt"},
+    {"nothing asked",          "--",                               "--report"},
+    // --help and --version stand alone.
+    {"help beside report",     "--report d.txt --help",            "--report"},
+    {"help then a word",       "--help d.txt",                     "d.txt"},
+    {"help over a value",      "--series e12 --help",              "--series"},
+    {"short help and more",    "-h --free-rp",                     "--free-rp"},
+    {"version beside one",     "--version --report d.txt",         "--report"},
+    {"version then a word",    "--version x",                      "x"},
+    {"help and version",       "--help --version",                 "--version"},
 };
 // clang-format on
 
@@ -85,13 +113,10 @@ struct AnsweredRow {
 
 // clang-format off
 constexpr AnsweredRow kAnswered[] = {
-    {"help",               "--help",                       Kind::Help},
-    {"short help",         "-h",                           Kind::Help},
-    {"version",            "--version",                    Kind::Version},
-    {"short version",      "-v",                           Kind::Version},
-    {"help beside report", "--report d.txt --help",        Kind::Help},
-    {"help over a value",  "--series e12 --help",          Kind::Help},
-    {"version beside one", "--version --report d.txt",     Kind::Version},
+    {"help",          "--help",    Kind::Help},
+    {"short help",    "-h",        Kind::Help},
+    {"version",       "--version", Kind::Version},
+    {"short version", "-v",        Kind::Version},
 };
 // clang-format on
 
@@ -120,8 +145,10 @@ class ParseTest : public QObject {
     QCOMPARE(request.report.file, QString::fromUtf8(r.file));
     QCOMPARE(request.report.series, r.series);
     QCOMPARE(request.report.freeRp, r.freeRp);
+    QCOMPARE(request.report.chemistry, r.chemistry);
     QCOMPARE(request.report.tolerancePercent, r.tolerance);
     QCOMPARE(request.report.format, r.format);
+    QCOMPARE(request.report.failOn, r.failOn);
   }
 
   void refused_data() { AddRows(kRefused); }

@@ -2,6 +2,7 @@
 // status, standard output and standard error for the answers, the usage
 // errors and a start without a display. Nothing here opens a window.
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -24,8 +25,9 @@ struct ProgramRow {
 };
 
 constexpr char kHelp[] =
-    "用法：\n.*--report FILE.*--series table\\|e24\\|e96.*--free-rp"
-    ".*--tolerance PERCENT.*--format text\\|json.*\n";
+    "用法：\n.*--report FILE\\|-.*--series table\\|e12\\|e24\\|e48\\|e96\\|e192.*--free-rp"
+    ".*--chemistry agm\\|gel\\|flooded.*--tolerance PERCENT.*--format text\\|json"
+    ".*--fail-on warning\\|error.*\n";
 constexpr char kVersion[] = "uc3909-design " UC3909_EXPECTED_VERSION "\n";
 constexpr char kNothing[] = "";
 // One line, naming what is wrong.
@@ -38,7 +40,9 @@ constexpr ProgramRow kRows[] = {
     {"version",                  "--version",                      Display::Test,      0, kVersion, kNothing},
     {"version needs no display", "--version",                      Display::None,      0, kVersion, kNothing},
     {"unknown option",           "--bogus",                        Display::Test,      1, kNothing, ONE_LINE("--bogus")},
-    {"bad series",               "--report d.txt --series e12",    Display::Test,      1, kNothing, ONE_LINE("e12")},
+    {"bad series",               "--report d.txt --series e6",     Display::Test,      1, kNothing, ONE_LINE("e6")},
+    {"help with more",           "--help --report d.txt",          Display::None,      1, kNothing, ONE_LINE("--report")},
+    {"version with more",        "--version x",                    Display::None,      1, kNothing, ONE_LINE("x")},
     {"bad tolerance",            "--report d.txt --tolerance abc", Display::None,      1, kNothing, ONE_LINE("abc")},
     {"option without report",    "--format json",                  Display::Test,      1, kNothing, ONE_LINE("--format")},
     {"stray argument",           "d.txt",                          Display::Test,      1, kNothing, ONE_LINE("d.txt")},
@@ -96,6 +100,32 @@ class ProgramTest : public QObject {
     QVERIFY2(WholeMatch(r.out, out), qPrintable(QStringLiteral("stdout: ") + out));
     QVERIFY2(WholeMatch(r.err, err), qPrintable(QStringLiteral("stderr: ") + err));
     QCOMPARE(program.exitCode(), r.status);
+  }
+
+  // Standard output that cannot take the text (a full disk): said on
+  // standard error, exit 1, whatever was being printed.
+  void fullStandardOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+    QTest::newRow("report") << QStringList{"--report", "-"};
+    QTest::newRow("json report") << QStringList{"--report", "-", "--format", "json"};
+  }
+  void fullStandardOutput() {
+    QFETCH(QStringList, arguments);
+    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    QProcess program;
+    program.setProcessEnvironment(Environment(Display::None));
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(UC3909_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    program.write("85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n30\r\n");
+    program.closeWriteChannel();
+    QVERIFY2(program.waitForFinished(10000), "the program did not end within 10 s");
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(WholeMatch("uc3909-design: [^\n]*标准输出[^\n]*\n", err), qPrintable(err));
+    QCOMPARE(program.exitCode(), 1);
   }
 };
 

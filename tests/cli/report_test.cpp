@@ -32,7 +32,7 @@ struct Run {
   QString err;
 };
 
-Run Report(const QStringList& arguments) {
+Run Report(const QStringList& arguments, const QByteArray& input = {}) {
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -40,6 +40,8 @@ Run Report(const QStringList& arguments) {
   }
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(UC3909_PROGRAM), arguments);
+  program.write(input);
+  program.closeWriteChannel();
   Run run;
   if (!program.waitForFinished(30000)) return run;
   run.status = program.exitCode();
@@ -48,17 +50,25 @@ Run Report(const QStringList& arguments) {
   return run;
 }
 
-// What the report must hold, worked out here with the libraries themselves.
+// What the report must hold, worked out here with the libraries themselves:
+// the file imported and shown as a fresh window shows it, calculated, the
+// advisor's best values put into the final lists, back-calculated.
 struct Direct {
   engine::DesignState state;
   advisor::WorstCase worst;
   std::vector<advisor::Finding> checks;
 };
 
-Direct Expected(const QString& path, advisor::Series series, double spread, double tolerance) {
+Direct Expected(const QString& path, advisor::Series series, double spread, double tolerance,
+                advisor::Chemistry chemistry = advisor::Chemistry::Agm) {
   Direct d;
-  if (!paramfile::ImportFile(path, d.state).ok()) qFatal("the test file does not import");
+  const paramfile::ImportFileResult imported = paramfile::ImportFile(path, d.state);
+  if (!imported.ok()) qFatal("the test file does not import");
+  engine::EnterAsShown(d.state, imported.updates);
   if (engine::Calculate(d.state).refusal) qFatal("the test file does not calculate");
+  advisor::Judgement judgement;
+  judgement.chemistry = chemistry;
+  judgement.tolerances.resistor = tolerance;
   const auto divider = advisor::BestDividers(d.state, series, 1, spread).at(0);
   const auto gain = advisor::BestGains(d.state, series, 1).at(0);
   const auto overcharge = advisor::BestOvercharge(d.state, series, 1).at(0);
@@ -73,10 +83,8 @@ Direct Expected(const QString& path, advisor::Series series, double spread, doub
     engine::SetInput(d.state, input, value);
   }
   if (engine::Reverse(d.state).refusal) qFatal("the chosen values do not back-calculate");
-  advisor::Tolerances t;
-  t.resistor = tolerance;
-  d.worst = advisor::Worst(d.state, t);
-  d.checks = advisor::Check(d.state, t);
+  d.worst = advisor::Worst(d.state, judgement.tolerances);
+  d.checks = advisor::Check(d.state, judgement);
   return d;
 }
 
@@ -110,16 +118,37 @@ void ReportTest::exitStatus_data() {
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("err");  // what standard error must contain
   const QByteArray good(kTypical);
+  // A single 2 V cell: every voltage below the 2.3 V reference, an Error.
+  const QByteArray single = QByteArray(good).replace("\r\n12\r\n12\r\n", "\r\n2\r\n12\r\n");
+  const QStringList in{"--report", "-"};
+  // Standard input up to the parameter file's cap of 64 KiB, blanks after the
+  // last number filling it: at the cap, and one byte over.
+  const auto filled = [&good](qsizetype size) {
+    QByteArray bytes = good.chopped(2);
+    bytes += QByteArray(size - bytes.size() - 2, ' ') + "\r\n";
+    return bytes;
+  };
   // clang-format off
-  QTest::newRow("a good file")          << good                                          << QStringList{}                          << 0 << QString();
-  QTest::newRow("E96, RP free, json")   << good                                          << QStringList{"--series", "e96", "--free-rp", "--format", "json"} << 0 << QString();
-  QTest::newRow("a line not a number")  << QByteArray(good).replace("117", "abc")       << QStringList{}                          << 2 << "第3行：不是数值";
-  QTest::newRow("thirteen lines")       << good + "\r\n"                                 << QStringList{}                          << 2 << "应为12行，实有13行";
-  QTest::newRow("capacity out of range")<< QByteArray(good).replace("\r\n12\r\n10", "\r\n40000\r\n10") << QStringList{}         << 2 << "第8行：超出范围";
-  QTest::newRow("no such file")         << QByteArray()                                  << QStringList{"--report", "/nonexistent/d.txt"} << 2 << "文件不存在";
-  QTest::newRow("RSET zero")            << QByteArray(good).replace("11.5", "0")        << QStringList{}                          << 3 << "注意：你输入的电阻参数RSET为0";
-  QTest::newRow("set-points zero")      << QByteArray(good).replace("\r\n12\r\n12\r\n", "\r\n0\r\n12\r\n") << QStringList{}   << 3 << "注意：你输入的充电参数为0";
-  QTest::newRow("a bad tolerance")      << good                                          << QStringList{"--tolerance", "x"}        << 1 << "x";
+  QTest::newRow("a good file")          << good << QStringList{}                                                  << 0 << QString();
+  QTest::newRow("E96, RP free, json")   << good << QStringList{"--series", "e96", "--free-rp", "--format", "json"} << 0 << QString();
+  QTest::newRow("E12, gel")             << good << QStringList{"--series", "e12", "--chemistry", "gel"}           << 0 << QString();
+  QTest::newRow("E192, flooded")        << good << QStringList{"--series", "e192", "--chemistry", "flooded"}      << 0 << QString();
+  QTest::newRow("standard input")       << good << in                                                             << 0 << QString();
+  QTest::newRow("empty standard input") << QByteArray() << in                                                     << 2 << "标准输入";
+  QTest::newRow("stdin at the cap")     << filled(64 * 1024)     << in                                            << 0 << QString();
+  QTest::newRow("stdin past the cap")   << filled(64 * 1024 + 1) << in                                            << 2 << "文件过大";
+  QTest::newRow("warnings fail")        << good << QStringList{"--fail-on", "warning"}                            << 4 << "--fail-on";
+  QTest::newRow("no error to fail on")  << good << QStringList{"--fail-on", "error", "--series", "e96", "--free-rp", "--tolerance", "0.1"} << 0 << QString();
+  QTest::newRow("an error fails")       << single << QStringList{"--fail-on", "error"}                           << 4 << "[错误]";
+  QTest::newRow("an error, no fail-on") << single << QStringList{}                                                << 0 << QString();
+  QTest::newRow("a line not a number")  << QByteArray(good).replace("117", "abc") << QStringList{}                 << 2 << "第3行：不是数值";
+  QTest::newRow("thirteen lines")       << good + "\r\n" << QStringList{}                                          << 2 << "应为12行，实有13行";
+  QTest::newRow("capacity out of range")<< QByteArray(good).replace("\r\n12\r\n10", "\r\n40000\r\n10") << QStringList{} << 2 << "第8行：超出范围";
+  QTest::newRow("no such file")         << QByteArray() << QStringList{"--report", "/nonexistent/d.txt"}          << 2 << "文件不存在";
+  QTest::newRow("RSET zero")            << QByteArray(good).replace("11.5", "0") << QStringList{}                  << 3 << "注意：你输入的电阻参数RSET为0";
+  QTest::newRow("set-points zero")      << QByteArray(good).replace("\r\n12\r\n12\r\n", "\r\n0\r\n12\r\n") << QStringList{} << 3 << "注意：你输入的充电参数为0";
+  QTest::newRow("RS3//RS4 out of reach")<< QByteArray(good).replace("\r\n0.1\r\n10\r\n", "\r\n0.1\r\n0.001\r\n") << QStringList{} << 3 << "--free-rp";
+  QTest::newRow("a bad tolerance")      << good << QStringList{"--tolerance", "x"}                                 << 1 << "x";
   // clang-format on
 }
 
@@ -129,14 +158,18 @@ void ReportTest::exitStatus() {
   QFETCH(int, status);
   QFETCH(QString, err);
   QStringList arguments;
+  const bool standardInput = more.contains("-");
   if (!more.contains("--report")) arguments << "--report" << File("d.txt", bytes);
-  const Run run = Report(arguments + more);
+  const Run run = Report(arguments + more, standardInput ? bytes : QByteArray());
   QCOMPARE(run.status, status);
-  if (status == 0) {
-    QVERIFY(!run.out.isEmpty());
-    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+  if (status == 0 || status == 4) {
+    QVERIFY(!run.out.isEmpty());  // --fail-on prints the report first
   } else {
     QVERIFY(run.out.isEmpty());
+  }
+  if (status == 0) {
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+  } else {
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
     QCOMPARE(run.err.count('\n'), 1);  // one line
   }
@@ -205,7 +238,7 @@ void ReportTest::jsonAgreesWithTheLibraries() {
   }
   const QJsonArray checks = json["checks"].toArray();
   QCOMPARE(checks.size(), qsizetype(d.checks.size()));
-  const char* const levels[] = {"ok", "hint", "warning"};
+  const char* const levels[] = {"ok", "hint", "warning", "error"};
   for (qsizetype i = 0; i < checks.size(); ++i) {
     const advisor::Finding& f = d.checks[static_cast<std::size_t>(i)];
     QCOMPARE(checks[i]["id"].toString(), QString::fromStdString(f.id));
@@ -223,52 +256,54 @@ void ReportTest::textReadsBackToTheNumbers() {
   const QString text = QString::fromUtf8(run.out);
   const Direct d = Expected(path, advisor::Series::Table, 0.25, 0.01);
   const engine::DesignState& s = d.state;
-  // A row of a section: its name, then numbers.
+  // The numbers of a table's row: the row's name, then its cells.
   auto row = [&text](const char* section, const QString& start) {
     const qsizetype from = text.indexOf(QString::fromUtf8(section));
-    const qsizetype to = text.indexOf(QRegularExpression(QStringLiteral("\\n\\S")), from + 1);
+    const qsizetype to = text.indexOf(QStringLiteral("\n\n"), from);
     const QString part = text.mid(from, to < 0 ? -1 : to - from);
     const QRegularExpression re(
-        QStringLiteral("^\\s*%1\\s+(.*)$").arg(QRegularExpression::escape(start)),
+        QStringLiteral("^  %1\\s+(.*)$").arg(QRegularExpression::escape(start)),
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = re.match(part);
     QList<double> numbers;
     if (!m.hasMatch()) return numbers;
-    static const QRegularExpression number(QStringLiteral("[-+−]?\\d+(\\.\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?(e[-+]\\d+)?"));
     for (auto it = number.globalMatch(m.captured(1)); it.hasNext();) {
-      numbers << it.next().captured().replace(QChar(0x2212), '-').toDouble();
+      numbers << it.next().captured().toDouble();
     }
     return numbers;
   };
-  // Printed to six or seven significant digits.
-  auto near = [](double printed, double value) {
-    return std::abs(printed - value) <= 5e-6 * std::abs(value);
+  // Printed to four significant digits (half a unit of the last).
+  auto near = [](double printed, double value, double digits) {
+    return std::abs(printed - value) <=
+           0.5 * std::pow(10.0, std::floor(std::log10(std::abs(value))) - digits + 1);
   };
   struct Printed {
     const char* section;
     const char* row;
     int column;
     double value;
+    double digits;
   };
   // clang-format off
   const Printed rows[] = {
-    {"三、", "RS1 选定值",   0, s.pFRS1},   {"三、", "RS2 选定值", 0, s.pFRS2},   {"三、", "RS3 选定值", 0, s.pFRS3},   {"三、", "RS4 选定值", 0, s.pFRS4},
-    {"三、", "RG1 选定值",   0, s.pFRG1},   {"三、", "RG2 选定值", 0, s.pFRG2},   {"三、", "ROVC2 选定值", 0, s.pFROVC2},
-    {"四、", "Vch",          1, s.pFVch},   {"四、", "Voc",        1, s.pFVoc},   {"四、", "Vf",         1, s.pFVf},
-    {"四、", "Itc",          1, s.pFItc},   {"四、", "Ioct",       1, s.pFIoct},  {"四、", "Ibulk",      1, s.pFIbulk},
-    {"四、", "Vch",          2, s.perFVch}, {"四、", "Vf",         2, s.perFVf},  {"四、", "Vch",        0, s.pVch},
-    {"四、", "Voc",          0, s.pVoc},
-    {"五、", "Vf",           0, d.worst.vf.low}, {"五、", "Vf",    2, d.worst.vf.high}, {"五、", "Ibulk",  1, d.worst.ibulk.nominal},
+    {"、物料清单", "RS1",   1, s.pFRS1,   7}, {"、物料清单", "RS2", 1, s.pFRS2, 7}, {"、物料清单", "RS3", 1, s.pFRS3, 7},
+    {"、物料清单", "RS4",   1, s.pFRS4,   7}, {"、物料清单", "RG1", 1, s.pFRG1, 7}, {"、物料清单", "RG2", 1, s.pFRG2, 7},
+    {"、物料清单", "ROVC2", 1, s.pFROVC2, 7}, {"、物料清单", "RS1", 0, s.pRS1,  4},
+    {"、设定值",   "Vch",   0, s.pVch,    4}, {"、设定值",   "Vch", 1, s.pFVch, 4}, {"、设定值",   "Voc", 1, s.pFVoc, 4},
+    {"、设定值",   "Vf",    1, s.pFVf,    4}, {"、设定值",   "Itc", 1, s.pFItc, 4}, {"、设定值",   "Ioct", 1, s.pFIoct, 4},
+    {"、设定值",   "Ibulk", 1, s.pFIbulk, 4}, {"、设定值",   "Vf",  7, d.worst.vf.low, 4}, {"、设定值", "Vf", 8, d.worst.vf.high, 4},
   };
   // clang-format on
   for (const Printed& p : rows) {
     const QList<double> numbers = row(p.section, QString::fromUtf8(p.row));
     const int column = p.column;
     QVERIFY2(numbers.size() > column, p.row);
-    QVERIFY2(near(numbers[column], p.value), qPrintable(QStringLiteral("%1: printed %2, is %3")
-                                                            .arg(QString::fromUtf8(p.row))
-                                                            .arg(numbers[column], 0, 'g', 10)
-                                                            .arg(p.value, 0, 'g', 10)));
+    QVERIFY2(near(numbers[column], p.value, p.digits),
+             qPrintable(QStringLiteral("%1: printed %2, is %3")
+                            .arg(QString::fromUtf8(p.row))
+                            .arg(numbers[column], 0, 'g', 10)
+                            .arg(p.value, 0, 'g', 10)));
   }
 }
 

@@ -1,9 +1,20 @@
+// The report of one design: built from the seven picks on a copy, laid out
+// as the title block, the findings and the tables, and written as text, CSV
+// and JSON. Expected values are worked out by hand from the design's
+// relations, or taken from the advisor and the engine called directly.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,20 +22,23 @@
 
 #include "advisor/advisor.h"
 #include "engine/engine.h"
+#include "engine/format.h"
+#include "report/picks.h"
 #include "report/report.h"
 
 namespace report {
 namespace {
 
+using engine::Input;
+
 // A sound 12 V, 12 Ah design as the window makes it: entered, calculated,
 // then the picks RS1 45, RS2 4.5, RS3 10, RS4 100, RG1 2.4, RG2 5.4,
-// ROVC2 225 back-calculated (Vf 2.3 x 59.5 / 10 = 13.685 V, Voc 14.8235 V).
+// ROVC2 225 back-calculated (Vf 2.3 x 59.5 / 10 = 13.685 V).
 engine::DesignState Sound() {
   engine::DesignState s;
   engine::SetBatteryVoltage(s, 12);
   engine::SetBatteryCapacity(s, 12);
   engine::SetSetpointPercent(s, engine::Setpoint::Vf, 114);
-  using engine::Input;
   for (auto [input, value] :
        {std::pair{Input::RP, 10.0}, {Input::RSET, 11.5}, {Input::RS, 0.1}, {Input::ROVC1, 10.0}}) {
     EXPECT_TRUE(engine::SetInput(s, input, value));
@@ -43,6 +57,49 @@ engine::DesignState Sound() {
   return s;
 }
 
+Settings Named(std::string file = {}) {
+  Settings s;
+  s.fileName = std::move(file);
+  s.date = "2026-12-22";
+  s.version = "9.8.7";
+  return s;
+}
+
+Report Made(const engine::DesignState& s, const advisor::Judgement& j = {},
+            const Settings& settings = Named()) {
+  Built built = Build(s, j, settings);
+  EXPECT_TRUE(built.report.has_value()) << built.refusal;
+  return built.report ? std::move(*built.report) : Report{};
+}
+
+const Table& TableOf(const Report& r, std::string_view id) {
+  for (const Table& t : r.tables) {
+    if (t.id == id) return t;
+  }
+  ADD_FAILURE() << "no table " << id;
+  return r.tables.front();
+}
+
+std::size_t ColumnOf(const Table& t, std::string_view key) {
+  for (std::size_t c = 0; c < t.columns.size(); ++c) {
+    if (t.columns[c].key == key) return c;
+  }
+  ADD_FAILURE() << "no column " << key << " in " << t.id;
+  return 0;
+}
+
+const std::string& Cell(const Table& t, std::string_view row, std::string_view column) {
+  for (const Row& r : t.rows) {
+    if (r.key == row) return r.cells.at(ColumnOf(t, column));
+  }
+  ADD_FAILURE() << "no row " << row << " in " << t.id;
+  return t.rows.front().cells.front();
+}
+
+std::uint32_t Bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+
 // A reader of just the JSON the report writes, strict about its grammar:
 // every value lands under its path ("inputs.perVch", "checks.0.id",
 // "worst_case.Vf.low"), numbers parsed with from_chars, strings unescaped.
@@ -57,6 +114,7 @@ class JsonReader {
   }
   std::map<std::string, double> numbers;
   std::map<std::string, std::string> strings;
+  std::set<std::string> nulls;
   std::vector<std::string> order;  // paths of the numbers and strings, as written
 
  private:
@@ -128,6 +186,12 @@ class JsonReader {
       order.push_back(path);
       return true;
     }
+    if (s_.compare(i_, 4, "null") == 0) {
+      i_ += 4;
+      nulls.insert(path);
+      order.push_back(path);
+      return true;
+    }
     // JSON numbers: no leading '+', no leading zeros, no "inf" or "nan".
     if (s_[i_] == '+' || s_[i_] == 'i' || s_[i_] == 'n') return false;
     double value = 0;
@@ -142,108 +206,6 @@ class JsonReader {
   std::string s_;
   std::size_t i_ = 0;
 };
-
-struct Field {
-  const char* path;
-  float engine::DesignState::*field;
-};
-// clang-format off
-constexpr Field kJsonFields[] = {
-  {"inputs.perVch", &engine::DesignState::perVch},     {"inputs.perVoc", &engine::DesignState::perVoc},
-  {"inputs.perVf", &engine::DesignState::perVf},       {"inputs.perItc", &engine::DesignState::perItc},
-  {"inputs.perIoct", &engine::DesignState::perIoct},   {"inputs.perIbulk", &engine::DesignState::perIbulk},
-  {"inputs.pROVC1", &engine::DesignState::pROVC1},     {"inputs.pRSET", &engine::DesignState::pRSET},
-  {"inputs.pRS", &engine::DesignState::pRS},           {"inputs.pRP", &engine::DesignState::pRP},
-  {"calculated.pRS1", &engine::DesignState::pRS1},     {"calculated.pRS2", &engine::DesignState::pRS2},
-  {"calculated.pRS3", &engine::DesignState::pRS3},     {"calculated.pRS4", &engine::DesignState::pRS4},
-  {"calculated.pRG1", &engine::DesignState::pRG1},     {"calculated.pRG2", &engine::DesignState::pRG2},
-  {"calculated.pROVC2", &engine::DesignState::pROVC2}, {"calculated.pRH", &engine::DesignState::pRH},
-  {"chosen.RS1", &engine::DesignState::pFRS1},         {"chosen.RS2", &engine::DesignState::pFRS2},
-  {"chosen.RS3", &engine::DesignState::pFRS3},         {"chosen.RS4", &engine::DesignState::pFRS4},
-  {"chosen.RG1", &engine::DesignState::pFRG1},         {"chosen.RG2", &engine::DesignState::pFRG2},
-  {"chosen.ROVC2", &engine::DesignState::pFROVC2},
-  {"achieved.pFVch", &engine::DesignState::pFVch},     {"achieved.pFVoc", &engine::DesignState::pFVoc},
-  {"achieved.pFVf", &engine::DesignState::pFVf},       {"achieved.pFItc", &engine::DesignState::pFItc},
-  {"achieved.pFIoct", &engine::DesignState::pFIoct},   {"achieved.pFIbulk", &engine::DesignState::pFIbulk},
-  {"achieved.perFVch", &engine::DesignState::perFVch}, {"achieved.perFVoc", &engine::DesignState::perFVoc},
-  {"achieved.perFVf", &engine::DesignState::perFVf},   {"achieved.perFItc", &engine::DesignState::perFItc},
-  {"achieved.perFIoct", &engine::DesignState::perFIoct}, {"achieved.perFIbulk", &engine::DesignState::perFIbulk},
-};
-// clang-format on
-
-const char* const kSetpoints[] = {"Vch", "Voc", "Vf", "Itc", "Ioct", "Ibulk"};
-
-std::vector<advisor::Band> Bands(const advisor::WorstCase& w) {
-  return {w.vch, w.voc, w.vf, w.itc, w.ioct, w.ibulk};
-}
-
-TEST(Json, ParsesAndHoldsTheEngineAndAdvisorValuesExactly) {
-  const engine::DesignState s = Sound();
-  for (const advisor::Tolerances& tolerances :
-       {advisor::Tolerances{}, advisor::Tolerances{0.001, 0.01, 0.015}}) {
-    const std::string json = Json(Build(s, tolerances));
-    JsonReader reader(json);
-    ASSERT_TRUE(reader.Read()) << json;
-
-    for (const Field& f : kJsonFields) {
-      ASSERT_TRUE(reader.numbers.count(f.path)) << f.path;
-      EXPECT_EQ(reader.numbers[f.path], static_cast<double>(s.*f.field)) << f.path;
-    }
-    EXPECT_EQ(reader.numbers["inputs.pVRALV"], 12);
-    EXPECT_EQ(reader.numbers["inputs.pVRALAH"], 12);
-
-    const std::vector<advisor::Band> bands = Bands(advisor::Worst(s, tolerances));
-    for (std::size_t k = 0; k < bands.size(); ++k) {
-      const std::string base = std::string("worst_case.") + kSetpoints[k];
-      EXPECT_EQ(reader.numbers[base + ".low"], bands[k].low) << base;
-      EXPECT_EQ(reader.numbers[base + ".nominal"], bands[k].nominal) << base;
-      EXPECT_EQ(reader.numbers[base + ".high"], bands[k].high) << base;
-    }
-
-    const std::vector<advisor::Finding> findings = advisor::Check(s, tolerances);
-    for (std::size_t k = 0; k < findings.size(); ++k) {
-      const std::string base = "checks." + std::to_string(k);
-      EXPECT_EQ(reader.strings[base + ".id"], findings[k].id);
-      EXPECT_EQ(reader.strings[base + ".level"], LevelName(findings[k].level));
-      EXPECT_EQ(reader.strings[base + ".text"], findings[k].text);
-    }
-    // Nothing but these: 12 inputs, 8 calculated, 7 chosen, 12 achieved,
-    // 6 x 3 worst-case, 3 per finding.
-    EXPECT_EQ(reader.order.size(), 12u + 8 + 7 + 12 + 18 + 3 * findings.size());
-  }
-}
-
-TEST(Json, EscapesStringsAndWritesNoNonNumbers) {
-  Report r = Build(Sound(), advisor::Tolerances{});
-  r.checks.front().text = "引号\" 反斜杠\\ 换行\n制表\t";
-  r.inputs.front().value = 1.0 / 0.0;
-  const std::string json = Json(r);
-  JsonReader reader(json);
-  ASSERT_FALSE(reader.Read());  // null is no number to this reader: the writer said so
-  EXPECT_NE(json.find("\"perVch\": null"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"("引号\" 反斜杠\\ 换行\u000a制表\u0009")"), std::string::npos) << json;
-  r.inputs.front().value = 0.1;
-  JsonReader again(Json(r));
-  ASSERT_TRUE(again.Read());
-  EXPECT_EQ(again.strings["checks.0.text"], "引号\" 反斜杠\\ 换行\n制表\t");
-  EXPECT_EQ(again.numbers["inputs.perVch"], 0.1);
-}
-
-// clang-format off
-struct NumberCase { const char* name; double value; const char* text; };
-constexpr NumberCase kNumbers[] = {
-  {"tenth",          0.1,                   "0.1"},
-  {"whole",          45,                    "45"},
-  {"single 4.5",     static_cast<double>(4.5f), "4.5"},
-  {"single 2.4",     static_cast<double>(2.4f), "2.4000000953674316"},
-  {"small",          1e-5,                  "1e-05"},
-  {"negative",       -0.25,                 "-0.25"},
-};
-// clang-format on
-
-TEST(Number, ShortestTextThatReadsBack) {
-  for (const NumberCase& c : kNumbers) EXPECT_EQ(Number(c.value), c.text) << c.name;
-}
 
 std::vector<std::string> SplitCsvLine(std::string_view line) {
   std::vector<std::string> fields(1);
@@ -270,91 +232,467 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
   return fields;
 }
 
-TEST(Csv, StartsWithTheByteOrderMarkAndReadsBack) {
-  const engine::DesignState s = Sound();
-  const std::string csv = Csv(Build(s, advisor::Tolerances{}));
+// ---------------------------------------------------------------- Build
+
+// The picks changed after the last "反推": the report describes the picks,
+// never the stale back-calculation, and leaves the record alone.
+TEST(Build, DescribesTheSevenPicksAsTheyStand) {
+  engine::DesignState s = Sound();
+  ASSERT_TRUE(engine::SetInput(s, Input::FRS1, 47.0));
+  const engine::DesignState before = s;
+  const Report r = Made(s);
+  EXPECT_TRUE(s == before);
+  // Vf = 2.3 x (47 + 4.5 + 10) / 10 = 14.145 V.
+  EXPECT_EQ(Bits(r.data.record.pFVf), Bits(14.145f));
+  EXPECT_EQ(Bits(s.pFVf), Bits(13.685f));  // the stale one, not reported
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "achieved"), "14.15");
+  EXPECT_EQ(r.data.worst.vf.nominal, 2.3 * (47 + 4.5 + 10.0) / 10);
+}
+
+TEST(Build, RefusesWithTheBackCalculationsText) {
+  engine::DesignState s = Sound();
+  ASSERT_TRUE(engine::SetInput(s, Input::FRS3, 0.0));
+  const Built built = Build(s, {}, Named());
+  EXPECT_FALSE(built.report.has_value());
+  EXPECT_EQ(built.refusal, "注意：你调整的RSn电阻值为0");
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST(Layout, TitleBlockSaysWhatTheReportAssumes) {
+  advisor::Judgement j;
+  j.chemistry = advisor::Chemistry::Gel;
+  j.tolerances.resistor = 0.001;
+  Settings settings = Named("design.txt");
+  settings.series = advisor::Series::E96;
+  settings.rpSpread = std::numeric_limits<double>::infinity();
+  const Report r = Made(Sound(), j, settings);
+  std::map<std::string, std::string> block;
+  for (const TitleLine& l : r.titleBlock) block[l.label] = l.value;
+  // clang-format off
+  const std::pair<const char*, const char*> rows[] = {
+    {"设计文件",   "design.txt"},
+    {"日期",       "2026-12-22"},
+    {"程序版本",   "9.8.7"},
+    {"电池",       "12 V（6 节），12 Ah"},
+    {"电池类型",   "胶体"},
+    {"标准值系列", "E96"},
+    {"RS3//RS4",   "不限"},
+    {"容差",       "电阻 ±0.1%，RS ±1%，基准电压 ±1.5%"},
+  };
+  // clang-format on
+  for (const auto& [label, value] : rows) EXPECT_EQ(block[label], value) << label;
+  EXPECT_NE(block["温度"].find("25 °C"), std::string::npos);
+  EXPECT_EQ(block["RS3//RS4"], "不限");
+
+  const Report unsaved = Made(Sound());
+  EXPECT_EQ(unsaved.titleBlock.front().value, "未保存的设计");
+  EXPECT_EQ(unsaved.titleBlock[6].value, "保持在输入值 10 kΩ 的 ±25% 内");
+  std::string assumptions;
+  for (const std::string& a : unsaved.assumptions) assumptions += a;
+  for (const char* said : {"0.115 V", "1.852", "视为精确值", "相互独立"}) {
+    EXPECT_NE(assumptions.find(said), std::string::npos) << said;
+  }
+}
+
+// A request the chip cannot meet (Vf below Vch) is an Error: it leads.
+TEST(Layout, FindingsLeadWithErrorsThenWarnings) {
+  engine::DesignState s = Sound();
+  engine::SetSetpointPercent(s, engine::Setpoint::Vf, 80);
+  const Report r = Made(s);
+  ASSERT_EQ(r.findings.size(), 14u);
+  EXPECT_EQ(r.findings.front().level, advisor::Level::Error);
+  EXPECT_TRUE(std::is_sorted(
+      r.findings.begin(), r.findings.end(),
+      [](const advisor::Finding& a, const advisor::Finding& b) { return a.level > b.level; }));
+  // The data keeps the advisor's order of ids.
+  const std::vector<advisor::Finding> checks = advisor::Check(r.data.record, {});
+  ASSERT_EQ(r.data.checks.size(), checks.size());
+  for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(r.data.checks[i].id, checks[i].id);
+}
+
+TEST(Layout, TablesInOrderWithTheirRows) {
+  const Report r = Made(Sound());
+  std::vector<std::string_view> ids;
+  for (const Table& t : r.tables) ids.push_back(t.id);
+  EXPECT_EQ(ids, (std::vector<std::string_view>{"inputs", "bom", "setpoints", "sensitivity",
+                                                "temperature"}));
+  for (const Table& t : r.tables) {
+    for (const Row& row : t.rows) EXPECT_EQ(row.cells.size(), t.columns.size()) << t.id;
+  }
+  EXPECT_EQ(TableOf(r, "inputs").rows.size(), 12u);
+  EXPECT_EQ(TableOf(r, "bom").rows.size(), 10u);
+  EXPECT_EQ(TableOf(r, "sensitivity").rows.size(), 6u);
+  EXPECT_EQ(TableOf(r, "temperature").rows.size(), 5u);
+  EXPECT_EQ(Cell(TableOf(r, "inputs"), "pRS", "value"), "0.1");
+  EXPECT_EQ(Cell(TableOf(r, "bom"), "RG1", "chosen"), "2.4");
+  EXPECT_EQ(Cell(TableOf(r, "bom"), "RS", "unit"), "Ω");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "per_cell"), "2.281");  // 13.685 / 6
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "window"), "2.25 – 2.30");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Itc", "window"), "—");
+  EXPECT_EQ(Cell(TableOf(r, "sensitivity"), "Vf", "RS4"), "0");
+}
+
+// The digits of a decimal text after its leading zeros.
+std::size_t SignificantDigits(std::string_view text) {
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c >= '1' && c <= '9') ++digits;
+    if (c == '0' && digits > 0) ++digits;
+  }
+  return digits;
+}
+
+// Numbers carry their quantity's digits: no single shows its binary tail.
+TEST(Layout, NumbersInTheirQuantitysDigits) {
+  engine::DesignState s = Sound();
+  // RG1 2.35 gives Itc 0.115 / 11.5 x 2.35 / 5 / 0.1 x 1000 = 47 mA, whose
+  // single prints as 46.999996 in full: four digits, zeros kept.
+  ASSERT_TRUE(engine::SetInput(s, Input::FRG1, 2.35));
+  const Report r = Made(s);
+  const Table& t = TableOf(r, "setpoints");
+  EXPECT_EQ(Cell(t, "Itc", "achieved"), "47.00");
+  for (const Row& row : t.rows) {
+    for (std::string_view column : {"requested", "achieved"}) {
+      const std::string& text = row.cells[ColumnOf(t, column)];
+      EXPECT_LE(SignificantDigits(text), 4u) << row.key << " " << column << ": " << text;
+    }
+  }
+}
+
+// A percentage of zero keeps its sign, as every other does; none says "-0.00%".
+TEST(Layout, ZeroErrorIsSigned) {
+  engine::DesignState s = Sound();
+  s.pItc = 0.0f;  // nothing requested: no error to speak of
+  s.pIoct = static_cast<float>(10.0 / 1.852 / 0.1 / 225);  // just what ROVC2 gives
+  const Report r = Made(s);
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Itc", "error"), "+0.00%");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Ioct", "error"), "+0.00%");
+  const std::string text = Text(r);
+  EXPECT_EQ(text.find("-0.00%"), std::string::npos);
+  EXPECT_EQ(text.find("−0.00%"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- bill of materials
+
+TEST(Bom, WorstCaseVoltageAndPowerByHand) {
+  const Report r = Made(Sound());
+  const Data& d = r.data;
+  ASSERT_EQ(d.bom.size(), 10u);
+  // The divider at the worst-case high Voc with RS4 across RS3.
+  const double rp = 10.0 * 100 / 110;
+  const double milliamps = d.worst.voc.high / (45 + 4.5 + rp);
+  // clang-format off
+  const struct { const char* ref; double volts; double ohms; } divider[] = {
+    {"RS1", milliamps * 45,  45000}, {"RS2", milliamps * 4.5, 4500},
+    {"RS3", milliamps * rp,  10000}, {"RS4", milliamps * rp,  100000},
+  };
+  // clang-format on
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(d.bom[i].ref, divider[i].ref);
+    ASSERT_TRUE(d.bom[i].voltageV && d.bom[i].powerW) << divider[i].ref;
+    EXPECT_NEAR(*d.bom[i].voltageV, divider[i].volts, 1e-12) << divider[i].ref;
+    EXPECT_NEAR(*d.bom[i].powerW, divider[i].volts * divider[i].volts / divider[i].ohms, 1e-15);
+  }
+  const BomLine& rs = d.bom.back();
+  EXPECT_EQ(rs.ref, "RS");
+  ASSERT_TRUE(rs.voltageV && rs.powerW);
+  EXPECT_NEAR(*rs.voltageV, d.worst.ibulk.high * 0.1, 1e-7);
+  EXPECT_NEAR(*rs.powerW, d.worst.ibulk.high * d.worst.ibulk.high * 0.1, 1e-7);
+  for (std::size_t i = 4; i < 9; ++i) {
+    EXPECT_FALSE(d.bom[i].voltageV || d.bom[i].powerW) << d.bom[i].ref;
+  }
+  EXPECT_FALSE(d.bom[6].fromSeries);  // ROVC1 is entered
+  EXPECT_TRUE(d.bom[7].fromSeries);
+}
+
+// A divider resistor needs the tolerance finding's grade once its Vf
+// sensitivity reaches 0.1: RS2 / (RS1 + RS2 + RS3) on either side of it.
+struct GradeCase {
+  const char* name;
+  double rs2;
+  bool needsGrade;
+};
+
+class NeededGrade : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(NeededGrade, FollowsTheVfSensitivity) {
+  const GradeCase& c = GetParam();
+  engine::DesignState s = Sound();
+  for (auto [input, value] : {std::pair{Input::FRS1, 6.0},
+                              {Input::FRS2, c.rs2},
+                              {Input::FRS3, 3.0},
+                              {Input::FRS4, 1000.0}}) {
+    ASSERT_TRUE(engine::SetInput(s, input, value));
+  }
+  const Report r = Made(s);
+  const std::optional<double> grade = r.data.loosestTolerance;
+  ASSERT_TRUE(grade.has_value());
+  ASSERT_NE(*grade, 0.01);                    // else the two cases look alike
+  EXPECT_EQ(r.data.bom[0].tolerance, grade);  // RS1 moves Vf by about +0.6
+  EXPECT_EQ(r.data.bom[1].tolerance, c.needsGrade ? grade : std::optional<double>(0.01));
+  EXPECT_EQ(r.data.bom[2].tolerance, grade);                        // RS3, about -0.7
+  EXPECT_EQ(r.data.bom[3].tolerance, std::optional<double>(0.01));  // RS4 does not move Vf
+  EXPECT_EQ(r.data.bom[9].tolerance, std::optional<double>(0.01));  // RS: the sense tolerance
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Bom, NeededGrade,
+    testing::Values(
+        GradeCase{"JustBelow", 0.99, false},
+        GradeCase{"JustAbove", 1.01, true}),
+    [](const testing::TestParamInfo<GradeCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------- text
+
+// Cells from the start of `line` to byte `at`, a Chinese character taking two.
+std::size_t CellsTo(std::string_view line, std::size_t at) {
+  std::size_t cells = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if ((c & 0xC0) != 0x80) cells += c >= 0xE1 && c <= 0xEF ? 2 : 1;
+  }
+  return cells;
+}
+
+std::string LineStarting(const std::string& text, std::string_view after, std::string_view start) {
+  const std::size_t from = text.find(after);
+  const std::size_t at = text.find("\n  " + std::string(start) + " ", from);
+  if (from == std::string::npos || at == std::string::npos) return {};
+  return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+TEST(Text, TitleBlockThenFindingsThenTables) {
+  const std::string text = Text(Made(Sound(), {}, Named("design.txt")));
+  std::size_t last = 0;
+  for (const char* part : {"UC3909", "设计文件", "design.txt", "假设", "一、检查结果", "[",
+                           "二、输入值", "三、物料清单", "四、设定值", "五、灵敏度", "六、温度"}) {
+    const std::size_t at = text.find(part, last);
+    ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+    last = at;
+  }
+  EXPECT_EQ(text.find("未保存的设计"), std::string::npos);
+}
+
+// Names and units line up on their left edge, numbers on their right.
+TEST(Text, UnitsAlignLeftAndNumbersRight) {
+  const std::string text = Text(Made(Sound()));
+  const std::string rs3 = LineStarting(text, "物料清单", "RS3");
+  const std::string rs = LineStarting(text, "物料清单", "RS");
+  ASSERT_FALSE(rs3.empty() || rs.empty()) << text;
+  // RS3's unit "kΩ" and RS's "Ω" start at the same column.
+  EXPECT_EQ(CellsTo(rs3, rs3.find(" kΩ") + 1), CellsTo(rs, rs.find(" Ω") + 1)) << rs3 << "\n" << rs;
+  // The chosen values end right before the two blanks ahead of the unit,
+  // the narrower "10" of RS3 as the wider "0.1" of RS.
+  for (const std::string& line : {rs3, rs}) {
+    const std::size_t unit =
+        line.find("  kΩ") != std::string::npos ? line.find("  kΩ") : line.find("  Ω");
+    EXPECT_NE(line[unit - 1], ' ') << line;
+  }
+}
+
+// ---------------------------------------------------------------- JSON
+
+TEST(Json, HoldsTheCopysSinglesInTheirShortestText) {
+  const Report r = Made(Sound());
+  const std::string json = Json(r);
+  // clang-format off
+  const std::pair<const char*, const char*> texts[] = {
+    {"\"pRS\": 0.1,",   "RS as entered, not 0.10000000149011612"},
+    {"\"perItc\": 0.4,", "a percentage"},
+    {"\"RS2\": 4.5,",   "a pick"},
+    {"\"RG1\": 2.4,",   "a pick with a binary tail"},
+    {"\"pVRALV\": 12,", "a whole number"},
+  };
+  // clang-format on
+  for (const auto& [text, what] : texts) EXPECT_NE(json.find(text), std::string::npos) << what;
+
+  JsonReader reader(json);
+  ASSERT_TRUE(reader.Read()) << json;
+  const engine::DesignState& s = r.data.record;
+  // clang-format off
+  const std::pair<const char*, float> singles[] = {
+    {"inputs.perVch", s.perVch}, {"inputs.pRSET", s.pRSET}, {"inputs.pRP", s.pRP},
+    {"calculated.pRS1", s.pRS1}, {"calculated.pRG2", s.pRG2}, {"calculated.pRH", s.pRH},
+    {"chosen.RG1", s.pFRG1}, {"chosen.ROVC2", s.pFROVC2},
+    {"achieved.pFVf", s.pFVf}, {"achieved.pFItc", s.pFItc}, {"achieved.perFVoc", s.perFVoc},
+    {"achieved.perFIbulk", s.perFIbulk},
+  };
+  // clang-format on
+  for (const auto& [path, value] : singles) {
+    ASSERT_TRUE(reader.numbers.count(path)) << path;
+    EXPECT_EQ(Bits(static_cast<float>(reader.numbers[path])), Bits(value)) << path;
+  }
+}
+
+TEST(Json, CarriesTheLayoutWithTheAdvisorsNumbers) {
+  advisor::Judgement j;
+  j.chemistry = advisor::Chemistry::Flooded;
+  Settings settings = Named("d.txt");
+  settings.series = advisor::Series::E24;
+  settings.rpSpread = std::numeric_limits<double>::infinity();
+  const Report r = Made(Sound(), j, settings);
+  JsonReader reader(Json(r));
+  ASSERT_TRUE(reader.Read());
+  // clang-format off
+  const std::pair<const char*, const char*> strings[] = {
+    {"settings.series", "e24"}, {"settings.rp", "free"}, {"settings.chemistry", "flooded"},
+    {"settings.version", "9.8.7"}, {"settings.file", "d.txt"},
+    {"bom.0.ref", "RS1"}, {"bom.9.ref", "RS"}, {"bom.0.series", "e24"}, {"bom.6.series", "entered"},
+  };
+  // clang-format on
+  for (const auto& [path, value] : strings) EXPECT_EQ(reader.strings[path], value) << path;
+  EXPECT_EQ(reader.numbers["settings.tolerances.reference"], 0.015);
+  EXPECT_EQ(reader.numbers["settings.allowances.Vf"], 0.005);
+  EXPECT_EQ(reader.numbers["settings.reference_slope"], -0.0039);
+  EXPECT_EQ(reader.nulls.count("settings.rp_spread"), 1u);  // when free
+  EXPECT_EQ(reader.nulls.count("bom.4.power_w"), 1u);       // RG1: not given by the relations
+
+  const Data& d = r.data;
+  EXPECT_EQ(reader.numbers["worst_case.Vf.high"], d.worst.vf.high);
+  EXPECT_EQ(reader.numbers["worst_case.Ibulk.low"], d.worst.ibulk.low);
+  EXPECT_EQ(reader.numbers["yield.Vf"], d.yield.vf);
+  EXPECT_EQ(reader.numbers["sensitivity.Vf.RS3"], d.sensitivity[2][2]);
+  EXPECT_EQ(reader.numbers["sensitivity.Ibulk.RS"], d.sensitivity[5][9]);
+  EXPECT_EQ(reader.numbers["cell_coefficient"], d.cellCoefficient);
+  ASSERT_EQ(d.temperature.size(), 5u);
+  for (std::size_t i = 0; i < d.temperature.size(); ++i) {
+    const std::string at = "temperature." + std::to_string(i);
+    EXPECT_EQ(reader.numbers[at + ".celsius"], d.temperature[i].celsius);
+    EXPECT_EQ(reader.numbers[at + ".Vf"], d.temperature[i].vf);
+  }
+  ASSERT_TRUE(d.overchargePair.has_value());
+  EXPECT_EQ(reader.numbers["overcharge_pair.ROVC2"], d.overchargePair->rovc2);
+  EXPECT_EQ(reader.numbers["overcharge_pair.error"], d.overchargePair->error);
+  ASSERT_TRUE(d.loosestTolerance.has_value());
+  EXPECT_EQ(reader.numbers["loosest_tolerance"], *d.loosestTolerance);
+  for (std::size_t i = 0; i < d.checks.size(); ++i) {
+    const std::string at = "checks." + std::to_string(i);
+    EXPECT_EQ(reader.strings[at + ".id"], d.checks[i].id);
+    EXPECT_EQ(reader.strings[at + ".level"], LevelName(d.checks[i].level));
+  }
+  EXPECT_EQ(reader.strings["checks.0.id"], "request");
+}
+
+TEST(Json, EscapesItsStrings) {
+  const Report r = Made(Sound(), {}, Named("引号\" 反斜杠\\ 换行\n.txt"));
+  const std::string json = Json(r);
+  EXPECT_NE(json.find(R"("file": "引号\" 反斜杠\\ 换行\u000a.txt")"), std::string::npos) << json;
+  JsonReader reader(json);
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.strings["settings.file"], "引号\" 反斜杠\\ 换行\n.txt");
+}
+
+// ---------------------------------------------------------------- CSV
+
+TEST(Csv, SixCompleteColumnsOnEveryRow) {
+  const Report r = Made(Sound(), {}, Named(R"(a "b", c.txt)"));
+  const std::string csv = Csv(r);
   ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-  std::map<std::string, std::vector<std::string>> rows;  // "section/name" -> fields
+  ASSERT_TRUE(csv.ends_with("\r\n"));
+  EXPECT_NE(csv.find(R"(settings,file,"a ""b"", c.txt",,,设计文件)"), std::string::npos) << csv;
+  std::map<std::string, std::vector<std::string>> rows;
   std::size_t count = 0;
   for (std::size_t at = 3; at < csv.size();) {
     const std::size_t end = csv.find("\r\n", at);
-    ASSERT_NE(end, std::string::npos) << "every row ends with CR LF";
-    const std::vector<std::string> fields =
-        SplitCsvLine(std::string_view(csv).substr(at, end - at));
-    ASSERT_GE(fields.size(), 4u);
+    ASSERT_NE(end, std::string::npos);
+    const std::string_view line = std::string_view(csv).substr(at, end - at);
+    ASSERT_EQ(line.find('\n'), std::string_view::npos) << "a bare line feed in " << line;
+    const std::vector<std::string> fields = SplitCsvLine(line);
+    ASSERT_EQ(fields.size(), 6u) << line;
+    EXPECT_FALSE(fields[5].empty()) << "every row says what it is: " << line;
+    if (count == 0) {
+      EXPECT_EQ(fields,
+                (std::vector<std::string>{"section", "name", "value", "unit", "level", "text"}));
+    }
     rows[fields[0] + "/" + fields[1]] = fields;
     ++count;
     at = end + 2;
   }
-  // The heading, 12 inputs, 8 calculated, 7 chosen, 6 + 6 achieved, 6 bands, 8 findings.
-  EXPECT_EQ(count, 1u + 12 + 8 + 7 + 12 + 6 + 8);
-  const auto value = [&rows](const std::string& key) {
-    double v = 0;
-    const std::string& text = rows.at(key).at(3);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << key << ": " << text;
-    return v;
-  };
-  for (const Field& f : kJsonFields) {
-    std::string key = f.path;
-    key[key.find('.')] = '/';
-    EXPECT_EQ(value(key), static_cast<double>(s.*f.field)) << key;
-  }
-  EXPECT_EQ(rows.at("chosen/RS1").at(2), "RS1 选定值");
-  EXPECT_EQ(rows.at("chosen/RS4").at(4), "kΩ");
-  const std::vector<advisor::Band> bands = Bands(advisor::Worst(s, advisor::Tolerances{}));
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    const std::string key = std::string("worst_case/") + kSetpoints[k];
-    EXPECT_EQ(value(key), bands[k].nominal) << key;
-    EXPECT_EQ(rows.at(key).at(5), Number(bands[k].low)) << key;
-    EXPECT_EQ(rows.at(key).at(6), Number(bands[k].high)) << key;
-  }
-  EXPECT_EQ(rows.at("checks/float-accuracy").at(3), "warning");
-}
-
-// clang-format off
-struct TextCase { const char* what; const char* text; };
-constexpr TextCase kTexts[] = {
-  {"battery",              "电池额定电压"},
-  {"chosen RS1 45",        "RS1 选定值"},
-  {"achieved Vf, by hand", "13.685"},
-  {"achieved Voc, by hand","14.8235"},
-  {"requested Vf 13.68",   "13.68"},
-  {"Vf error +0.04%",      "+0.04%"},
-  {"ROVC2 225",            "225"},
-  {"tolerance heading",    "容差：电阻 ±1%，RS ±1%，基准电压 ±1.5%"},
-  {"worst-case section",   "五、最坏情况"},
-  {"warning finding",      "[警告]"},
-};
-// clang-format on
-
-TEST(Text, HoldsTheNumbersAndFindings) {
-  const engine::DesignState s = Sound();
-  const std::string text = Text(Build(s, advisor::Tolerances{}));
-  for (const TextCase& c : kTexts) {
-    EXPECT_NE(text.find(c.text), std::string::npos) << c.what << "\n" << text;
-  }
-  for (const advisor::Finding& f : advisor::Check(s, advisor::Tolerances{})) {
-    EXPECT_NE(text.find(f.text), std::string::npos) << f.id;
+  EXPECT_EQ(rows["settings/file"][2], R"(a "b", c.txt)");
+  EXPECT_EQ(rows["inputs/pRS"][2], "0.1");
+  EXPECT_EQ(rows["inputs/pRS"][3], "Ω");
+  EXPECT_EQ(rows["chosen/RG1"][2], "2.4");
+  EXPECT_EQ(rows["achieved/pFVf"][3], "V");
+  EXPECT_EQ(rows["worst_case/Vf.high"][2], engine::format::Shortest(r.data.worst.vf.high));
+  EXPECT_EQ(rows["sensitivity/Vf.RS4"][2], "0");
+  for (const advisor::Finding& f : r.data.checks) {
+    EXPECT_EQ(rows["checks/" + f.id][4], LevelName(f.level)) << f.id;
+    EXPECT_EQ(rows["checks/" + f.id][5], f.text) << f.id;
   }
 }
 
-TEST(Text, LinesUpTheValueColumn) {
-  const std::string text = Text(Build(Sound(), advisor::Tolerances{}));
-  // In the inputs, "电池容量" (8 cells) with "12" and "RS 输入值" (9 cells)
-  // with "0.1" end their values at the same column: numbers right-aligned.
-  const auto column = [&text](std::string_view label, std::string_view value) {
-    const std::size_t start = text.find(label);
-    const std::size_t line = text.rfind('\n', start) + 1;
-    const std::size_t at = text.find(value, start);
-    std::size_t cells = 0;
-    for (std::size_t i = line; i < at + value.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if ((c & 0xC0) != 0x80) cells += c >= 0xE0 ? 2 : 1;
-    }
-    return cells;
-  };
-  EXPECT_EQ(column("电池容量", "12"), column("RS 输入值", "0.1"));
+// ---------------------------------------------------------------- picks
+
+TEST(Picks, OfTheAdviceAndBackCalculatedAsTheListsStoreThem) {
+  engine::DesignState s = Sound();
+  const Advice advice = Advise(s, advisor::Series::Table, 3, 0.25);
+  ASSERT_EQ(advice.dividers.size(), 3u);
+  ASSERT_TRUE(advice.gain && advice.overcharge);
+  const std::optional<Picks> picks = PicksOf(advice, 2);
+  ASSERT_TRUE(picks);
+  EXPECT_EQ((*picks)[0].input, Input::FRS1);
+  EXPECT_EQ((*picks)[0].value, advice.dividers[2].rs1);
+  EXPECT_EQ((*picks)[6].input, Input::FROVC2);
+  EXPECT_EQ((*picks)[6].value, advice.overcharge->rovc2);
+  EXPECT_FALSE(PicksOf(advice, 3));
+  Advice noGain = advice;
+  noGain.gain.reset();
+  EXPECT_FALSE(PicksOf(noGain));
+  Advice noOvercharge = advice;
+  noOvercharge.overcharge.reset();
+  EXPECT_FALSE(PicksOf(noOvercharge));
+
+  // The lists show the general form and read it back: 1.23456789 shows all
+  // its digits and is stored as its single.
+  Picks mine = *picks;
+  mine[0].value = 1.23456789;
+  mine[1].value = 0.1;
+  const engine::DisplayUpdates texts = PickTexts(mine);
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[0], (engine::DisplayUpdate{"RS1FinalVal", "1.23456789"}));
+  EXPECT_EQ(texts[1], (engine::DisplayUpdate{"RS2FinalVal", "0.1"}));
+  EXPECT_EQ(texts[6].display, "ROVC2FinaVal");
+  const engine::Outcome outcome = ApplyPicks(s, mine);
+  ASSERT_FALSE(outcome.refusal) << *outcome.refusal;
+  EXPECT_EQ(Bits(s.pFRS1), Bits(1.23456789f));
+  EXPECT_EQ(Bits(s.pFRS2), Bits(0.1f));
+  const float rs3 = static_cast<float>(mine[2].value);
+  EXPECT_EQ(Bits(s.pFVf),
+            Bits(static_cast<float>(2.3 * (static_cast<double>(1.23456789f) + 0.1f + rs3) / rs3)));
+}
+
+TEST(Picks, ARefusedBackCalculationKeepsThePicks) {
+  engine::DesignState s = Sound();
+  Picks picks = *PicksOf(Advise(s, advisor::Series::Table, 1, 0.25));
+  picks[4].value = 0;  // RG1
+  const float vf = s.pFVf;
+  const engine::Outcome outcome = ApplyPicks(s, picks);
+  EXPECT_EQ(outcome.refusal, std::optional<std::string>("注意：你调整的RGn电阻值为0"));
+  EXPECT_EQ(s.pFRG1, 0.0f);
+  EXPECT_EQ(Bits(s.pFRS1), Bits(static_cast<float>(picks[0].value)));
+  EXPECT_EQ(Bits(s.pFVf), Bits(vf));
+}
+
+// ---------------------------------------------------------------- names
+
+TEST(Names, ReadBackAsWritten) {
+  EXPECT_EQ(SeriesNames("|"), "table|e12|e24|e48|e96|e192");
+  EXPECT_EQ(ChemistryNames("|"), "agm|gel|flooded");
+  for (advisor::Series s : {advisor::Series::Table, advisor::Series::E12, advisor::Series::E24,
+                            advisor::Series::E48, advisor::Series::E96, advisor::Series::E192}) {
+    EXPECT_EQ(SeriesNamed(SeriesName(s)), s);
+  }
+  for (advisor::Level l :
+       {advisor::Level::Ok, advisor::Level::Hint, advisor::Level::Warning, advisor::Level::Error}) {
+    EXPECT_EQ(LevelNamed(LevelName(l)), l);
+  }
+  EXPECT_EQ(LevelLabel(advisor::Level::Error), "[错误]");
+  EXPECT_EQ(SeriesLabel(advisor::Series::Table), "标准值表");
+  EXPECT_FALSE(SeriesNamed("e6"));
+  EXPECT_FALSE(ChemistryNamed("AGM"));  // the command line folds the case, not this
 }
 
 }  // namespace

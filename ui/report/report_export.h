@@ -4,7 +4,6 @@
 // file name and file type ask for.
 
 #include <QByteArray>
-#include <QFont>
 #include <QString>
 
 #include <string_view>
@@ -35,11 +34,9 @@ struct ExportTarget {
 // file type does, and its suffix is added to a name that has none.
 ExportTarget TargetOf(const QString& path, const QString& chosenFilter);
 
-// The file's bytes: an A4 PDF with the report text and the charge-cycle
-// picture, or the report's CSV or text.
+// The file's bytes: the report as an A4 design-review document (title block,
+// findings, ruled tables, both charts, "第 n 页 共 m 页" beneath every page),
+// or the report's CSV or text.
 QByteArray ExportBytes(const report::Report& report, ExportKind kind);
-
-// A monospaced face with CJK glyphs, so the report's columns line up.
-QFont ReportFont(int pointSize);
 
 }  // namespace ui

@@ -2,8 +2,9 @@
 
 // A repair of the text maps in the PDFs Qt 6.4 writes. Qt names each glyph
 // by the lowest code point that draws it, and the CJK fonts draw the Kangxi
-// radicals (U+2F00...) with the same glyphs as the ideographs they stand
-// for, so a copied or searched "大电流" came out as "⼤电流". Each such
+// radicals (U+2F00...) and many of the CJK Radicals Supplement (U+2E80...)
+// with the same glyphs as the ideographs they stand for, so a copied or
+// searched "大电流" came out as "⼤电流", "第 1 页" as "第 1 ⻚". Each such
 // radical in a font's ToUnicode map is replaced here by its ideograph.
 
 #include <QByteArray>

@@ -1,0 +1,101 @@
+#pragma once
+
+// What the report's writers share about its quantities: units, the
+// significant digits each kind of number is shown with, and the six
+// set-points with the record's and the advisor's fields for each.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "advisor/advisor.h"
+#include "advisor/limits.h"
+#include "engine/design_state.h"
+
+namespace report {
+
+inline constexpr std::string_view kKOhm = "kΩ";
+inline constexpr std::string_view kOhm = "Ω";
+
+// Significant digits for people: enough to tell a 0.1 % error apart, few
+// enough that a single never shows its binary tail (93.99999).
+inline constexpr int kVoltDigits = 4;
+inline constexpr int kCurrentDigits = 4;
+inline constexpr int kResistorDigits = 4;
+inline constexpr int kPowerDigits = 3;
+
+// The finest tolerance grade the advisor knows, for "finer than it".
+inline constexpr double kFinestGrade = advisor::kToleranceGrades.back();
+
+// Boards drawn for the yield: the advisor's default.
+inline constexpr std::size_t kYieldDraws = 100000;
+
+struct SetpointQuantity {
+  std::string_view name;  // "Vch" ...
+  std::string_view unit;
+  int digits;
+  float engine::DesignState::*requested;
+  float engine::DesignState::*achieved;
+  float engine::DesignState::*achievedPercent;
+  advisor::Band advisor::WorstCase::*band;
+  double advisor::Allowances::*allowance;
+  double advisor::Yield::*yield;
+  advisor::Window advisor::ChemistryData::*window;  // null for the currents
+};
+
+struct FieldQuantity {
+  std::string_view name;   // as the data writers name it
+  std::string_view label;  // Chinese
+  std::string_view unit;
+  float engine::DesignState::*field;
+};
+
+namespace quantity_rows {
+using S = engine::DesignState;
+using A = advisor::Allowances;
+using W = advisor::WorstCase;
+using Y = advisor::Yield;
+using C = advisor::ChemistryData;
+// In the order of engine::Setpoint and of the advisor's sensitivity rows.
+// clang-format off
+inline constexpr std::array<SetpointQuantity, 6> kSetpointQuantities{{
+  {"Vch",   "V",  kVoltDigits,    &S::pVch,   &S::pFVch,   &S::perFVch,   &W::vch,   &A::vch,   &Y::vch,   &C::chargeEnableCell},
+  {"Voc",   "V",  kVoltDigits,    &S::pVoc,   &S::pFVoc,   &S::perFVoc,   &W::voc,   &A::voc,   &Y::voc,   &C::overchargeCell},
+  {"Vf",    "V",  kVoltDigits,    &S::pVf,    &S::pFVf,    &S::perFVf,    &W::vf,    &A::vf,    &Y::vf,    &C::floatCell},
+  {"Itc",   "mA", kCurrentDigits, &S::pItc,   &S::pFItc,   &S::perFItc,   &W::itc,   &A::itc,   &Y::itc,   nullptr},
+  {"Ioct",  "A",  kCurrentDigits, &S::pIoct,  &S::pFIoct,  &S::perFIoct,  &W::ioct,  &A::ioct,  &Y::ioct,  nullptr},
+  {"Ibulk", "A",  kCurrentDigits, &S::pIbulk, &S::pFIbulk, &S::perFIbulk, &W::ibulk, &A::ibulk, &Y::ibulk, nullptr},
+}};
+// clang-format on
+
+// clang-format off
+inline constexpr std::array<FieldQuantity, 8> kCalculated{{
+  {"pRS1",   "RS1 计算值",     kKOhm, &S::pRS1},
+  {"pRS2",   "RS2 计算值",     kKOhm, &S::pRS2},
+  {"pRS3",   "RS3 计算值",     kKOhm, &S::pRS3},
+  {"pRS4",   "RS4 计算值",     kKOhm, &S::pRS4},
+  {"pRG1",   "RG1 计算值",     kKOhm, &S::pRG1},
+  {"pRG2",   "RG2 计算值",     kKOhm, &S::pRG2},
+  {"pROVC2", "ROVC2 计算值",   kKOhm, &S::pROVC2},
+  {"pRH",    "RS1+RS2 计算值", kKOhm, &S::pRH},
+}};
+inline constexpr std::array<FieldQuantity, 7> kChosen{{
+  {"RS1",   "RS1 选定值",   kKOhm, &S::pFRS1},
+  {"RS2",   "RS2 选定值",   kKOhm, &S::pFRS2},
+  {"RS3",   "RS3 选定值",   kKOhm, &S::pFRS3},
+  {"RS4",   "RS4 选定值",   kKOhm, &S::pFRS4},
+  {"RG1",   "RG1 选定值",   kKOhm, &S::pFRG1},
+  {"RG2",   "RG2 选定值",   kKOhm, &S::pFRG2},
+  {"ROVC2", "ROVC2 选定值", kKOhm, &S::pFROVC2},
+}};
+// clang-format on
+}  // namespace quantity_rows
+using quantity_rows::kCalculated;
+using quantity_rows::kChosen;
+using quantity_rows::kSetpointQuantities;
+
+// The sensitivity table's columns, as advisor::Sensitivity orders them.
+inline constexpr std::array<std::string_view, 10> kSensitivityColumns{
+    "RS1", "RS2", "RS3", "RS4", "RG1", "RG2", "ROVC1", "ROVC2", "RSET", "RS"};
+
+}  // namespace report

@@ -1,0 +1,336 @@
+#include "ui/report/report_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextObjectInterface>
+#include <QTextTable>
+
+#include <cmath>
+
+#include "ui/qt_text.h"
+#include "ui/report/chart_data.h"
+
+namespace ui {
+namespace {
+
+enum ChartKind { kChargeChart = 0, kTemperatureChart = 1 };
+constexpr int kChartObject = QTextFormat::UserObject + 1;
+constexpr int kChartKindProperty = QTextFormat::UserProperty + 1;
+constexpr int kHeadingProperty = QTextFormat::UserProperty + 2;
+
+// Draws the charts where the document holds their object characters: as
+// vector drawing, so the PDF's charts are as sharp as its text.
+class ChartObject : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+ public:
+  ChartObject(QObject* parent, const report::Report& report, const QFont& font)
+      : QObject(parent),
+        charge_(ChargeDataOf(report)),
+        temperature_(TemperatureDataOf(report)),
+        font_(font) {}
+
+  QSizeF intrinsicSize(QTextDocument* /*doc*/, int /*pos*/, const QTextFormat& format) override {
+    return {format.doubleProperty(QTextFormat::ImageWidth),
+            format.doubleProperty(QTextFormat::ImageHeight)};
+  }
+
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* /*doc*/, int /*pos*/,
+                  const QTextFormat& format) override {
+    painter->fillRect(rect, Qt::white);
+    if (format.intProperty(kChartKindProperty) == kChargeChart) {
+      ChargeChart::Draw(*painter, rect, charge_, font_);
+    } else {
+      TemperatureChart::Draw(*painter, rect, temperature_, font_);
+    }
+  }
+
+ private:
+  ChargeChartData charge_;
+  TemperatureChartData temperature_;
+  QFont font_;
+};
+
+QColor LevelColour(advisor::Level level) {
+  switch (level) {
+    case advisor::Level::Error:
+      return {176, 0, 0};
+    case advisor::Level::Warning:
+      return {160, 82, 0};
+    case advisor::Level::Hint:
+      return {0, 70, 150};
+    case advisor::Level::Ok:
+      break;
+  }
+  return {70, 70, 70};
+}
+
+class Writer {
+ public:
+  Writer(QTextDocument& doc, const DocumentStyle& style) : cursor_(&doc), style_(style) {
+    body_.setFont(style.body);
+    body_.setForeground(Qt::black);
+    bold_ = body_;
+    bold_.setFontWeight(QFont::Bold);
+    small_ = body_;
+    QFont smaller = style.body;
+    smaller.setPointSizeF(style.body.pointSizeF() * 0.9);
+    small_.setFont(smaller);
+  }
+
+  void Heading(const QString& text, double scale, double spaceBefore, bool newPage = false) {
+    QTextBlockFormat block;
+    block.setTopMargin(spaceBefore);
+    block.setBottomMargin(Line() * 0.3);
+    block.setPageBreakPolicy(newPage ? QTextFormat::PageBreak_AlwaysBefore
+                                     : QTextFormat::PageBreak_Auto);
+    block.setProperty(kHeadingProperty, true);
+    QTextCharFormat format = bold_;
+    QFont f = style_.body;
+    f.setBold(true);
+    f.setPointSizeF(style_.body.pointSizeF() * scale);
+    format.setFont(f);
+    NewBlock(block, format);
+    cursor_.insertText(text, format);
+  }
+
+  void Paragraph(const QString& text, const QTextCharFormat& format, double indent = 0,
+                 double hanging = 0) {
+    QTextBlockFormat block;
+    block.setLeftMargin(indent + hanging);
+    block.setTextIndent(-hanging);
+    block.setBottomMargin(Line() * 0.15);
+    NewBlock(block, format);
+    cursor_.insertText(text, format);
+  }
+
+  void Finding(const advisor::Finding& f) {
+    QTextCharFormat label = bold_;
+    label.setForeground(LevelColour(f.level));
+    QTextCharFormat text = body_;
+    if (f.level == advisor::Level::Ok) text.setForeground(QColor(70, 70, 70));
+    QTextBlockFormat block;
+    const QString tag = ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ');
+    const double hanging = Measure(label.font()).horizontalAdvance(tag);
+    block.setLeftMargin(Line() + hanging);
+    block.setTextIndent(-hanging);
+    block.setBottomMargin(Line() * 0.2);
+    NewBlock(block, text);
+    cursor_.insertText(tag, label);
+    cursor_.insertText(ToQ(f.text), text);
+  }
+
+  // A table with rules above and below it and beneath its header, none
+  // between the columns; the header row repeats on every page it spans.
+  void Table(const std::vector<report::Align>& aligns, const std::vector<QString>& header,
+             const std::vector<std::vector<QString>>& rows, bool boldFirstColumn, bool compact) {
+    // The data tables a little smaller than the text, as a table's figures are.
+    const QTextCharFormat& plain = compact ? small_ : body_;
+    QTextCharFormat heading = plain;
+    heading.setFontWeight(QFont::Bold);
+    const int columns = static_cast<int>(aligns.size());
+    const int headerRows = header.empty() ? 0 : 1;
+    QTextTableFormat format;
+    format.setBorderCollapse(true);
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(TableLine() * 0.18);
+    format.setHeaderRowCount(headerRows);
+    // As wide as the page or the view: the cells wrap between words and
+    // CJK characters rather than push the table past the edge. A hair
+    // under the whole width, since the layout adds the collapsed rules'
+    // pixel to it.
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 99.8));
+    format.setLeftMargin(0);
+    format.setTopMargin(TableLine() * 0.2);
+    format.setBottomMargin(TableLine() * 0.3);
+    QTextTable* table =
+        cursor_.insertTable(static_cast<int>(rows.size()) + headerRows, columns, format);
+    const double heavy = std::max(1.0, TableLine() * 0.08);
+    const double light = std::max(1.0, TableLine() * 0.04);
+    const int last = static_cast<int>(rows.size()) + headerRows - 1;
+    const auto fill = [&](int r, int c, const QString& text, const QTextCharFormat& chars) {
+      QTextTableCell cell = table->cellAt(r, c);
+      QTextTableCellFormat cf = cell.format().toTableCellFormat();
+      cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      cf.setLeftBorder(0);
+      cf.setRightBorder(0);
+      cf.setTopBorderBrush(Qt::black);
+      cf.setBottomBorderBrush(Qt::black);
+      cf.setTopBorder(r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0));
+      cf.setBottomBorder(r == last ? heavy : (r == headerRows - 1 ? light : 0));
+      cf.setLeftPadding(c == 0 ? TableLine() * 0.2 : TableLine() * 0.6);
+      cf.setRightPadding(TableLine() * 0.2);
+      // Mid-height: a cell of Latin text alone has a shorter line than one
+      // with Chinese, whose face is taller.
+      cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+      cell.setFormat(cf);
+      QTextCursor at = cell.firstCursorPosition();
+      QTextBlockFormat block;
+      block.setAlignment(aligns[static_cast<std::size_t>(c)] == report::Align::Right
+                             ? Qt::AlignRight
+                             : Qt::AlignLeft);
+      block.setNonBreakableLines(false);
+      at.setBlockFormat(block);
+      at.insertText(text, chars);
+    };
+    for (int c = 0; c < static_cast<int>(header.size()); ++c) {
+      fill(0, c, header[static_cast<std::size_t>(c)], heading);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < columns && c < static_cast<int>(rows[r].size()); ++c) {
+        fill(static_cast<int>(r) + headerRows, c, rows[r][static_cast<std::size_t>(c)],
+             c == 0 && boldFirstColumn ? heading : plain);
+      }
+    }
+    cursor_.movePosition(QTextCursor::End);
+  }
+
+  void Chart(ChartKind kind) {
+    QTextBlockFormat block;
+    block.setTopMargin(Line() * 0.5);
+    block.setAlignment(Qt::AlignHCenter);
+    NewBlock(block, body_);
+    QTextCharFormat object;
+    object.setObjectType(kChartObject);
+    object.setProperty(kChartKindProperty, static_cast<int>(kind));
+    object.setProperty(QTextFormat::ImageWidth, style_.chartWidth);
+    object.setProperty(QTextFormat::ImageHeight, style_.chartHeight);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+  }
+
+  const QTextCharFormat& Body() const { return body_; }
+  const QTextCharFormat& Small() const { return small_; }
+  const QTextCharFormat& Bold() const { return bold_; }
+  // A line's height in the device's units, those of the blocks' margins and
+  // indents; the layout takes a table's paddings, borders and margins at
+  // 96 dpi instead and scales them to the device itself.
+  double Line() const { return Measure().height(); }
+  double TableLine() const { return Line() * ToLayout(); }
+
+  QFontMetricsF Measure(const QFont& font) const {
+    return style_.device ? QFontMetricsF(font, style_.device) : QFontMetricsF(font);
+  }
+  QFontMetricsF Measure() const { return Measure(style_.body); }
+  double ToLayout() const { return style_.device ? 96.0 / style_.device->logicalDpiY() : 1.0; }
+
+ private:
+  // The document starts with one empty block: the first text goes there.
+  void NewBlock(const QTextBlockFormat& block, const QTextCharFormat& chars) {
+    if (first_) {
+      cursor_.setBlockFormat(block);
+      cursor_.setBlockCharFormat(chars);
+      first_ = false;
+    } else {
+      cursor_.insertBlock(block, chars);
+    }
+  }
+
+  QTextCursor cursor_;
+  const DocumentStyle& style_;
+  QTextCharFormat body_, bold_, small_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+// Latin letters and digits from a Latin face first: Qt 6.4 writes no text
+// map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
+// copy and search as "UC". The CJK face draws the rest.
+void KeepHeadingsWithText(QTextDocument& doc, double room) {
+  const double page = doc.pageSize().height();
+  if (!(page > 0)) return;
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (!block.blockFormat().hasProperty(kHeadingProperty)) continue;
+    const QRectF at = layout->blockBoundingRect(block);
+    const double left = (std::floor(at.top() / page) + 1) * page - at.bottom();
+    if (left >= room) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+  }
+}
+
+QFont ReportFace(double pointSize) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+  font.setStyleHint(QFont::SansSerif);
+  // No ligatures: "float" must copy out of a PDF as five letters, not "ﬂoat".
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  font.setPointSizeF(pointSize);
+  return font;
+}
+
+std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
+                                              const DocumentStyle& style) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(style.body);
+  // Lines break only where the language allows: between words and between
+  // CJK characters, never inside a name or a number.
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  doc->setDefaultTextOption(option);
+  doc->setDocumentMargin(0);
+  if (style.device) doc->documentLayout()->setPaintDevice(style.device);
+  Writer w(*doc, style);
+  const double line = w.Line();
+
+  w.Heading(ToQ(report.title), 1.6, 0);
+  std::vector<std::vector<QString>> block;
+  for (const report::TitleLine& t : report.titleBlock)
+    block.push_back({ToQ(t.label), ToQ(t.value)});
+  w.Table({report::Align::Left, report::Align::Left}, {}, block, true, false);
+  if (!report.assumptions.empty()) {
+    w.Paragraph(QStringLiteral("假设"), w.Bold());
+    for (const std::string& a : report.assumptions) {
+      w.Paragraph(QStringLiteral("· ") + ToQ(a), w.Body(), line, line * 0.7);
+    }
+  }
+
+  w.Heading(QStringLiteral("检查结果"), 1.25, line * 0.8);
+  for (const advisor::Finding& f : report.findings) w.Finding(f);
+
+  for (const report::Table& t : report.tables) {
+    w.Heading(ToQ(t.title), 1.25, line * 0.8);
+    std::vector<report::Align> aligns;
+    std::vector<QString> header;
+    for (const report::Column& c : t.columns) {
+      aligns.push_back(c.align);
+      header.push_back(ToQ(c.heading));
+    }
+    std::vector<std::vector<QString>> rows;
+    for (const report::Row& r : t.rows) {
+      std::vector<QString> cells;
+      for (const std::string& c : r.cells) cells.push_back(ToQ(c));
+      rows.push_back(std::move(cells));
+    }
+    w.Table(aligns, header, rows, false, true);
+    for (const std::string& n : t.notes) w.Paragraph(ToQ(n), w.Small(), line);
+  }
+
+  if (style.charts) {
+    doc->documentLayout()->registerHandler(kChartObject,
+                                           new ChartObject(doc.get(), report, style.chartFont));
+    w.Heading(QStringLiteral("充电过程示意图"), 1.25, 0, true);
+    w.Chart(kChargeChart);
+    w.Heading(QStringLiteral("设定电压随温度变化"), 1.25, line * 0.8);
+    w.Chart(kTemperatureChart);
+  }
+  return doc;
+}
+
+}  // namespace ui
+
+#include "report_document.moc"
