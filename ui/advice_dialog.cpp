@@ -38,6 +38,14 @@ constexpr std::array<std::string_view, 10> kColumns{"RS1 (kΩ)", "RS2 (kΩ)", "R
                                                     "Vch (V)",  "Vch偏差",  "Voc (V)",  "Voc偏差",
                                                     "Vf (V)",   "Vf偏差"};
 
+// The check box that holds RS3//RS4 near the given value, named once: the
+// empty table's reason tells the user to clear it by this name.
+constexpr char kKeepRpName[] = "保持RS3//RS4接近输入值";
+
+QString Spread() {
+  return SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%');
+}
+
 QString Level(double value) {
   return SignificantText(value, kLevelDigits);
 }
@@ -78,10 +86,10 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   chemistryLabel->setTextFormat(Qt::PlainText);
   chemistryLabel->setBuddy(chemistry_);
 
-  const QString spread = SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%');
-  keepRP_ = new QCheckBox(QStringLiteral("保持RS3//RS4接近输入值 (±%1)").arg(spread), this);
+  const QString keepRp = QString::fromUtf8(kKeepRpName);
+  keepRP_ = new QCheckBox(QStringLiteral("%1 (±%2)").arg(keepRp, Spread()), this);
   keepRP_->setObjectName(QStringLiteral("AdviceKeepRP"));
-  keepRP_->setAccessibleName(QStringLiteral("保持RS3//RS4接近输入值"));
+  keepRP_->setAccessibleName(keepRp);
   keepRP_->setChecked(true);
 
   table_ = new QTableWidget(0, static_cast<int>(kColumns.size()), this);
@@ -223,9 +231,8 @@ void AdviceDialog::Recompute() {
       reason_->setText(QStringLiteral("没有推荐：要求的Vch、Voc和Vf都须大于零。"));
     } else if (keepRP_->isChecked()) {
       reason_->setText(QStringLiteral("没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
-                                      "可取消“保持RS3//RS4接近输入值”，或改用更细的系列（如E96）。")
-                           .arg(series_->currentText(),
-                                SignificantText(advisor::kRpSpread * 100, 3) + QLatin1Char('%')));
+                                      "可取消“%3”，或改用更细的系列（如E96）。")
+                           .arg(series_->currentText(), Spread(), QString::fromUtf8(kKeepRpName)));
     } else {
       reason_->setText(
           QStringLiteral("没有推荐：%1系列中没有可用的组合，请改用更细的系列（如E96）。")
