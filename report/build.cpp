@@ -171,28 +171,42 @@ Table Inputs(const Data& d) {
   return t;
 }
 
+// A part's column as people read it.
+std::string Shown(const BomLine& b, BomField field, const Data& d) {
+  switch (field) {
+    case BomField::Ref:
+      return std::string(b.ref);
+    case BomField::Computed:
+      return format::Significant(b.computed, kResistorDigits);
+    case BomField::Chosen:
+      return format::Shortest(static_cast<float>(b.chosen));
+    case BomField::Unit:
+      return std::string(b.unit);
+    case BomField::Series:
+      return b.fromSeries ? std::string(SeriesLabel(d.settings.series)) : "输入值";
+    case BomField::Tolerance:
+      return b.tolerance ? PlusMinus(*b.tolerance) : "<" + PlusMinus(kFinestGrade);
+    case BomField::PowerW:
+      return b.powerW ? format::Significant(*b.powerW, kPowerDigits) : std::string(kDash);
+    case BomField::VoltageV:
+      return b.voltageV ? format::Significant(*b.voltageV, kPowerDigits) : std::string(kDash);
+  }
+  return {};
+}
+
 Table BomTable(const Data& d) {
-  Table t{"bom",
-          "物料清单",
-          {{"ref", "位号", Align::Left},
-           {"computed", "计算值", Align::Right},
-           {"chosen", "选定值", Align::Right},
-           {"unit", "单位", Align::Left},
-           {"series", "来源", Align::Left},
-           {"tolerance", "所需精度", Align::Right},
-           {"voltage_v", "最坏电压 (V)", Align::Right},
-           {"power_w", "最坏功耗 (W)", Align::Right}},
-          {},
-          {}};
+  Table t{"bom", "物料清单", {}, {}, {}};
+  for (const BomColumn& c : kBomColumns) {
+    const bool word =
+        c.field == BomField::Ref || c.field == BomField::Unit || c.field == BomField::Series;
+    t.columns.push_back(
+        {c.key, std::string(c.label) + (c.unit.empty() ? "" : " (" + std::string(c.unit) + ")"),
+         word ? Align::Left : Align::Right});
+  }
   for (const BomLine& b : d.bom) {
-    t.rows.push_back(
-        {std::string(b.ref),
-         {std::string(b.ref), format::Significant(b.computed, kResistorDigits),
-          format::Shortest(static_cast<float>(b.chosen)), std::string(b.unit),
-          b.fromSeries ? std::string(SeriesLabel(d.settings.series)) : "输入值",
-          b.tolerance ? PlusMinus(*b.tolerance) : "<" + PlusMinus(kFinestGrade),
-          b.voltageV ? format::Significant(*b.voltageV, kPowerDigits) : std::string(kDash),
-          b.powerW ? format::Significant(*b.powerW, kPowerDigits) : std::string(kDash)}});
+    Row r{std::string(b.ref), {}};
+    for (const BomColumn& c : kBomColumns) r.cells.push_back(Shown(b, c.field, d));
+    t.rows.push_back(std::move(r));
   }
   t.notes.push_back("所需精度：使 Vf 的最坏情况保持在 " + PlusMinus(d.judgement.allowances.vf) +
                     " 内的最宽等级，用于 Vf 灵敏度不小于 " + format::Shortest(kMovesVf) +

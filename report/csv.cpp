@@ -68,7 +68,7 @@ std::string Csv(const Report& report) {
 
   w.Row("settings", "series", SeriesName(d.settings.series), "", "标准值系列");
   const bool held = std::isfinite(d.settings.rpSpread);
-  w.Row("settings", "rp", held ? "held" : "free", "", "RS3//RS4");
+  w.Row("settings", "rp", held ? kRpHeldName : kRpFreeName, "", "RS3//RS4");
   w.Row("settings", "rp_spread", held ? Number(d.settings.rpSpread) : "", "",
         "RS3//RS4 的允许范围");
   w.Row("settings", "chemistry", ChemistryName(j.chemistry), "", advisor::DataOf(j.chemistry).name);
@@ -139,16 +139,15 @@ std::string Csv(const Report& report) {
   }
   w.Row("cell_coefficient", "cell_coefficient", Number(d.cellCoefficient), "V/°C",
         "Vf 每节温度系数");
+  // A row per column but the part's name and unit, which every row carries.
   for (const BomLine& b : d.bom) {
     const std::string ref(b.ref);
-    w.Row("bom", ref + ".computed", Single(static_cast<float>(b.computed)), b.unit,
-          ref + " 计算值");
-    w.Row("bom", ref + ".chosen", Single(static_cast<float>(b.chosen)), b.unit, ref + " 选定值");
-    w.Row("bom", ref + ".series", b.fromSeries ? SeriesName(d.settings.series) : "entered", "",
-          ref + " 来源");
-    w.Row("bom", ref + ".tolerance", Number(b.tolerance), "", ref + " 所需精度");
-    w.Row("bom", ref + ".power_w", Number(b.powerW), "W", ref + " 最坏功耗");
-    w.Row("bom", ref + ".voltage_v", Number(b.voltageV), "V", ref + " 最坏电压");
+    for (const BomColumn& c : kBomColumns) {
+      if (c.field == BomField::Ref || c.field == BomField::Unit) continue;
+      const BomDatum datum = DatumOf(b, c, d.settings.series);
+      w.Row("bom", ref + "." + std::string(c.key), datum.value.value_or(""), datum.unit,
+            ref + " " + std::string(c.label));
+    }
   }
   for (const advisor::Finding& f : d.checks) {
     w.Row("checks", f.id, "", "", LevelName(f.level), f.text);

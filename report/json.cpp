@@ -100,7 +100,7 @@ std::string SettingsObject(const Data& d) {
     allowances.emplace_back(q.name, Number(j.allowances.*q.allowance));
   }
   return Object({{"series", Quote(SeriesName(d.settings.series))},
-                 {"rp", Quote(held ? "held" : "free")},
+                 {"rp", Quote(held ? kRpHeldName : kRpFreeName)},
                  {"rp_spread", spread},
                  {"chemistry", Quote(ChemistryName(j.chemistry))},
                  {"tolerances", Object({{"resistor", Number(j.tolerances.resistor)},
@@ -181,16 +181,14 @@ std::string Json(const Report& report) {
 
   std::vector<std::string> bom;
   for (const BomLine& b : d.bom) {
-    bom.push_back(
-        Object({{"ref", Quote(b.ref)},
-                {"computed", Single(static_cast<float>(b.computed))},
-                {"chosen", Single(static_cast<float>(b.chosen))},
-                {"unit", Quote(b.unit)},
-                {"series", Quote(b.fromSeries ? SeriesName(d.settings.series) : "entered")},
-                {"tolerance", Number(b.tolerance)},
-                {"power_w", Number(b.powerW)},
-                {"voltage_v", Number(b.voltageV)}},
-               2, true));
+    Members part;
+    for (const BomColumn& c : kBomColumns) {
+      const BomDatum datum = DatumOf(b, c, d.settings.series);
+      part.emplace_back(c.key, !datum.value ? "null"
+                               : datum.word ? Quote(*datum.value)
+                                            : *datum.value);
+    }
+    bom.push_back(Object(part, 2, true));
   }
   top.emplace_back("bom", Array(bom, 1));
 

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "advisor/advisor.h"
 #include "advisor/limits.h"
 #include "engine/design_state.h"
+#include "report/report.h"
 
 namespace report {
 
@@ -94,5 +97,44 @@ using quantity_rows::kSetpointQuantities;
 // The sensitivity table's columns, as advisor::Sensitivity orders them.
 inline constexpr std::array<std::string_view, 10> kSensitivityColumns{
     "RS1", "RS2", "RS3", "RS4", "RG1", "RG2", "ROVC1", "ROVC2", "RSET", "RS"};
+
+// The bill of materials' columns, each named once: the key the data writers
+// give it, its Chinese label, and the unit of a column that has one of its
+// own (the values' own units, kΩ or Ω, stand in the unit column).
+enum class BomField { Ref, Computed, Chosen, Unit, Series, Tolerance, PowerW, VoltageV };
+struct BomColumn {
+  BomField field;
+  std::string_view key;
+  std::string_view label;
+  std::string_view unit;
+};
+// clang-format off
+inline constexpr std::array<BomColumn, 8> kBomColumns{{
+  {BomField::Ref,       "ref",       "位号",     ""},
+  {BomField::Computed,  "computed",  "计算值",   ""},
+  {BomField::Chosen,    "chosen",    "选定值",   ""},
+  {BomField::Unit,      "unit",      "单位",     ""},
+  {BomField::Series,    "series",    "来源",     ""},
+  {BomField::Tolerance, "tolerance", "所需精度", ""},
+  {BomField::PowerW,    "power_w",   "最坏功耗", "W"},
+  {BomField::VoltageV,  "voltage_v", "最坏电压", "V"},
+}};
+// clang-format on
+
+// As the data writers name a part entered rather than chosen from a series,
+// and RS3//RS4 held near the given value or free.
+inline constexpr std::string_view kEnteredName = "entered";
+inline constexpr std::string_view kRpHeldName = "held";
+inline constexpr std::string_view kRpFreeName = "free";
+
+// One column of one part as data: its text, empty where it has no number;
+// whether it is a word rather than a number; its unit, the column's or the
+// part's own.
+struct BomDatum {
+  std::optional<std::string> value;
+  bool word = false;
+  std::string_view unit;
+};
+BomDatum DatumOf(const BomLine& line, const BomColumn& column, advisor::Series series);
 
 }  // namespace report

@@ -661,6 +661,70 @@ TEST(Csv, SixCompleteColumnsOnEveryRow) {
   }
 }
 
+// The bill of materials' columns as each writer names them, for the sense
+// resistor RS (entered, in Ω): the table's heading; the CSV row's unit and
+// text, none for the name and unit that every CSV row carries anyway.
+struct BomColumnCase {
+  const char* key;
+  const char* heading;
+  const char* csvUnit;  // nullptr: no CSV row of its own
+  const char* csvText;
+};
+// clang-format off
+const BomColumnCase kBomColumnCases[] = {
+  {"ref",       "位号",         nullptr, nullptr},
+  {"computed",  "计算值",       "Ω",     "RS 计算值"},
+  {"chosen",    "选定值",       "Ω",     "RS 选定值"},
+  {"unit",      "单位",         nullptr, nullptr},
+  {"series",    "来源",         "",      "RS 来源"},
+  {"tolerance", "所需精度",     "",      "RS 所需精度"},
+  {"power_w",   "最坏功耗 (W)", "W",     "RS 最坏功耗"},
+  {"voltage_v", "最坏电压 (V)", "V",     "RS 最坏电压"},
+};
+// clang-format on
+
+TEST(Bom, EveryWriterNamesTheSameColumns) {
+  const Report r = Made(Sound());
+  const Table& bom = TableOf(r, "bom");
+  ASSERT_EQ(bom.columns.size(), std::size(kBomColumnCases));
+  std::map<std::string, std::vector<std::string>> csv;
+  const std::string text = Csv(r);
+  for (std::size_t at = 3; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    const std::vector<std::string> fields =
+        SplitCsvLine(std::string_view(text).substr(at, end - at));
+    if (fields[0] == "bom") csv[fields[1]] = fields;
+    at = end + 2;
+  }
+  // The JSON's part RS, the last: its keys in order.
+  const std::string json = Json(r);
+  const std::size_t part = json.rfind("{\"ref\": \"RS\"");
+  ASSERT_NE(part, std::string::npos) << json;
+  const std::string object = json.substr(part, json.find('}', part) - part);
+  std::vector<std::string> jsonKeys;
+  for (std::size_t at = 0; (at = object.find("\": ", at)) != std::string::npos; at += 3) {
+    jsonKeys.push_back(
+        object.substr(object.rfind('"', at - 1) + 1, at - object.rfind('"', at - 1) - 1));
+  }
+  ASSERT_EQ(jsonKeys.size(), std::size(kBomColumnCases)) << object;
+  for (std::size_t i = 0; i < std::size(kBomColumnCases); ++i) {
+    const BomColumnCase& c = kBomColumnCases[i];
+    EXPECT_EQ(bom.columns[i].key, c.key);
+    EXPECT_EQ(bom.columns[i].heading, c.heading) << c.key;
+    EXPECT_EQ(jsonKeys[i], c.key);
+    const auto row = csv.find(std::string("RS.") + c.key);
+    if (!c.csvUnit) {
+      EXPECT_EQ(row, csv.end()) << c.key;
+      continue;
+    }
+    ASSERT_NE(row, csv.end()) << c.key;
+    EXPECT_EQ(row->second[3], c.csvUnit) << c.key;
+    EXPECT_EQ(row->second[5], c.csvText) << c.key;
+  }
+  EXPECT_EQ(csv.at("RS.series").at(2), "entered");
+  EXPECT_EQ(csv.at("RS1.series").at(2), "table");
+}
+
 // ---------------------------------------------------------------- picks
 
 TEST(Picks, OfTheAdviceAndBackCalculatedAsTheListsStoreThem) {
