@@ -225,7 +225,7 @@ Table Setpoints(const Data& d) {
            {"achieved", "实际值", Align::Right},
            {"unit", "单位", Align::Left},
            {"error", "偏差", Align::Right},
-           {"allowance", "允许偏差", Align::Right},
+           {"allowance", std::string(kAllowanceLabel), Align::Right},
            {"per_cell", "每节 (V)", Align::Right},
            {"window", "电池窗口 (V/节)", Align::Right},
            {"worst_case", "最坏情况范围", Align::Right},
@@ -316,16 +316,16 @@ std::vector<TitleLine> TitleBlock(const Data& d) {
         (allowances.empty() ? "" : "，") + std::string(q.name) + " " + PlusMinus(a.*q.allowance);
   }
   return {
-      {"设计文件", d.settings.fileName.empty() ? "未保存的设计" : d.settings.fileName},
-      {"日期", d.settings.date},
-      {"程序版本", d.settings.version},
+      {std::string(kFileLabel), d.settings.fileName.empty() ? "未保存的设计" : d.settings.fileName},
+      {std::string(kDateLabel), d.settings.date},
+      {std::string(kVersionLabel), d.settings.version},
       {"电池", battery},
       {"电池类型", advisor::DataOf(j.chemistry).name},
-      {"标准值系列", std::string(SeriesLabel(d.settings.series))},
-      {"RS3//RS4", rp},
+      {std::string(kSeriesLabel), std::string(SeriesLabel(d.settings.series))},
+      {std::string(kRpLabel), rp},
       {"容差", "电阻 " + PlusMinus(t.resistor) + "，RS " + PlusMinus(t.sense) + "，基准电压 " +
                    PlusMinus(t.reference)},
-      {"允许偏差", allowances},
+      {std::string(kAllowanceLabel), allowances},
       {"温度", Basis() + "（温度表之外的数值均为 " + Basis() + " 时的值）"},
   };
 }

@@ -66,9 +66,9 @@ std::string Csv(const Report& report) {
   const advisor::Judgement& j = d.judgement;
   Writer w;
 
-  w.Row("settings", "series", SeriesName(d.settings.series), "", "标准值系列");
+  w.Row("settings", "series", SeriesName(d.settings.series), "", kSeriesLabel);
   const bool held = std::isfinite(d.settings.rpSpread);
-  w.Row("settings", "rp", held ? kRpHeldName : kRpFreeName, "", "RS3//RS4");
+  w.Row("settings", "rp", held ? kRpHeldName : kRpFreeName, "", kRpLabel);
   w.Row("settings", "rp_spread", held ? Number(d.settings.rpSpread) : "", "",
         "RS3//RS4 的允许范围");
   w.Row("settings", "chemistry", ChemistryName(j.chemistry), "", advisor::DataOf(j.chemistry).name);
@@ -77,12 +77,12 @@ std::string Csv(const Report& report) {
   w.Row("settings", "tolerances.reference", Number(j.tolerances.reference), "", "基准电压容差");
   for (const SetpointQuantity& q : kSetpointQuantities) {
     w.Row("settings", "allowances." + std::string(q.name), Number(j.allowances.*q.allowance), "",
-          std::string(q.name) + " 允许偏差");
+          std::string(q.name) + " " + std::string(kAllowanceLabel));
   }
   w.Row("settings", "reference_slope", Number(j.referenceSlope), "V/°C", "基准电压温度系数");
-  w.Row("settings", "version", d.settings.version, "", "程序版本");
-  w.Row("settings", "file", d.settings.fileName, "", "设计文件");
-  w.Row("settings", "date", d.settings.date, "", "日期");
+  w.Row("settings", "version", d.settings.version, "", kVersionLabel);
+  w.Row("settings", "file", d.settings.fileName, "", kFileLabel);
+  w.Row("settings", "date", d.settings.date, "", kDateLabel);
 
   for (const engine::InputField& f : engine::kInputFields) {
     w.Row("inputs", f.name,

@@ -98,6 +98,14 @@ using quantity_rows::kSetpointQuantities;
 inline constexpr std::array<std::string_view, 10> kSensitivityColumns{
     "RS1", "RS2", "RS3", "RS4", "RG1", "RG2", "ROVC1", "ROVC2", "RSET", "RS"};
 
+// The settings the title block and the CSV both label, labelled once.
+inline constexpr std::string_view kFileLabel = "设计文件";
+inline constexpr std::string_view kDateLabel = "日期";
+inline constexpr std::string_view kVersionLabel = "程序版本";
+inline constexpr std::string_view kSeriesLabel = "标准值系列";
+inline constexpr std::string_view kRpLabel = "RS3//RS4";
+inline constexpr std::string_view kAllowanceLabel = "允许偏差";
+
 // The bill of materials' columns, each named once: the key the data writers
 // give it, its Chinese label, and the unit of a column that has one of its
 // own (the values' own units, kΩ or Ω, stand in the unit column).
