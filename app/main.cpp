@@ -3,11 +3,13 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/display.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+  cli::SetUpConsole(argc > 1);
   // Arguments, and a start without a display, are answered before the
   // window toolkit starts: they need no display.
   if (const std::optional<int> status = cli::RunCommandLine(argc, argv)) return *status;

@@ -36,7 +36,9 @@ void Say(std::string_view line) {
 // cap, then parsed and imported all or nothing.
 paramfile::ImportFileResult ImportStandardInput(engine::DesignState& state) {
   QFile in;
-  if (!in.open(stdin, QIODevice::ReadOnly)) {
+  // Its descriptor, not its C stream: on Windows the stream takes the end of
+  // a pipe for an error.
+  if (!in.open(fileno(stdin), QIODevice::ReadOnly)) {
     fileio::Error error;
     error.kind = fileio::ErrorKind::Read;
     error.detail = in.errorString().toStdString();

@@ -32,7 +32,7 @@ struct ColourRoleMapping {
   QPalette::ColorRole platformRole;
 };
 
-constexpr std::array kColourRoles{
+[[maybe_unused]] constexpr std::array kColourRoles{
     ColourRoleMapping{SystemColour::ScrollBar, QPalette::Midlight},
     ColourRoleMapping{SystemColour::InactiveTitleBar, QPalette::Mid},
     ColourRoleMapping{SystemColour::WindowFrame, QPalette::Shadow},

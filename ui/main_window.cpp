@@ -178,8 +178,11 @@ MainWindow::Impl::Impl(MainWindow* window) : q_(window) {
   q_->setWindowTitle(ToQ(layout::kWindowTitle));
   // A fixed window with no taskbar button: a tool window, without the
   // maximize box; the layout keeps it at the size of its contents.
+  // On Windows the fixed-size hint also takes the sizing border away, which
+  // a fixed size alone leaves in place; other platforms ignore it.
   q_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint);
   pickGuard_ = new PickGuard(q_);
   initialText_ = new InitialTextSelection(q_);
   BuildControls();

@@ -82,7 +82,10 @@ class ProgramTest : public QObject {
   void run() {
     QFETCH(int, row);
     const ProgramRow& r = kRows[row];
-#if !defined(UC3909_HAVE_XCB)
+#ifdef Q_OS_WIN
+    if (r.display != Display::Test && *r.arguments == '\0')
+      QSKIP("Windows always has a display: without arguments the window opens");
+#elif !defined(UC3909_HAVE_XCB)
     if (r.display == Display::Unreached)
       QSKIP("built without libxcb: a set DISPLAY is Qt's to judge");
 #endif

@@ -1,6 +1,15 @@
 file(REMOVE_RECURSE ${BINARY})
+# CROSS, for a cross build: "toolchain|chained toolchain|emulator command...".
+set(cross_args "")
+set(emulator "")
+if(CROSS)
+  string(REPLACE "|" ";" cross "${CROSS}")
+  list(POP_FRONT cross toolchain chained)
+  set(emulator ${cross})
+  set(cross_args -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DQT_CHAINLOAD_TOOLCHAIN_FILE=${chained})
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}
-                  -DUC3909_SOURCE_DIR=${UC3909_SOURCE_DIR} -DCMAKE_CXX_COMPILER=${CXX}
+                  -DUC3909_SOURCE_DIR=${UC3909_SOURCE_DIR} -DCMAKE_CXX_COMPILER=${CXX} ${cross_args}
                 RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "configuring the outside project failed")
@@ -9,7 +18,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target consumer RES
 if(rc)
   message(FATAL_ERROR "building the outside project failed")
 endif()
-execute_process(COMMAND ${BINARY}/consumer RESULT_VARIABLE rc)
+file(GLOB program ${BINARY}/consumer ${BINARY}/consumer.exe)
+execute_process(COMMAND ${emulator} ${program} RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "the outside project's program failed")
 endif()

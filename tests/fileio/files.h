@@ -4,8 +4,13 @@
 // and writes without Qt, a folder's listing, and a forked child that may
 // change its mounts, limits and identity without touching the test process.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +46,9 @@ inline bool Spit(const fs::path& path, const std::string& bytes) {
 // The names in `dir`, sorted.
 inline std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -53,8 +60,47 @@ inline std::string Join(const std::vector<std::string>& names) {
 }
 
 inline QString Q(const fs::path& path) {
-  return QString::fromStdString(path.string());
+  return QString::fromStdU16String(path.u16string());  // Windows' paths are UTF-16
 }
+
+// A pipe that nobody writes to, so that a read of it would wait for ever:
+// a FIFO at `fifo`, or on Windows a named pipe whose server never writes.
+class PipeWithoutWriter {
+ public:
+  explicit PipeWithoutWriter([[maybe_unused]] const fs::path& fifo) {
+#ifdef _WIN32
+    static int count = 0;
+    path_ = "\\\\.\\pipe\\uc3909-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++count);
+    server_ = CreateNamedPipeW(path_.wstring().c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                               4096, 4096, 0, nullptr);
+    ok_ = server_ != INVALID_HANDLE_VALUE;
+#else
+    path_ = fifo;
+    ok_ = mkfifo(fifo.c_str(), 0600) == 0;
+#endif
+  }
+  ~PipeWithoutWriter() {
+#ifdef _WIN32
+    if (ok_) CloseHandle(server_);
+#endif
+  }
+  PipeWithoutWriter(const PipeWithoutWriter&) = delete;
+  PipeWithoutWriter& operator=(const PipeWithoutWriter&) = delete;
+  bool ok() const {
+    return ok_;
+  }
+  const fs::path& path() const {
+    return path_;
+  }
+
+ private:
+  fs::path path_;
+  bool ok_ = false;
+#ifdef _WIN32
+  HANDLE server_ = INVALID_HANDLE_VALUE;
+#endif
+};
 
 // A test with a fresh folder of its own, removed afterwards.
 class TempFolderTest : public testing::Test {
@@ -65,6 +111,7 @@ class TempFolderTest : public testing::Test {
   QTemporaryDir dir_;
 };
 
+#ifndef _WIN32
 // Runs `body` in a forked child and returns what it reports, as key=value
 // lines; "error" is set when the child died. The child uses no test macros.
 inline std::map<std::string, std::string> InChild(const std::function<std::string()>& body) {
@@ -102,5 +149,6 @@ inline std::map<std::string, std::string> InChild(const std::function<std::strin
   }
   return report;
 }
+#endif
 
 }  // namespace testfiles

@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -80,6 +82,7 @@ TEST(ReadCappedDevice, NotOpenForReading) {
   EXPECT_TRUE(r.bytes.isEmpty());
 }
 
+#ifndef _WIN32
 // A regular file that says it is empty and yet holds more: the read itself
 // must stop past the cap, not trust the size.
 TEST_F(ReadCappedTest, StopsPastTheCapWhenTheSizeSaysNothing) {
@@ -93,6 +96,7 @@ TEST_F(ReadCappedTest, StopsPastTheCapWhenTheSizeSaysNothing) {
   ASSERT_FALSE(whole.error) << whole.error.detail;
   EXPECT_TRUE(whole.bytes.startsWith("Name:")) << whole.bytes.left(40).toStdString();
 }
+#endif
 
 struct UnreadablePath {
   const char* name;
@@ -107,8 +111,12 @@ TEST_P(ReadUnreadable, RefusesWithoutReadingIt) {
   const UnreadablePath& c = GetParam();
   fs::create_directory(Path("folder"));
   ASSERT_TRUE(Spit(Path("file"), "x"));
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-  const fs::path path = c.path[0] == '/' ? fs::path(c.path) : Path(c.path);
+  const PipeWithoutWriter fifo(Path("fifo"));
+  ASSERT_TRUE(fifo.ok());
+  const std::string_view name = c.path;
+  const fs::path path = name == "fifo"                           ? fifo.path()
+                        : name.starts_with('/') || name == "NUL" ? fs::path(c.path)
+                                                                 : Path(c.path);
   const ReadResult r = ReadCapped(Q(path), 1024);
   EXPECT_EQ(r.error.kind, c.kind) << r.error.detail;
   EXPECT_EQ(r.error.cause, c.cause) << r.error.detail;
@@ -117,20 +125,28 @@ TEST_P(ReadUnreadable, RefusesWithoutReadingIt) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ReadUnreadable,
-    testing::Values(
-        UnreadablePath{"Missing",           "missing.txt",   ErrorKind::Read,       Cause::Missing},
-        UnreadablePath{"FolderMissing",     "none/file.txt", ErrorKind::Read,       Cause::Missing},
-        UnreadablePath{"UnderAFile",        "file/file.txt", ErrorKind::Read,       Cause::Missing},
-        UnreadablePath{"Folder",            "folder",        ErrorKind::NotRegular, Cause::Other},
-        // Endless: a device is refused before a byte of it is read.
-        UnreadablePath{"EndlessDevice",     "/dev/zero",     ErrorKind::NotRegular, Cause::Other},
-        // No writer: an ordinary open would wait for one for ever.
-        UnreadablePath{"FifoWithoutWriter", "fifo",          ErrorKind::NotRegular, Cause::Other}),
-    [](const testing::TestParamInfo<UnreadablePath>& row) { return std::string(row.param.name); });
+const UnreadablePath kUnreadable[] = {
+    {"Missing",           "missing.txt",   ErrorKind::Read,       Cause::Missing},
+    {"FolderMissing",     "none/file.txt", ErrorKind::Read,       Cause::Missing},
+    {"UnderAFile",        "file/file.txt", ErrorKind::Read,       Cause::Missing},
+    {"Folder",            "folder",        ErrorKind::NotRegular, Cause::Other},
+    // Endless: a device is refused before a byte of it is read.
+#ifdef _WIN32
+    {"EndlessDevice",     "NUL",           ErrorKind::NotRegular, Cause::Other},
+#else
+    {"EndlessDevice",     "/dev/zero",     ErrorKind::NotRegular, Cause::Other},
+#endif
+    // No writer: a read would wait for one for ever.
+    {"FifoWithoutWriter", "fifo",          ErrorKind::NotRegular, Cause::Other},
+};
 // clang-format on
 
+INSTANTIATE_TEST_SUITE_P(Paths, ReadUnreadable, testing::ValuesIn(kUnreadable),
+                         [](const testing::TestParamInfo<UnreadablePath>& row) {
+                           return std::string(row.param.name);
+                         });
+
+#ifndef _WIN32
 // A file the reading user may not read. Root reads anything, so as root the
 // child reads with the effective identity of an unprivileged user.
 TEST_F(ReadCappedTest, FileWithoutReadPermission) {
@@ -150,6 +166,7 @@ TEST_F(ReadCappedTest, FileWithoutReadPermission) {
   EXPECT_EQ(r.at("kind"), std::to_string(static_cast<int>(ErrorKind::Read)));
   EXPECT_EQ(r.at("cause"), std::to_string(static_cast<int>(Cause::NoPermission)));
 }
+#endif
 
 }  // namespace
 }  // namespace fileio

@@ -4,11 +4,13 @@
 
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -79,20 +81,26 @@ TEST_P(WriteRefused, TellsWhyAndTouchesNothing) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Paths, WriteRefused,
-    testing::Values(
-        Refusal{"FolderMissing", "missing/design.txt",    Cause::Missing,     false},
-        Refusal{"UnderAFile",    "design.txt/design.txt", Cause::Missing,     false},
-        Refusal{"PathIsAFolder", "sub",                   Cause::Other,       false},
-        // The folder is there, but the kernel makes no files in it, and says
-        // so with ENOENT here and EACCES there, even to root.
-        Refusal{"ProcFolder",    "/proc/x.txt",           Cause::NoFilesHere, false},
-        Refusal{"ProcSysFolder", "/proc/sys/x.txt",       Cause::NoFilesHere, false},
-        Refusal{"SysFolder",     "/sys/x.txt",            Cause::NoFilesHere, false}),
-    [](const testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
+const Refusal kRefusals[] = {
+    {"FolderMissing", "missing/design.txt",    Cause::Missing,     false},
+    {"UnderAFile",    "design.txt/design.txt", Cause::Missing,     false},
+    {"PathIsAFolder", "sub",                   Cause::Other,       false},
+#ifndef _WIN32
+    // The folder is there, but the kernel makes no files in it, and says
+    // so with ENOENT here and EACCES there, even to root.
+    {"ProcFolder",    "/proc/x.txt",           Cause::NoFilesHere, false},
+    {"ProcSysFolder", "/proc/sys/x.txt",       Cause::NoFilesHere, false},
+    {"SysFolder",     "/sys/x.txt",            Cause::NoFilesHere, false},
+#endif
+};
 // clang-format on
 
+INSTANTIATE_TEST_SUITE_P(Paths, WriteRefused, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& row) {
+                           return std::string(row.param.name);
+                         });
+
+#ifndef _WIN32  // the failures below are made with POSIX calls in a forked child
 // The common part of the child tests: an old file, a save that must fail,
 // what it left behind, then the same save once the cause is removed, to show
 // that nothing else was in the way. Names in `ignored` are the set-up's own.
@@ -275,6 +283,8 @@ TEST_F(WriteSafelyTest, ReadOnlyFile) {
   });
   ExpectFailedThenSaved(r, Cause::NoPermission);
 }
+
+#endif
 
 }  // namespace
 }  // namespace fileio

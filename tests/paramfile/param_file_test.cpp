@@ -4,10 +4,9 @@
 
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,9 +141,12 @@ class ImportFileRefused : public ImportFileTest, public testing::WithParamInterf
 
 TEST_P(ImportFileRefused, ChangesNothing) {
   const FileRefusal& c = GetParam();
-  const fs::path path = Path(c.file);
+  std::optional<PipeWithoutWriter> fifo;
+  fs::path path = Path(c.file);
   if (std::string(c.file) == "fifo") {
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    fifo.emplace(path);
+    ASSERT_TRUE(fifo->ok());
+    path = fifo->path();
   } else if (std::string(c.file) == "padded") {
     ASSERT_TRUE(Spit(path, PaddedTo(c.size)));
   }

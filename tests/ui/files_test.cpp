@@ -16,10 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -139,10 +141,12 @@ void FilesTest::badFileImportsNothing() {
     f.close();
     importRefused(f.fileName(), c.reason);
   }
+#ifndef Q_OS_WIN  // the Windows pipe and device cases are the file library's tests
   // A FIFO with no writer: refused at once instead of waiting for ever.
   const QString fifo = dir.filePath("fifo");
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   importRefused(fifo, "不是普通文件");
+#endif
 
   // And the good file goes through: a line 1 of 85.6 shows as 86.
   QFile f(dir.filePath("good.txt"));
@@ -171,7 +175,7 @@ void FilesTest::eachDialogOpensInTheFolderLastUsed() {
   }
   QString folder;
   ThroughDialog("ImportInit", "ImportDialog", design, nullptr, nullptr, &folder);
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, StartFolder());
   QCOMPARE(Text("VBatParaCom"), QStringLiteral("12"));
 
   Click("Calculate");
@@ -230,9 +234,13 @@ void FilesTest::failedSaveIsTold() {
   QVERIFY(dir.isValid());
   const QByteArray old = "old design\r\n";
   QString target = dir.filePath("design.txt");
-  const bool mounted = how == "readonly" || how == "full";
+  [[maybe_unused]] const bool mounted = how == "readonly" || how == "full";
   if (how == "notafolder") {
     target = dir.filePath("design.txt/design.txt");
+#ifdef Q_OS_WIN
+  } else {
+    QSKIP("made with Linux's /proc and mounts");
+#else
   } else if (how == "system") {
     // There, but no files can be made in it. (Not /proc itself: the file
     // dialog would block reading /proc/kmsg for its type.)
@@ -261,6 +269,7 @@ void FilesTest::failedSaveIsTold() {
       }
       std::fclose(filler);
     }
+#endif
   }
   if (how == "notafolder") {
     QFile f(dir.filePath("design.txt"));
@@ -274,7 +283,9 @@ void FilesTest::failedSaveIsTold() {
   for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
   Click("Reverse");
   const SeenBox box = ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", target); });
+#ifndef Q_OS_WIN
   if (mounted) umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+#endif
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
   QCOMPARE(box.text, text);

@@ -300,8 +300,9 @@ void LookTest::condensedLooksAsAStretchedFont() {
   QVERIFY2(std::abs(drawn.last - expected.last) <= 2, qPrintable(seen));
   QVERIFY2(differing <= inside.width() / 10,
            qPrintable(seen + QStringLiteral(", %1 columns differ").arg(differing)));
-  // Not condensed further than needed: it spans most of its room.
-  QVERIFY2(drawn.last - drawn.first + 1 >= roomPx * 0.85, qPrintable(seen));
+  // Not condensed further than needed: it spans most of its room, give or
+  // take the column that hinting rounds away (Windows' rasterizer does).
+  QVERIFY2(drawn.last - drawn.first + 2 >= roomPx * 0.85, qPrintable(seen));
 }
 
 // A label that draws its text the plain way is given a stretched font.

@@ -78,7 +78,7 @@ void StagesTest::wholeDesignRoad() {
   ThroughDialog("SaveFinal", "SaveDialog", path, &title, &filters, &folder);
   QCOMPARE(title, QStringLiteral("保存充电参数百分比值"));
   QCOMPARE(filters, (QStringList{"文本文件(*.txt)", "Word文档(*.dot)", kAllFiles}));
-  QCOMPARE(folder, QDir::homePath());
+  QCOMPARE(folder, StartFolder());
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();

@@ -8,6 +8,7 @@
 // is closed so the run goes on).
 
 #include <QColor>
+#include <QDir>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,16 @@ class QDialog;
 class QWidget;
 
 namespace uitest {
+
+// Where the first file dialog of a run opens: the root of drive C on
+// Windows, the home folder elsewhere.
+inline QString StartFolder() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("C:/");
+#else
+  return QDir::homePath();
+#endif
+}
 
 inline const char* const kResultLabels[] = {
     "VchInitVal",  "VocInitVal",  "VfInitVal",  "ItcInitVal",  "IoctInitVal",  "IbulkInitVal",

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The Windows installer end to end, under Wine and a virtual X server, in a
+# fresh Wine prefix set up as a Chinese Windows: the installer's first page
+# (a screenshot), a silent install of exactly the zip's files with a
+# Start-menu entry and an entry in "Programs and Features"; the installed
+# program starts with a fixed client area of 831 x (657 + its menu bar),
+# its layout in place, and draws its Chinese text; it imports a parameter
+# file, calculates (计算) and quits (退出); the silent uninstaller leaves
+# nothing behind.
+# Usage: e2e_installer.sh <setup.exe> <zip> <window_probe.exe> <screenshot folder>
+set -euo pipefail
+[ -z "${E2E_TRACE:-}" ] || set -x
+here=$(dirname "$(realpath "$0")")
+
+# A Chinese locale of the test's own: Wine takes the Windows locale from
+# it, and window titles reach X (and xdotool) in Chinese only with it.
+if [ "${1:-}" != --inside ]; then
+  locales=$(mktemp -d)
+  localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" >/dev/null 2>&1 || true
+  rc=0
+  env LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@" || rc=$?
+  rm -rf "$locales"
+  exit "$rc"
+fi
+shift
+setup=$(realpath "$1") zip=$(realpath "$2") probe=$(realpath "$3")
+shots=$(realpath -m "$4")
+mkdir -p "$shots"
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM
+openbox >/dev/null 2>&1 &
+wm=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+step() { echo "-- $*"; }
+window_of() { # window_of NAME [SECONDS]: the visible X window of that title
+  { timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1
+}
+gone() { # gone NAME: true when no visible window has that title within 10 s
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+step "a fresh prefix with a CJK face"
+wine wineboot -i >/dev/null 2>&1
+wineserver -w
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+cp /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc "$fonts/"
+# Wine's own title bars and dialogs (the installer's pages, the file
+# dialog) draw with faces that have no Chinese: link them to the CJK face.
+for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v "$face" /t REG_MULTI_SZ /d 'NotoSerifCJK-Regular.ttc,Noto Serif CJK SC' /f >/dev/null 2>&1
+done
+installed='C:\Program Files\uc3909-design'
+unix_installed=$WINEPREFIX/drive_c/Program\ Files/uc3909-design
+# The Start menu's folder has its name in the Windows locale's language.
+shortcut_of() { find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows" -name 'UC3909参数设计.lnk'; }
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\uc3909-design'
+
+step "the installer's first page"
+wine "$setup" >/dev/null 2>&1 &
+page=$(window_of '安装' 60)
+if [ -n "$page" ]; then
+  sleep 2
+  import -window "$page" "$shots/windows-installer.png"
+else
+  fail "the installer showed no page"
+fi
+wineserver -k 2>/dev/null || true
+sleep 1
+
+step "silent install"
+wine "$setup" /S || fail "the silent install ended with status $?"
+[ -d "$unix_installed" ] || fail "nothing installed in $installed"
+expected=$(unzip -Z1 "$zip" | sed -e 's|^[^/]*/||' -e '/\/$/d' -e '/^$/d' | LC_ALL=C sort)
+actual=$(cd "$unix_installed" && find . -type f ! -name uninstall.exe | sed 's|^\./||' | LC_ALL=C sort)
+[ "$expected" = "$actual" ] || fail "installed files differ from the zip's (< zip, > installed):
+$(diff <(echo "$expected") <(echo "$actual") | head -n 10)"
+[ -f "$unix_installed/uninstall.exe" ] || fail "no uninstaller"
+[ -n "$(shortcut_of)" ] || fail "no Start-menu entry"
+wine reg export "$key" "$work/key.reg" /y >/dev/null 2>&1 || fail "no entry in Programs and Features"
+entry=$(iconv -f UTF-16 -t UTF-8 "$work/key.reg" 2>/dev/null | tr -d '\r')
+grep -q '"DisplayName"="UC3909参数设计"' <<<"$entry" || fail "Programs and Features: no DisplayName UC3909参数设计"
+grep -q '"UninstallString"=".*uninstall.exe' <<<"$entry" || fail "Programs and Features: no UninstallString"
+
+step "the installed program starts"
+printf '85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n30\r\n' \
+  >"$WINEPREFIX/drive_c/design.txt"
+wine "$installed\\uc3909-design.exe" >/dev/null 2>&1 &
+program=$!
+window=$(window_of 'UC3909参数设计' 60)
+[ -n "$window" ] || { fail "no window"; exit 1; }
+sleep 2
+size=$(wine "$probe" 'UC3909参数设计' | tr -d '\r')
+echo "   Windows says: $size"
+# The client area is the layout's 831 x 657 under Qt's menu bar, whose
+# height follows the menu font (23 px with Windows' own fonts).
+read -r client_w client_h <<<"$(sed -E 's/^([0-9]+)x([0-9]+) .*/\1 \2/' <<<"$size")"
+menu=$((client_h - 657))
+[ "$client_w" = 831 ] && [ "$menu" -ge 18 ] && [ "$menu" -le 30 ] ||
+  fail "client area $client_w x $client_h: not 831 wide, or no menu bar above 657"
+[[ $size == *" sizable=0 maximizable=0" ]] || fail "the window can be resized or maximized: $size"
+import -window "$window" "$work/start.png"
+cp "$work/start.png" "$shots/windows-window.png"
+
+# The client area's origin in the X window: Wine draws the frame itself.
+read -r cx cy < <(xwininfo -id "$window" | awk -v ch="$client_h" '/Width:/ {w=$2} /Height:/ {h=$2}
+  END {print int((w - 831) / 2), h - ch - int((w - 831) / 2)}')
+at() { echo $((cx + $1)) $((cy + menu + $2)); } # a point of the layout, in the X window
+click() { # click X Y: a point of the layout
+  read -r x y < <(at "$1" "$2")
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+pixel() { # pixel PNG X Y: "r,g,b" of a point of the layout
+  read -r x y < <(at "$2" "$3")
+  convert "$1" -format '%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)]' info:
+}
+
+step "the layout stands where it belongs"
+# The banner's border (at 248, 24 in the layout, 343 wide): dark on both
+# ends of its top edge, and nothing dark one pixel above it.
+for point in "249 24" "590 24" "249 23"; do
+  read -r px py <<<"$point"
+  rgb=$(pixel "$work/start.png" "$px" "$py")
+  IFS=, read -r r g b <<<"$rgb"
+  dark=$((r + g + b < 200 ? 1 : 0))
+  want=$([ "$py" = 24 ] && echo 1 || echo 0)
+  [ "$dark" = "$want" ] || fail "the banner's border is not at 248, 24 below the menu bar ($point: $rgb)"
+done
+
+step "the Chinese text draws as glyphs, not as boxes"
+# The banner's Chinese half, the buttons 计算 and 导入, a frame's caption.
+regions=(
+  "banner     400  26 188 44"
+  "calculate   64 376  81 49"
+  "import     320 120  57 29"
+  "frame1      32  84 100 18"
+)
+for row in "${regions[@]}"; do
+  read -r name x y w h <<<"$row"
+  read -r rx ry < <(at "$x" "$y")
+  verdict=$(python3 "$here/glyph_check.py" "$work/start.png" "$rx" "$ry" "$w" "$h" 2>&1 || true)
+  [[ $verdict == glyphs* ]] || fail "$name: $verdict"
+done
+
+step "import a parameter file (导入)"
+before=$(pixel "$work/start.png" 70 478)
+click 348 134
+dialog=$(window_of '导入充电参数百分比值' 30)
+if [ -n "$dialog" ]; then
+  sleep 1
+  xdotool type --delay 50 'C:\design.txt'
+  xdotool key Return
+  gone '导入充电参数百分比值' || fail "the import dialog stayed open"
+else
+  fail "no import dialog"
+fi
+
+step "calculate (计算)"
+click 104 400
+sleep 2
+xdotool search --onlyvisible --name '错误提示' >/dev/null 2>&1 && fail "the calculation refused"
+import -window "$window" "$work/calculated.png"
+cp "$work/calculated.png" "$shots/windows-window-calculated.png"
+after=$(pixel "$work/calculated.png" 70 478)
+# 调整 comes alive in the final stage: from greyed red to full red.
+[ "$after" = "255,0,0" ] && [ "$before" != "$after" ] ||
+  fail "调整 did not come alive after 计算 (before $before, after $after)"
+
+step "quit (退出)"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" alt
+sleep 0.5
+xdotool key --window "$window" Right Return
+for _ in $(seq 50); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$program" 2>/dev/null; then
+  fail "the program did not end on 退出"
+  wineserver -k 2>/dev/null || true # so that the uninstaller can go on
+  sleep 1
+fi
+
+step "silent uninstall"
+wine "$installed\\uninstall.exe" /S || fail "the uninstaller ended with status $?"
+timeout 120 wineserver -w || fail "Wine did not come to rest after the uninstaller" # it runs on from a copy of itself
+[ ! -e "$unix_installed" ] || fail "left behind: $(find "$unix_installed" | head -n 5)"
+[ -z "$(shortcut_of)" ] || fail "the Start-menu entry is left"
+if wine reg query "$key" >/dev/null 2>&1; then fail "the Programs and Features entry is left"; fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "ok: installed, started 831 wide over the 657 of the layout, drew Chinese, imported, calculated, quit, uninstalled"
