@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -48,6 +49,7 @@
 #include "ui/stage_table.h"
 #include "ui/tool_lists.h"
 #include "ui/warning_box.h"
+#include "ui/window_fit.h"
 
 Q_LOGGING_CATEGORY(lcWindow, "uc3909.window")
 
@@ -152,6 +154,9 @@ class MainWindow::Impl {
   QHash<QString, QWidget*> controls_;
   // The entries whose text the record could not take, marked until valid.
   QList<QWidget*> rejected_;
+  // The name of the file last imported or saved, as the report names the
+  // design; empty while the design was neither.
+  QString designFile_;
   // Made on first use: building a file dialog costs more than the rest of
   // start-up together.
   QFileDialog* importDialog_ = nullptr;
@@ -182,7 +187,10 @@ MainWindow::Impl::Impl(MainWindow* window) : q_(window) {
   initialText_ = new InitialTextSelection(q_);
   BuildControls();
   BuildMenu();
-  q_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The layout keeps the window at the size of its contents, unless the
+  // screen cannot hold it: then the client area scrolls inside a window the
+  // screen can.
+  if (!ScrollClientAreaIfTooSmall(q_)) q_->layout()->setSizeConstraint(QLayout::SetFixedSize);
   LoadStep();
 }
 
@@ -547,12 +555,14 @@ void MainWindow::Impl::OnAdvise() {
 }
 
 // The report names the series and the RS3//RS4 mode the advice was last
-// asked under, the table's and held when it never was.
+// asked under, the table's and held when it never was, and the file the
+// design was last imported from or saved to.
 void MainWindow::Impl::OnReport() {
   if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
   report::Settings settings;
   settings.series = adviceDialog_ ? adviceDialog_->series() : advisor::Series::Table;
   settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : advisor::kRpSpread;
+  settings.fileName = designFile_.toStdString();
   settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   settings.version = QCoreApplication::applicationVersion().toStdString();
   reportDialog_->Present(state_, settings);
@@ -591,6 +601,7 @@ void MainWindow::Impl::OnImport() {
     Warn(paramfile::kImportRefused, paramfile::ImportRefusalReason(result));
     return;
   }
+  designFile_ = QFileInfo(*chosen).fileName();
   Show(result.updates);
 }
 
@@ -602,7 +613,9 @@ void MainWindow::Impl::OnSave() {
     qCInfo(lcWindow) << "save to" << *chosen
                      << "failed:" << QString::fromStdString(result.detail());
     ShowWarning(q_, paramfile::SaveFailedText(result), paramfile::SaveFailureReason(result));
+    return;
   }
+  designFile_ = QFileInfo(*chosen).fileName();
 }
 
 void MainWindow::Impl::OnHelp() {

@@ -827,6 +827,9 @@ void DialogsTest::pdfIsADesignReviewDocument() {
     QFile::remove(shot);
     QFile::copy(path, shot);
   }
+#ifdef Q_OS_WIN
+  QSKIP("pdfinfo and pdftotext are Linux programs: the same PDF is read back there");
+#endif
   const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
   const QRegularExpressionMatch pages =
       QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);

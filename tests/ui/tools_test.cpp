@@ -38,6 +38,7 @@ class ToolsTest : public WindowFixture {
   void adviceAppliesAndBackCalculates();
   void adviceClosedChangesNothing();
   void reportShowsTheDesign();
+  void reportNamesTheFileLastImportedOrSaved();
   void reportExports_data();
   void reportExports();
   void failedReportExportIsTold();
@@ -275,6 +276,95 @@ void ToolsTest::reportShowsTheDesign() {
              QCOMPARE(tolerance->currentText(), QStringLiteral("0.1%"));
              QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
            });
+}
+
+// The title block names the file the design was last imported from or
+// saved to, by its name alone; a refused import, a failed save and a
+// cancelled dialog leave the name as it was.
+void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QByteArray good =
+      "85\r\n125\r\n117\r\n0.4\r\n2\r\n20\r\n12\r\n12\r\n10\r\n11.5\r\n0.1\r\n10\r\n";
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子 文件夹")));
+  for (const char* name : {"a.txt", "子 文件夹/设计 一.txt", "bad.txt"}) {
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(name == QLatin1String("bad.txt") ? good + "\r\n" : good);
+  }
+  // The file the title block names, as the report's view shows it.
+  auto fileLine = [this] {
+    QString line;
+    InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+             [&](QDialog* d) {
+               auto* view = d->findChild<QTextEdit*>(QStringLiteral("ReportView"));
+               QVERIFY(view);
+               // The view's title block is a table: the label, then its value.
+               const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+               const qsizetype at = lines.indexOf(QStringLiteral("设计文件"));
+               QVERIFY2(at >= 0 && at + 1 < lines.size(), qPrintable(view->toPlainText()));
+               line = lines[at + 1];
+             });
+    return line;
+  };
+  auto toFinal = [this] {
+    Click("Calculate");
+    for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
+    Click("Reverse");
+  };
+  enum Step { Picks, Import, RefusedImport, Save, FailedSave, Cancel };
+  struct Case {
+    const char* what;
+    Step step;
+    QString path;
+    const char* shown;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"never imported or saved", Picks,         {},                             "未保存的设计"},
+    {"imported",                Import,        dir.filePath("a.txt"),          "a.txt"},
+    {"a save cancelled",        Cancel,        {},                             "a.txt"},
+    {"saved under a new name",  Save,          dir.filePath("b.txt"),          "b.txt"},
+    {"a save that failed",      FailedSave,    dir.filePath("missing/c.txt"),  "b.txt"},
+    {"an import refused",       RefusedImport, dir.filePath("bad.txt"),        "b.txt"},
+    {"imported from a folder",  Import,        dir.filePath("子 文件夹/设计 一.txt"), "设计 一.txt"},
+    {"the first file again",    Import,        dir.filePath("a.txt"),          "a.txt"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    switch (c.step) {
+      case Picks:
+        Run(kGoodInputs);
+        toFinal();
+        break;
+      case Import:
+        Click("Adjust");
+        ThroughDialog("ImportInit", "ImportDialog", c.path);
+        toFinal();
+        break;
+      case RefusedImport: {
+        Click("Adjust");
+        QVERIFY2(ExpectBox([&] { ThroughDialog("ImportInit", "ImportDialog", c.path); }).seen,
+                 c.what);
+        toFinal();
+        break;
+      }
+      case Save:
+        ThroughDialog("SaveFinal", "SaveDialog", c.path);
+        QVERIFY2(QFile::exists(c.path), c.what);
+        break;
+      case FailedSave:
+        QVERIFY2(ExpectBox([&] { ThroughDialog("SaveFinal", "SaveDialog", c.path); }).seen, c.what);
+        break;
+      case Cancel:
+        ThroughDialog("SaveFinal", "SaveDialog", QString());
+        break;
+    }
+    QVERIFY2(Find<QAction>("Report")->isEnabled(), c.what);
+    const QString shown = fileLine();
+    QVERIFY2(shown == QString::fromUtf8(c.shown),
+             qPrintable(QStringLiteral("%1: %2").arg(c.what, shown)));
+  }
 }
 
 void ToolsTest::reportExports_data() {
