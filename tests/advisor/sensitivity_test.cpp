@@ -12,6 +12,7 @@
 #include "advisor/advisor.h"
 #include "advisor/parts.h"
 #include "advisor/relations.h"
+#include "test_support.h"
 
 namespace advisor {
 namespace {
@@ -19,19 +20,11 @@ namespace {
 using detail::Parts;
 
 engine::DesignState Picks(float rs1, float rs2, float rs3, float rs4) {
-  engine::DesignState s;
-  s.pVRALV = 12;
-  s.pVRALAH = 12;
+  engine::DesignState s = testing_support::WorkedPicks();
   s.pFRS1 = rs1;
   s.pFRS2 = rs2;
   s.pFRS3 = rs3;
   s.pFRS4 = rs4;
-  s.pFRG1 = 2;
-  s.pFRG2 = 5.1f;
-  s.pFROVC2 = 220;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
   return s;
 }
 

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "advisor/advisor.h"
+#include "test_support.h"
 
 namespace advisor {
 namespace {
 
 engine::DesignState WorkedExample(std::int16_t volts) {
-  engine::DesignState s;
+  engine::DesignState s = testing_support::WorkedPicks();
   s.pVRALV = volts;
-  s.pVRALAH = 12;
-  s.pFRS1 = 51;
-  s.pFRS2 = 4.7f;
-  s.pFRS3 = 11;
-  s.pFRS4 = 120;
-  s.pFRG1 = 2;
-  s.pFRG2 = 5.1f;
-  s.pFROVC2 = 220;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
   return s;
 }
 

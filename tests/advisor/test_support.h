@@ -15,6 +15,26 @@
 
 namespace advisor::testing_support {
 
+// The worked example's picks as the final lists leave them, on a 12 V, 12 Ah
+// battery: RS1 51, RS2 4.7, RS3 11, RS4 120, RG1 2, RG2 5.1, ROVC2 220, with
+// RSET 11.5, RS 0.1 and ROVC1 10 entered.
+inline engine::DesignState WorkedPicks() {
+  engine::DesignState s;
+  s.pVRALV = 12;
+  s.pVRALAH = 12;
+  s.pFRS1 = 51;
+  s.pFRS2 = 4.7f;
+  s.pFRS3 = 11;
+  s.pFRS4 = 120;
+  s.pFRG1 = 2;
+  s.pFRG2 = 5.1f;
+  s.pFROVC2 = 220;
+  s.pRSET = 11.5f;
+  s.pRS = 0.1f;
+  s.pROVC1 = 10;
+  return s;
+}
+
 // A record as the entry fields leave it: battery, percentages, RS3//RS4.
 inline engine::DesignState Design(double volts, double perVch, double perVoc, double perVf,
                                   double rp) {

@@ -12,25 +12,14 @@
 
 #include "advisor/advisor.h"
 #include "engine/engine.h"
+#include "test_support.h"
 
 namespace advisor {
 namespace {
 
-// The worked example's picks: RS1 51, RS2 4.7, RS3 11, RS4 120, RG1 2,
-// RG2 5.1, ROVC2 220 with RSET 11.5, RS 0.1, ROVC1 10.
+// The worked example's picks; the battery plays no part in the worst case.
 engine::DesignState Picks() {
-  engine::DesignState s;
-  s.pFRS1 = 51;
-  s.pFRS2 = 4.7f;
-  s.pFRS3 = 11;
-  s.pFRS4 = 120;
-  s.pFRG1 = 2;
-  s.pFRG2 = 5.1f;
-  s.pFROVC2 = 220;
-  s.pRSET = 11.5f;
-  s.pRS = 0.1f;
-  s.pROVC1 = 10;
-  return s;
+  return testing_support::WorkedPicks();
 }
 
 // The inputs as the record holds them.
