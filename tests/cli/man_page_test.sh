@@ -17,15 +17,15 @@ fi
 
 # Each option as --help spells it ("--series table|e12|...", "-h, --help")
 # heads one paragraph of the page, once its troff markup is taken away.
-specs=$("$program" --help | sed -n 's/^  \(\(-[a-z], \)\?--[a-z-]*\( [^ ][^ ]*\)\?\)  .*/\1/p')
+headings=$("$program" --help | sed -n 's/^  \(\(-[a-z], \)\?--[a-z-]*\( [^ ][^ ]*\)\?\)  .*/\1/p')
 plain=$(sed -e 's/\\-/-/g' -e 's/\\f[RBIP]//g' -e 's/^\.[BI][RI]* //' -e 's/"//g' \
             -e 's/ *| */|/g' -e 's/ ,/,/g' -e 's/  */ /g' -e 's/ *$//' "$page")
 status=0
-while IFS= read -r spec; do
-  if ! grep -qxF -- "$spec" <<<"$plain"; then
-    echo "FAIL: the manual page has no paragraph headed \"$spec\""
+while IFS= read -r heading; do
+  if ! grep -qxF -- "$heading" <<<"$plain"; then
+    echo "FAIL: the manual page has no paragraph headed \"$heading\""
     status=1
   fi
-done <<<"$specs"
+done <<<"$headings"
 [ "$status" = 0 ] && echo "ok: both name" $from_help
 exit "$status"
