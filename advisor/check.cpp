@@ -171,6 +171,11 @@ std::string Share(double fraction) {  // in percent, no sign: "0.5", "2"
 std::string Whole(double v) {
   return Fixed(v, 0);
 }
+// Whole days from a hundred on: three significant digits would print a
+// divider that drains for years as "1.93e+03".
+std::string Days(double days) {
+  return days >= 100 ? Whole(days) : Significant(days, 3);
+}
 std::string Millivolts(double volts) {
   return Significant(volts * 1000, 3);
 }
@@ -594,7 +599,7 @@ Finding Divider(const Design& d) {
   const double perMonth = amps * hoursPerDay * kDaysPerMonth / capacity;
   const std::initializer_list<std::string> args{
       Significant(total, 4),        Volts(voc),
-      Significant(milliamps, 3),    Significant(days, 3),
+      Significant(milliamps, 3),    Days(days),
       Share(kDrainShownShare),      Significant(perMonth * 100, 2),
       Share(kSelfDischargePerMonth)};
   if (perMonth <= kSelfDischargePerMonth) {

@@ -462,6 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"SensePowerJustWithin",      [] { return SensePowerAt(kIn); },                 "sense", Level::Ok, nullptr},
         BoundaryCase{"SensePowerJustBeyond",      [] { return SensePowerAt(kOut); },                "sense", Level::Warning, "功耗2.000 W"},
         BoundaryCase{"DrainJustWithin",           [] { return DrainAt(1 + 1e-4); },                 "divider", Level::Ok, "每月3%"},
+        BoundaryCase{"DrainOverYearsInWholeDays", [] { return DrainAt(20); },                  "divider", Level::Ok, "约2000天"},
         BoundaryCase{"DrainJustBeyond",           [] { return DrainAt(1 - 1e-4); },                 "divider", Level::Warning, "请按比例增大RS1～RS4"},
         BoundaryCase{"CoefficientJustWithin",     [] { return SlopeAt(kIn); },                      "temperature", Level::Ok, nullptr},
         BoundaryCase{"CoefficientJustBeyond",     [] { return SlopeAt(kOut); },                     "temperature", Level::Hint, "需另加温度补偿"}),
