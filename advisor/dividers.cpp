@@ -202,12 +202,49 @@ class DividerSearch {
   }
 
  private:
-  // The indices of the values within the range.
-  std::pair<std::size_t, std::size_t> Indices(Range r) const {
-    const auto first = std::lower_bound(v_.begin(), v_.end(), r.lo);
-    const auto last = std::upper_bound(first, v_.end(), r.hi);
-    return {static_cast<std::size_t>(first - v_.begin()),
-            static_cast<std::size_t>(last - v_.begin())};
+  // The first index from which the values are at least x (or above it, when
+  // `above`), found by galloping from `hint`: the ranges of one loop move
+  // little from one step to the next.
+  std::size_t Gallop(std::size_t hint, double x, bool above) const {
+    const auto beforeValue = [&](double value) { return above ? value <= x : value < x; };
+    const auto before = [&](std::size_t i) { return beforeValue(v_[i]); };
+    const std::size_t n = v_.size();
+    std::size_t lo, hi;  // before(lo - 1) or lo == 0; !before(hi) or hi == n
+    if (hint < n && before(hint)) {
+      std::size_t step = 1;
+      lo = hint + 1;
+      hi = hint + 1;
+      while (hi < n && before(hi)) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+      }
+      hi = std::min(hi, n);
+    } else {
+      hint = std::min(hint, n);
+      std::size_t step = 1;
+      hi = hint;
+      lo = hint;
+      while (lo > 0 && !before(lo - 1)) {
+        hi = lo - 1;
+        lo = lo > step ? lo - step : 0;
+        step *= 2;
+      }
+    }
+    const auto first =
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(lo),
+                             v_.begin() + static_cast<std::ptrdiff_t>(hi), beforeValue);
+    return static_cast<std::size_t>(first - v_.begin());
+  }
+
+  // The indices of the values within the range; `hint` is where the last
+  // range of the same loop began, and becomes where this one does.
+  std::pair<std::size_t, std::size_t> Indices(Range r, std::size_t& hint) const {
+    if (!(r.lo <= r.hi && r.lo <= hi_ && r.hi >= lo_)) return {0, 0};
+    const std::size_t first = Gallop(hint, r.lo, false);
+    hint = first;
+    if (first == v_.size() || v_[first] > r.hi) return {0, 0};
+    return {first, Gallop(first, r.hi, true)};
   }
 
   // The scores a newcomer may have.
@@ -230,6 +267,16 @@ class DividerSearch {
     return s;
   }
 
+  // The targets of the current bound, worked out again only when a choice
+  // has been kept since.
+  const Targets& Current() {
+    if (stale_) {
+      targets_ = TargetsOf(Bound());
+      stale_ = false;
+    }
+    return targets_;
+  }
+
   Targets TargetsOf(const Scores& s) const {
     Targets t{Allowed(request_.vch, s.vch, a_.vch), Allowed(request_.voc, s.voc, a_.voc),
               Allowed(request_.vf, s.vf, a_.vf)};
@@ -247,8 +294,8 @@ class DividerSearch {
   // The RS4 whose RS3//RS4 lies where Voc can meet the RH that Vf allows,
   // where Vch can be met with RS1 and RS2 from the series, and within the RP
   // held: one run, as RS3//RS4 rises with RS4.
-  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) const {
-    const Targets t = TargetsOf(Bound());
+  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) {
+    const Targets& t = Current();
     const Range rh = Rs3Rh(rs3, t);
     if (IsEmpty(rh)) return {0, 0};
     Range rp = SolveQuotient(rh, Gain(t.voc));
@@ -273,8 +320,7 @@ class DividerSearch {
   void VisitPair(double rs3, double rs4) {
     const double rp = ParallelOf(rs3, rs4);
     if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return;
-    const double rpKey = RatioDistance(rp, request_.rpTarget);
-    Targets t = TargetsOf(Bound());
+    const Targets& t = Current();
     const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
     // RS1 lies within lo ... hi, so RS2 within RH less those, and RS2 + RP
@@ -283,15 +329,15 @@ class DividerSearch {
     const Range rs2Range =
         Intersect(Intersect(SolveDenominator(rh, rp, t.vch), {rh.lo - hi_, rh.hi - lo_}),
                   {rs2rp.lo - rp, rs2rp.hi - rp});
-    if (IsEmpty(rs2Range)) return;
-    const auto [first2, last2] = Indices(rs2Range);
+    const auto [first2, last2] = Indices(rs2Range, hint2_);
+    double rpKey = -1;  // worked out once a choice is evaluated
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       // The bound may have tightened since the pair was entered.
-      t = TargetsOf(Bound());
-      const Range rhHere = Intersect(PairRh(rs3, rp, t), SolveNumerator(rs2 + rp, rp, t.vch));
-      if (IsEmpty(rhHere)) continue;
-      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2});
+      const Targets& here = Current();
+      const Range rhHere = Intersect(PairRh(rs3, rp, here), SolveNumerator(rs2 + rp, rp, here.vch));
+      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2}, hint1_);
+      if (first1 < last1 && rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
   }
@@ -316,7 +362,7 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    top_.Offer(c);
+    if (top_.Offer(c)) stale_ = true;
   }
 
   const std::vector<double>& v_;  // ascending, distinct
@@ -329,6 +375,9 @@ class DividerSearch {
   Scores floor_{};       // the least score of each set-point over every choice
   double floorKey_ = 0;  // the least score any choice can have, as ranked
   TopK<Ranked, RankedLess> top_;
+  Targets targets_{};  // of the bound, while stale_ is false
+  bool stale_ = true;
+  std::size_t hint1_ = 0, hint2_ = 0;  // where the last RS1 and RS2 ranges began
 };
 
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
