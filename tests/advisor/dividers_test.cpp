@@ -417,6 +417,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// Every choice of a small set with windows that only some meet: all of
+// them, each once, those inside first and each group in the order without
+// windows; the two searches (inside, then the rest) must neither lose nor
+// repeat one.
+TEST(BestDividers, RanksEveryChoiceInsideTheWindowsFirst) {
+  const std::vector<double> values{1, 4.7, 10, 33, 220};
+  detail::DividerRequest request{10.2, 14.4, 13.56};
+  request.cells = 6;
+  request.floatWindow = Window{2.0, 2.5};
+  request.overchargeWindow = Window{2.2, 2.7};
+  testing_support::DividerTargets targets{10.2, 14.4, 13.56};
+  targets.cells = 6;
+  targets.floatWindow = targets.overchargeWindow = true;
+  targets.floatCell = {2.0, 2.5};
+  targets.overchargeCell = {2.2, 2.7};
+  const auto all = detail::SearchDividers(values, request, 1000);
+  EXPECT_EQ(all.size(), 625u);
+  EXPECT_TRUE(SameDividers(all, BruteDividers(values, targets, 1000, /*skipByVf=*/false)));
+  const auto inside = [](const DividerChoice& c) {
+    return 2.0 <= c.vf / 6 && c.vf / 6 <= 2.5 && 2.2 <= c.voc / 6 && c.voc / 6 <= 2.7;
+  };
+  ASSERT_TRUE(inside(all.front())) << "the set must hold choices inside";
+  EXPECT_FALSE(inside(all.back())) << "and outside";
+}
+
 // A gel design whose Voc request sits on the window's 2.400 V per cell top:
 // the best by the allowances alone is 2.4012 V per cell, above the window;
 // with the gel's windows the first choice is (107, 9.09, 23.7, 324) from the
