@@ -59,6 +59,7 @@ struct DividerChoice {
   // The largest of the three relative errors each divided by its allowance.
   double score;
 };
+enum class Chemistry;  // below
 // The `count` (at most 10000) best distinct choices, best first: smallest
 // score; then the smallest sum of the three error/allowance ratios (score and
 // sum each compared as std::round(x * 1e9) / 1e9, so choices that differ only
@@ -69,7 +70,8 @@ struct DividerChoice {
 // (both ends included); an infinite rpSpread or pRP <= 0 frees it. Empty when
 // pVch, pVoc or pVf <= 0, or when count is 0.
 std::vector<DividerChoice> BestDividers(const engine::DesignState&, Series, std::size_t count,
-                                        double rpSpread = kRpSpread, const Allowances& = {});
+                                        double rpSpread = kRpSpread, const Allowances& = {},
+                                        std::optional<Chemistry> chemistry = std::nullopt);
 
 struct GainChoice {
   double rg1, rg2;
