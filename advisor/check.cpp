@@ -707,7 +707,7 @@ Finding PartStress(const Design& d) {
     const Package* package = SmallestPackage(load.watts, load.volts);
     const std::string name(kPartNames[i]);
     const std::string stress =
-        name + " " + Significant(load.watts, 3) + " W、" + Significant(load.volts, 3) + " V";
+        name + " " + Significant(load.watts, 3) + " W、" + Significant(load.volts, 4) + " V";
     if (!package) {
       level = Level::Error;
       heavy.push_back(stress + "，没有封装承受得了（最大" + std::string(largest.name) + "额定" +
