@@ -766,11 +766,11 @@ void DialogsTest::temperatureChartShowsTheTable() {
   QCOMPARE(data.celsius, (std::vector<double>{0, 10, 25, 40, 50}));
   QCOMPARE(data.lines.size(), std::size_t{3});
   QCOMPARE(data.windows.size(), std::size_t{2});
-  // AGM, 6 cells: float 2.25-2.30 V and over-charge 2.40-2.50 V per cell,
-  // -3 mV/°C per cell.
+  // AGM, 6 cells: float 2.25-2.30 V and over-charge 2.385-2.485 V per cell
+  // at 25 °C, -3 mV/°C per cell.
   QCOMPARE(data.windows[1].low, 2.25 * 6);
   QCOMPARE(data.windows[1].high, 2.30 * 6);
-  QCOMPARE(data.windows[0].low, 2.40 * 6);
+  QCOMPARE(data.windows[0].low, 2.385 * 6);
   QCOMPARE(data.windows[0].slope, -0.003 * 6);
   QImage image(800, 500, QImage::Format_RGB32);
   image.fill(Qt::white);
