@@ -133,7 +133,7 @@ std::vector<BomLine> Bom(const Data& d) {
   const double amps = d.worst.ibulk.high;
   std::vector<BomLine> out;
   for (const BomRow& row : kBomRows) {
-    BomLine line{row.ref, row.unit, s.*row.computed, s.*row.chosen, row.fromSeries, {}, {}, {}};
+    BomLine line{row.ref, row.unit, s.*row.computed, s.*row.chosen, row.fromSeries, {}, {}, {}, {}};
     const double moves = std::abs(d.sensitivity[kVfRow][row.column]);
     if (row.part == Part::Divider && moves >= kMovesVf) {
       line.tolerance = d.loosestTolerance;

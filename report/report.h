@@ -44,6 +44,9 @@ struct BomLine {
   // currents the relations do not give.
   std::optional<double> powerW;
   std::optional<double> voltageV;
+  // The smallest package that carries the part at its worst case ("0603" ...
+  // "2512") for RS1 ... RS4; empty for the others, and where none does.
+  std::optional<std::string_view> package;
 };
 
 struct Data {
@@ -134,6 +137,11 @@ std::string Csv(const Report& report);
 // temperature, cell_coefficient, bom, checks. Stored singles are printed as
 // the shortest text that reads back as the same single.
 std::string Json(const Report& report);
+
+// The bill of materials for purchasing: UTF-8 with a byte-order mark and
+// CR LF line ends, a header row, then one row per part in the report's
+// order: 位号, 数值, 单位, 系列, 精度, 封装, 最坏功耗 (W), 最坏电压 (V).
+std::string BomCsv(const Report& report);
 
 // The names the command line and the data writers use, and their Chinese
 // labels, each written once; the ...Named functions read a name back.

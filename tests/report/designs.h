@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,10 @@ struct DesignCase {
   double tolerance;  // the resistors', +/- fraction
   bool freeRp;
 };
+
+inline void PrintTo(const DesignCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // RP, RSET, RS and ROVC1 as the worked example enters them; a larger
 // battery needs a smaller sense resistor to keep its drop and power sane.
