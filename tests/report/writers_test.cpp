@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -168,6 +169,9 @@ struct CellCase {
   std::string got;
   const char* want;
 };
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << c.name;
+}
 class Cells : public testing::TestWithParam<CellCase> {};
 TEST_P(Cells, AreWritten) {
   EXPECT_EQ(GetParam().got, GetParam().want);
