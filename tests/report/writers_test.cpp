@@ -110,7 +110,8 @@ TEST(Rows, FlattenIntoSixColumns) {
     "inputs,pVRALV,12,V,,电池额定电压",
     "chosen,RG1,2.4,kΩ,,RG1 选定值",
     "bom,RS.series,entered,,,RS 来源",
-    "bom,RS1.package,,,,RS1 封装",
+    "bom,RS1.package,0603,,,RS1 封装",  // some mW at about 12 V: the smallest fits
+    "bom,RG1.package,,,,RG1 封装",      // on a low-voltage pin: none given
     "temperature,Vf.25,13.685,V,,Vf，25 °C",
   };
   // clang-format on
