@@ -212,6 +212,9 @@ void WindowFixture::Run(const QStringList& actions) {
       Focus(w);
       QTest::keyClick(w, Qt::Key_End);
       QTest::keyClicks(w, text);
+    } else if (verb == "end") {
+      // The user's edit ends as the focus leaves by Tab.
+      QTest::keyClick(Find<QWidget>(control.constData()), Qt::Key_Tab);
     } else {
       QFAIL(qPrintable("unknown step " + a));
     }

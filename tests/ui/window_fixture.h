@@ -82,7 +82,8 @@ class WindowFixture : public QObject {
   }
   QString Text(const char* name) const;
   // "verb:control:text" steps: pick, type, paste, ime (an input method's
-  // commit), append (End then type).
+  // commit), append (End then type), end (Tab out of the control, which
+  // ends an edit; no text).
   void Run(const QStringList& actions);
   void Pick(const char* list, const QString& item);
   void Focus(QWidget* w);
