@@ -215,6 +215,8 @@ enum class EntryEvent {
 struct Entered {
   bool refused = false;
   DisplayUpdates updates;
+
+  friend bool operator==(const Entered&, const Entered&) = default;
 };
 
 // The one router of entry: the window's handlers and a load shown on the
