@@ -69,8 +69,9 @@ constexpr std::array<std::string_view, 6> kUsageItems{"1.填入电池参数，�
                                                       "7.按计算按钮"};
 constexpr std::string_view kImportTitle = "导入充电参数百分比值";
 constexpr std::string_view kSaveTitle = "保存充电参数百分比值";
-// "*.*" matches only names with a dot outside Windows, and a name is saved
-// exactly as typed, so there the all-files type must match every name.
+// "*.*" matches only names with a dot outside Windows, and under the
+// all-files type a name is saved exactly as typed, so there it must match
+// every name.
 #ifdef Q_OS_WIN
 constexpr std::string_view kAllFiles = "所有文件(*.*)";
 #else
@@ -619,6 +620,7 @@ std::optional<QString> MainWindow::Impl::ChooseFile(bool save) {
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(FileTypes());
+  if (save) AddChosenTypeSuffix(dialog);
   dialog->setDirectory(StartFolder());
   const int result = ExecFileDialog(dialog);
   if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
