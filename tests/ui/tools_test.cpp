@@ -50,7 +50,7 @@ class ToolsTest : public WindowFixture {
 
 void ToolsTest::toolsFollowTheStages() {
   auto* tools = Find<QMenu>("Tools");
-  QCOMPARE(tools->title(), QStringLiteral("工具"));
+  QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
   QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
   QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
   QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
