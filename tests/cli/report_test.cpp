@@ -69,7 +69,7 @@ Direct Expected(const QString& path, advisor::Series series, double spread, doub
   advisor::Judgement judgement;
   judgement.chemistry = chemistry;
   judgement.tolerances.resistor = tolerance;
-  const auto divider = advisor::BestDividers(d.state, series, 1, spread).at(0);
+  const auto divider = advisor::BestDividers(d.state, series, 1, spread, {}, chemistry).at(0);
   const auto gain = advisor::BestGains(d.state, series, 1).at(0);
   const auto overcharge = advisor::BestOvercharge(d.state, series, 1).at(0);
   using engine::Input;
