@@ -27,6 +27,7 @@ enum class ErrorKind {
   BadLine,           // strict reading refused the line, or it is missing
   OutOfRange,        // the line's value does not fit its field, or has no text
   SetpointOverflow,  // a recomputed set-point does not fit in single precision
+  NotText,           // UTF-16 or UTF-32, not the ASCII (UTF-8) text of the file
 };
 
 struct Error {
@@ -58,7 +59,7 @@ int FirstUnwritableLine(const ParameterSet& set);
 // Lines end with CR LF or with LF alone. A carriage return that is not
 // followed by a line feed is no line end: it stays in the line, and strict
 // reading then refuses that line. A UTF-8 byte-order mark at the very start
-// is skipped.
+// is skipped. Bytes that are UTF-16 or UTF-32 text are refused as such.
 struct ParseResult {
   std::optional<ParameterSet> set;
   Error error;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/numeric.h"
+#include "fileio/text_kind.h"
 #include "paramfile/param_set.h"
 #include "report/report.h"
 
@@ -440,7 +441,8 @@ std::string Name(std::string_view name) {
 
 DesignFileRead ParseDesignFile(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  if (!IsUtf8(bytes)) return {std::nullopt, "不是UTF-8文本"};
+  if (!IsUtf8(bytes) || fileio::IsWideText(bytes))
+    return {std::nullopt, std::string(fileio::kNotUtf8Text)};
   Reader reader(bytes);
   const std::optional<Value> document = reader.Document();
   if (!document) {
