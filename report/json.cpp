@@ -187,6 +187,9 @@ std::string Json(const Report& report) {
       part.emplace_back(c.key, !datum.value ? "null"
                                : datum.word ? Quote(*datum.value)
                                             : *datum.value);
+      if (c.field == BomField::Tolerance) {
+        part.emplace_back("package", b.package ? Quote(std::string(*b.package)) : "null");
+      }
     }
     bom.push_back(Object(part, 2, true));
   }

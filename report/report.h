@@ -44,6 +44,9 @@ struct BomLine {
   // currents the relations do not give.
   std::optional<double> powerW;
   std::optional<double> voltageV;
+  // The smallest package of advisor::kPackages that carries the part at its
+  // worst case; empty where none does, and for every part but RS1 ... RS4.
+  std::optional<std::string_view> package;
 };
 
 struct Data {
@@ -53,6 +56,9 @@ struct Data {
   // values: inputs, calculated, chosen and achieved all belong to one design.
   engine::DesignState record;
   int cells = 0;  // round(battery volts / 2)
+  // The one analysis the findings were made from; the fields below repeat
+  // its parts for the writers.
+  advisor::Analysis analysis{};
   advisor::WorstCase worst{};
   std::optional<double> loosestTolerance;  // fraction; empty when not even the finest grade does
   std::optional<advisor::OverchargeChoice> overchargePair;

@@ -706,6 +706,11 @@ TEST(Bom, EveryWriterNamesTheSameColumns) {
     jsonKeys.push_back(
         object.substr(object.rfind('"', at - 1) + 1, at - object.rfind('"', at - 1) - 1));
   }
+  // The JSON alone names each divider part's package, after its tolerance.
+  const auto package = std::find(jsonKeys.begin(), jsonKeys.end(), "package");
+  ASSERT_NE(package, jsonKeys.end()) << object;
+  EXPECT_EQ(*(package - 1), "tolerance");
+  jsonKeys.erase(package);
   ASSERT_EQ(jsonKeys.size(), std::size(kBomColumnCases)) << object;
   for (std::size_t i = 0; i < std::size(kBomColumnCases); ++i) {
     const BomColumnCase& c = kBomColumnCases[i];
