@@ -3,6 +3,7 @@
 // The parameter set and its text form, free of Qt so that the reader can be
 // fuzzed on its own. Include "paramfile/param_file.h" for the file commands.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ namespace paramfile {
 using ParameterSet = engine::Inputs;
 
 inline constexpr int kLineCount = 12;
+
+// A parameter file is a few hundred bytes; anything larger is refused
+// without being read in full.
+inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
 
 // What is wrong with a parameter set or its text. Reading or writing the
 // file itself fails with a fileio::Error instead.
