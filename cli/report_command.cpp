@@ -134,18 +134,14 @@ bool WriteOut(const Program& program, std::string_view text) {
   return false;
 }
 
-int RunReport(const ReportOptions& options, const Program& program) {
+Made MakeReport(const ReportOptions& options, const Program& program,
+                const fileio::BytesRead& read) {
   const bool standardInput = options.file == kStandardInput;
-  // A design file is a few hundred bytes, as a parameter file is.
-  constexpr std::size_t kCap = std::max(paramfile::kMaxTextBytes, report::kMaxDesignFileBytes);
-  const fileio::BytesRead read = standardInput ? fileio::ReadCappedDescriptor(fileno(stdin), kCap)
-                                               : fileio::ReadCappedFile(options.file, kCap);
   engine::DesignState state;
   const Imported imported = Import(read, state);
   if (imported.refusal) {
     const std::string name = standardInput ? std::string(kStandardInputName) : options.file;
-    Say(program, "无法导入 " + name + "：" + *imported.refusal);
-    return kExitFileRefused;
+    return {kExitFileRefused, {}, "无法导入 " + name + "：" + *imported.refusal, 0};
   }
 
   // An option overrides the design file's setting, which overrides the default.
@@ -159,24 +155,15 @@ int RunReport(const ReportOptions& options, const Program& program) {
   const double spread = freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
 
   const engine::Outcome calculated = engine::Calculate(state);
-  if (calculated.refusal) {
-    Say(program, *calculated.refusal);
-    return kExitRefused;
-  }
+  if (calculated.refusal) return {kExitRefused, {}, *calculated.refusal, 0};
   std::optional<report::Picks> picks = imported.picks;
   if (!picks) {
     const report::Advice advice = report::Advise(state, series, 1, spread, judgement.allowances);
     picks = report::PicksOf(advice);
-    if (!picks) {
-      Say(program, NoChoice(advice, freeRp));
-      return kExitRefused;
-    }
+    if (!picks) return {kExitRefused, {}, NoChoice(advice, freeRp), 0};
   }
   const engine::Outcome reversed = report::ApplyPicks(state, *picks);
-  if (reversed.refusal) {
-    Say(program, *reversed.refusal);
-    return kExitRefused;
-  }
+  if (reversed.refusal) return {kExitRefused, {}, *reversed.refusal, 0};
 
   report::Settings settings;
   settings.series = series;
@@ -185,49 +172,61 @@ int RunReport(const ReportOptions& options, const Program& program) {
   settings.date = Today();
   settings.version = uc3909::kVersion;
   const report::Built built = report::Build(state, judgement, settings);
-  if (!built.report) {
-    Say(program, built.refusal);
-    return kExitRefused;
-  }
-  std::string bytes;
+  if (!built.report) return {kExitRefused, {}, built.refusal, 0};
+  Made made{kExitOk, {}, {}, 0};
   switch (options.format) {
     case Format::Text:
-      bytes = report::Text(*built.report);
+      made.bytes = report::Text(*built.report);
       break;
     case Format::Json:
-      bytes = report::Json(*built.report);
+      made.bytes = report::Json(*built.report);
       break;
     case Format::Csv:
-      bytes = report::Csv(*built.report);
+      made.bytes = report::Csv(*built.report);
       break;
     case Format::Pdf: {
       std::string refusal;
-      bytes = program.pdf ? program.pdf(*built.report, refusal) : std::string();
-      if (bytes.empty()) {
-        Say(program, "无法生成 PDF：" + (refusal.empty() ? std::string("未知错误") : refusal));
-        return kExitUsage;
+      made.bytes = program.pdf ? program.pdf(*built.report, refusal) : std::string();
+      if (made.bytes.empty()) {
+        return {kExitUsage,
+                {},
+                "无法生成 PDF：" + (refusal.empty() ? std::string("未知错误") : refusal),
+                0};
       }
       break;
     }
   }
+  if (options.failOn) {
+    const auto& checks = built.report->data.checks;
+    made.failing = static_cast<int>(std::count_if(checks.begin(), checks.end(), [&](const auto& f) {
+      return static_cast<int>(f.level) >= static_cast<int>(*options.failOn);
+    }));
+  }
+  return made;
+}
+
+int RunReport(const ReportOptions& options, const Program& program) {
+  // A design file is a few hundred bytes, as a parameter file is.
+  constexpr std::size_t kCap = std::max(paramfile::kMaxTextBytes, report::kMaxDesignFileBytes);
+  const fileio::BytesRead read = options.file == kStandardInput
+                                     ? fileio::ReadCappedDescriptor(fileno(stdin), kCap)
+                                     : fileio::ReadCappedFile(options.file, kCap);
+  const Made made = MakeReport(options, program, read);
+  if (made.status != kExitOk) {
+    Say(program, made.message);
+    return made.status;
+  }
   if (options.output.empty()) {
-    if (!WriteOut(program, bytes)) return kExitUsage;
-  } else if (const fileio::Error error = fileio::WriteFileSafely(options.output, bytes)) {
+    if (!WriteOut(program, made.bytes)) return kExitUsage;
+  } else if (const fileio::Error error = fileio::WriteFileSafely(options.output, made.bytes)) {
     Say(program, "无法写入 " + options.output + "：" + fileio::ReasonText(error) +
                      (error.existed ? std::string(fileio::kOldFileKept) : std::string()));
     return kExitUsage;
   }
-
-  if (options.failOn) {
-    const auto& checks = built.report->data.checks;
-    const auto failing = std::count_if(checks.begin(), checks.end(), [&](const auto& f) {
-      return static_cast<int>(f.level) >= static_cast<int>(*options.failOn);
-    });
-    if (failing > 0) {
-      Say(program, "有 " + std::to_string(failing) + " 项检查结果达到 " +
-                       std::string(report::LevelLabel(*options.failOn)) + " 或更严重（--fail-on）");
-      return kExitFailOn;
-    }
+  if (made.failing > 0) {
+    Say(program, "有 " + std::to_string(made.failing) + " 项检查结果达到 " +
+                     std::string(report::LevelLabel(*options.failOn)) + " 或更严重（--fail-on）");
+    return kExitFailOn;
   }
   return kExitOk;
 }
