@@ -19,10 +19,11 @@
 // a hopeless request fast: when Vf is out of reach every score is the same,
 // and only the sum, that is Vch and Voc, tells the choices apart.
 //
-// A free search over a fine series is first bounded by the held one: its k
-// choices are choices of the free search too, so the free k-th best ranks no
-// worse than the held k-th best, and the free search starts from that bound
-// instead of from nothing.
+// A search over a fine series starts from a bound instead of from nothing:
+// any k of its choices bound its k-th best. They come from the same search
+// over every eighth value and both ends, and for a free search from the held
+// one (its choices are choices of the free search too), which may stop early
+// once it has spent its budget with k choices in hand.
 //
 // With a battery's windows, the choices inside them are searched first (the
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
@@ -63,7 +64,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kWiden = 1e-9;             // score units; see above
 constexpr double kRelativeWiden = 1e-12;    // of every bound; see above
 constexpr double kFinestAllowance = 1e-5;   // for the bounds only, never for the score
-constexpr std::size_t kSeedFromHeld = 240;  // values (E48) from which the held search pays
+constexpr std::size_t kSeedFrom = 240;      // values (E48) from which seeding pays
+constexpr std::size_t kCoarseStride = 8;    // of the values, for the seed
+constexpr std::size_t kHeldBudget = 20000;  // steps of the held search, for the seed
 
 struct Range {
   double lo, hi;
@@ -85,19 +88,6 @@ Range Allowed(double requested, double bound, double allowance) {
   if (!(bound < kInf) || std::isinf(requested)) return kAll;
   const double h = (bound + kWiden) * std::max(allowance, kFinestAllowance);
   return Widened({requested * std::max(0.0, 1.0 - h), requested * (1.0 + h)});
-}
-
-// The x for which 2.3*(x + b)/c lies within `achieved` (c > 0).
-Range SolveNumerator(double c, double b, Range achieved) {
-  return {c * achieved.lo / kReference - b, c * achieved.hi / kReference - b};
-}
-
-// The x for which 2.3*(n + b)/(x + b) lies within `achieved` for some n in
-// the range (n + b > 0).
-Range SolveDenominator(Range n, double b, Range achieved) {
-  const double lo = kReference * (n.lo + b) / achieved.hi;
-  const double hi = achieved.lo > 0.0 ? kReference * (n.hi + b) / achieved.lo : kInf;
-  return {lo - b, hi - b};
 }
 
 // The ratios x/y for which 2.3*(1 + x/y) lies within `achieved`.
@@ -152,14 +142,21 @@ struct Bar {
 struct Scores {
   double vch, voc, vf;
 };
+// The achieved values the scores allow, with what the inner loops derive
+// from them worked out once: x * (t/2.3 - 1) solves 2.3*(x + b)/b for b = x,
+// and 2.3/t turns a numerator into the denominator that meets t.
 struct Targets {
-  Range vch, voc, vf;
+  Range vch{}, voc{}, vf{};
+  Range vfGain, vocGain;              // t/2.3 - 1, unclamped
+  Range vchScale;                     // t/2.3
+  double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
+  Range rs2rp;                        // RS2 + RP where Vch's gain meets an RS1 of the series
 };
 
 class DividerSearch {
  public:
   DividerSearch(const std::vector<double>& values, const DividerRequest& request, std::size_t count,
-                Group group, std::optional<Bar> seed)
+                Group group, std::optional<Bar> seed, std::size_t budget = 0)
       : v_(values),
         lo_(values.front()),
         hi_(values.back()),
@@ -167,6 +164,7 @@ class DividerSearch {
         a_(request.allowances),
         group_(group),
         seed_(seed),
+        budget_(budget),
         top_(count, RankedLess{}) {
     if (group_ == Group::Inside) {
       const double cells = request_.cells;
@@ -196,18 +194,62 @@ class DividerSearch {
   std::vector<Ranked> Run() && {
     for (const double rs3 : v_) {
       const auto [first4, last4] = Rs4Run(rs3);
-      for (std::size_t i4 = first4; i4 < last4; ++i4) VisitPair(rs3, v_[i4]);
+      for (std::size_t i4 = first4; i4 < last4; ++i4) {
+        if (OverBudget()) return std::move(top_).Take();
+        VisitPair(rs3, v_[i4]);
+      }
     }
     return std::move(top_).Take();
   }
 
  private:
-  // The indices of the values within the range.
-  std::pair<std::size_t, std::size_t> Indices(Range r) const {
-    const auto first = std::lower_bound(v_.begin(), v_.end(), r.lo);
-    const auto last = std::upper_bound(first, v_.end(), r.hi);
-    return {static_cast<std::size_t>(first - v_.begin()),
-            static_cast<std::size_t>(last - v_.begin())};
+  // A search for a seed only may stop once it has k choices and has spent
+  // its budget: any k choices bound the k-th best.
+  bool OverBudget() const { return budget_ > 0 && work_ > budget_ && top_.Full(); }
+
+  // The first index from which the values are at least x (or above it, when
+  // `above`), found by galloping from `hint`: the ranges of one loop move
+  // little from one step to the next.
+  std::size_t Gallop(std::size_t hint, double x, bool above) const {
+    const auto beforeValue = [&](double value) { return above ? value <= x : value < x; };
+    const auto before = [&](std::size_t i) { return beforeValue(v_[i]); };
+    const std::size_t n = v_.size();
+    std::size_t lo, hi;  // before(lo - 1) or lo == 0; !before(hi) or hi == n
+    if (hint < n && before(hint)) {
+      std::size_t step = 1;
+      lo = hint + 1;
+      hi = hint + 1;
+      while (hi < n && before(hi)) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+      }
+      hi = std::min(hi, n);
+    } else {
+      hint = std::min(hint, n);
+      std::size_t step = 1;
+      hi = hint;
+      lo = hint;
+      while (lo > 0 && !before(lo - 1)) {
+        hi = lo - 1;
+        lo = lo > step ? lo - step : 0;
+        step *= 2;
+      }
+    }
+    const auto first =
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(lo),
+                             v_.begin() + static_cast<std::ptrdiff_t>(hi), beforeValue);
+    return static_cast<std::size_t>(first - v_.begin());
+  }
+
+  // The indices of the values within the range; `hint` is where the last
+  // range of the same loop began, and becomes where this one does.
+  std::pair<std::size_t, std::size_t> Indices(Range r, std::size_t& hint) const {
+    if (!(r.lo <= r.hi && r.lo <= hi_ && r.hi >= lo_)) return {0, 0};
+    const std::size_t first = Gallop(hint, r.lo, false);
+    hint = first;
+    if (first == v_.size() || v_[first] > r.hi) return {0, 0};
+    return {first, Gallop(first, r.hi, true)};
   }
 
   // The scores a newcomer may have.
@@ -230,31 +272,48 @@ class DividerSearch {
     return s;
   }
 
+  // The targets of the current bound, worked out again only when a choice
+  // has been kept since.
+  const Targets& Current() {
+    if (stale_) {
+      targets_ = TargetsOf(Bound());
+      stale_ = false;
+    }
+    return targets_;
+  }
+
   Targets TargetsOf(const Scores& s) const {
-    Targets t{Allowed(request_.vch, s.vch, a_.vch), Allowed(request_.voc, s.voc, a_.voc),
-              Allowed(request_.vf, s.vf, a_.vf)};
+    Targets t;
+    t.vch = Allowed(request_.vch, s.vch, a_.vch);
+    t.voc = Allowed(request_.voc, s.voc, a_.voc);
+    t.vf = Allowed(request_.vf, s.vf, a_.vf);
     if (floatWindow_) t.vf = Intersect(t.vf, *floatWindow_);
     if (overchargeWindow_) t.voc = Intersect(t.voc, *overchargeWindow_);
+    t.vfGain = {t.vf.lo / kReference - 1.0, t.vf.hi / kReference - 1.0};
+    t.vocGain = {t.voc.lo / kReference - 1.0, t.voc.hi / kReference - 1.0};
+    t.vchScale = {t.vch.lo / kReference, t.vch.hi / kReference};
+    t.vchInvLo = t.vch.lo > 0.0 ? kReference / t.vch.lo : kInf;
+    t.vchInvHi = kReference / t.vch.hi;
+    t.rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
     return t;
   }
 
   // What Vf allows for RH with this RS3; RH lies within the two smallest
   // values' sum and the two largest'.
   Range Rs3Rh(double rs3, const Targets& t) const {
-    return Intersect(SolveNumerator(rs3, rs3, t.vf), {lo_ + lo_, hi_ + hi_});
+    return Intersect({rs3 * t.vfGain.lo, rs3 * t.vfGain.hi}, {lo_ + lo_, hi_ + hi_});
   }
 
   // The RS4 whose RS3//RS4 lies where Voc can meet the RH that Vf allows,
   // where Vch can be met with RS1 and RS2 from the series, and within the RP
   // held: one run, as RS3//RS4 rises with RS4.
-  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) const {
-    const Targets t = TargetsOf(Bound());
+  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) {
+    const Targets& t = Current();
     const Range rh = Rs3Rh(rs3, t);
     if (IsEmpty(rh)) return {0, 0};
     Range rp = SolveQuotient(rh, Gain(t.voc));
     // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
-    const Range rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
-    rp = Intersect(rp, {rs2rp.lo - hi_, rs2rp.hi - lo_});
+    rp = Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_});
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -267,36 +326,39 @@ class DividerSearch {
 
   // What Vf and Voc allow for RH with this pair.
   Range PairRh(double rs3, double rp, const Targets& t) const {
-    return Intersect(SolveNumerator(rp, rp, t.voc), Rs3Rh(rs3, t));
+    return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
   }
 
   void VisitPair(double rs3, double rs4) {
     const double rp = ParallelOf(rs3, rs4);
     if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return;
-    const double rpKey = RatioDistance(rp, request_.rpTarget);
-    Targets t = TargetsOf(Bound());
+    ++work_;
+    const Targets& t = Current();
     const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
-    // RS1 lies within lo ... hi, so RS2 within RH less those, and RS2 + RP
-    // where Vch's gain meets RS1.
-    const Range rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
+    // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
+    // within RH less those, and RS2 + RP where Vch's gain meets RS1.
     const Range rs2Range =
-        Intersect(Intersect(SolveDenominator(rh, rp, t.vch), {rh.lo - hi_, rh.hi - lo_}),
-                  {rs2rp.lo - rp, rs2rp.hi - rp});
-    if (IsEmpty(rs2Range)) return;
-    const auto [first2, last2] = Indices(rs2Range);
+        Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
+                            {rh.lo - hi_, rh.hi - lo_}),
+                  {t.rs2rp.lo - rp, t.rs2rp.hi - rp});
+    const auto [first2, last2] = Indices(rs2Range, hint2_);
+    double rpKey = -1;  // worked out once a choice is evaluated
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
+      ++work_;
       // The bound may have tightened since the pair was entered.
-      t = TargetsOf(Bound());
-      const Range rhHere = Intersect(PairRh(rs3, rp, t), SolveNumerator(rs2 + rp, rp, t.vch));
-      if (IsEmpty(rhHere)) continue;
-      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2});
+      const Targets& here = Current();
+      const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
+                                                             (rs2 + rp) * here.vchScale.hi - rp});
+      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2}, hint1_);
+      if (first1 < last1 && rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
   }
 
   void Evaluate(double rs1, double rs2, double rs3, double rs4, double rp, double rpKey) {
+    ++work_;
     Ranked c;
     c.vch = VchOf(kReference, rs1, rs2, rp);
     c.voc = VocOf(kReference, rs1, rs2, rp);
@@ -316,7 +378,7 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    top_.Offer(c);
+    if (top_.Offer(c)) stale_ = true;
   }
 
   const std::vector<double>& v_;  // ascending, distinct
@@ -324,23 +386,47 @@ class DividerSearch {
   const DividerRequest& request_;
   const Allowances a_;
   const Group group_;
-  const std::optional<Bar> seed_;                        // a bar some k choices are known to meet
+  const std::optional<Bar> seed_;  // a bar some k choices are known to meet
+  const std::size_t budget_;       // steps a search for a seed may take; 0: no limit
+  std::size_t work_ = 0;           // steps taken: pairs, RS2 and choices evaluated
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
   Scores floor_{};       // the least score of each set-point over every choice
   double floorKey_ = 0;  // the least score any choice can have, as ranked
   TopK<Ranked, RankedLess> top_;
+  Targets targets_{};  // of the bound, while stale_ is false
+  bool stale_ = true;
+  std::size_t hint1_ = 0, hint2_ = 0;  // where the last RS1 and RS2 ranges began
 };
+
+std::optional<Bar> BarOf(const std::vector<Ranked>& best, std::size_t count) {
+  if (best.size() < count) return std::nullopt;
+  return Bar{best.back().scoreKey, best.back().sumKey};
+}
+
+std::optional<Bar> Lower(std::optional<Bar> a, std::optional<Bar> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::tie(b->scoreKey, b->sumKey) < std::tie(a->scoreKey, a->sumKey) ? b : a;
+}
 
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
                            std::size_t count, Group group) {
   std::optional<Bar> seed;
-  if (!request.rpFilter && request.rpTarget > 0 && values.size() >= kSeedFromHeld) {
-    DividerRequest held = request;
-    held.rpFilter = true;
-    held.rpLow = request.rpTarget * (1.0 - kRpSpread);
-    held.rpHigh = request.rpTarget * (1.0 + kRpSpread);
-    const std::vector<Ranked> best = DividerSearch(values, held, count, group, std::nullopt).Run();
-    if (best.size() == count) seed = Bar{best.back().scoreKey, best.back().sumKey};
+  if (values.size() >= kSeedFrom) {
+    // Every kCoarseStride-th value and both ends (where a request the series
+    // cannot reach finds its best) come close to the best quickly.
+    std::vector<double> coarse;
+    for (std::size_t i = 0; i < values.size(); i += kCoarseStride) coarse.push_back(values[i]);
+    if (coarse.back() != values.back()) coarse.push_back(values.back());
+    seed = BarOf(Search(coarse, request, count, group), count);
+    if (!request.rpFilter && request.rpTarget > 0) {
+      DividerRequest held = request;
+      held.rpFilter = true;
+      held.rpLow = request.rpTarget * (1.0 - kRpSpread);
+      held.rpHigh = request.rpTarget * (1.0 + kRpSpread);
+      seed = Lower(
+          seed, BarOf(DividerSearch(values, held, count, group, seed, kHeldBudget).Run(), count));
+    }
   }
   return DividerSearch(values, request, count, group, seed).Run();
 }

@@ -158,7 +158,8 @@ Made MakeReport(const ReportOptions& options, const Program& program,
   if (calculated.refusal) return {kExitRefused, {}, *calculated.refusal, 0};
   std::optional<report::Picks> picks = imported.picks;
   if (!picks) {
-    const report::Advice advice = report::Advise(state, series, 1, spread, judgement.allowances);
+    const report::Advice advice =
+        report::Advise(state, series, 1, spread, judgement.allowances, judgement.chemistry);
     picks = report::PicksOf(advice);
     if (!picks) return {kExitRefused, {}, NoChoice(advice, freeRp), 0};
   }

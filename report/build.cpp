@@ -167,23 +167,33 @@ Table Inputs(const Data& d) {
   return t;
 }
 
-// A part's column as people read it.
+// A part's column as people read it. Its computed and chosen values share
+// one unit, MΩ where either reaches 1000 kΩ; a worst-case power below
+// 0.01 W is shown in mW, with its unit beside it.
 std::string Shown(const BomLine& b, BomField field, const Data& d) {
+  const format::Scaled unit =
+      b.unit == kKOhm ? format::InResistanceUnit(std::max(std::abs(b.computed), std::abs(b.chosen)),
+                                                 kResistorDigits)
+                      : format::Scaled{1, b.unit};
+  const double scale = unit.unit == b.unit ? 1.0 : 1 / format::kKOhmPerMOhm;
   switch (field) {
     case BomField::Ref:
       return std::string(b.ref);
     case BomField::Computed:
-      return format::Significant(b.computed, kResistorDigits);
+      return format::Significant(b.computed * scale, kResistorDigits);
     case BomField::Chosen:
-      return format::Shortest(static_cast<float>(b.chosen));
+      return format::Shortest(static_cast<float>(b.chosen * scale));
     case BomField::Unit:
-      return std::string(b.unit);
+      return std::string(unit.unit);
     case BomField::Series:
       return b.fromSeries ? std::string(SeriesLabel(d.settings.series)) : "输入值";
     case BomField::Tolerance:
       return b.tolerance ? PlusMinus(*b.tolerance) : "<" + PlusMinus(kFinestGrade);
     case BomField::PowerW:
-      return b.powerW ? format::Significant(*b.powerW, kPowerDigits) : std::string(kDash);
+      if (!b.powerW) return std::string(kDash);
+      return format::InPowerUnit(*b.powerW, kPowerDigits).unit == "W"
+                 ? format::Significant(*b.powerW, kPowerDigits)
+                 : format::Power(*b.powerW, kPowerDigits);
     case BomField::VoltageV:
       return b.voltageV ? format::Significant(*b.voltageV, kPowerDigits) : std::string(kDash);
   }

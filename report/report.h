@@ -141,6 +141,11 @@ std::string Csv(const Report& report);
 // the shortest text that reads back as the same single.
 std::string Json(const Report& report);
 
+// The bill of materials for purchasing: UTF-8 with a byte-order mark and
+// CR LF line ends, a header row, then one row per part in the report's
+// order: 位号, 数值, 单位, 系列, 精度, 封装, 最坏功耗 (W), 最坏电压 (V).
+std::string BomCsv(const Report& report);
+
 // The names the command line and the data writers use, and their Chinese
 // labels, each written once; the ...Named functions read a name back.
 std::string_view LevelName(advisor::Level level);   // "ok", "hint", "warning", "error"
