@@ -45,6 +45,7 @@ constexpr FormatName kFormatNames[] = {
   {"text", Format::Text, "文本（默认）"},
   {"json", Format::Json, "JSON"},
   {"csv",  Format::Csv,  "CSV"},
+  {"bom",  Format::Bom,  "物料清单 CSV"},
   {"pdf",  Format::Pdf,  "PDF（须给 --output）"},
 };
 // clang-format on

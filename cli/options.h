@@ -16,7 +16,7 @@ namespace cli {
 
 using advisor::Series;
 
-enum class Format { Text, Json, Csv, Pdf };
+enum class Format { Text, Json, Csv, Bom, Pdf };
 
 // The file name that stands for standard input.
 inline constexpr char kStandardInput[] = "-";

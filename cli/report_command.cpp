@@ -185,6 +185,9 @@ Made MakeReport(const ReportOptions& options, const Program& program,
     case Format::Csv:
       made.bytes = report::Csv(*built.report);
       break;
+    case Format::Bom:
+      made.bytes = report::BomCsv(*built.report);
+      break;
     case Format::Pdf: {
       std::string refusal;
       made.bytes = program.pdf ? program.pdf(*built.report, refusal) : std::string();

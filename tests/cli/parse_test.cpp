@@ -64,6 +64,7 @@ constexpr AcceptedRow kAccepted[] = {
     {"just below 100",          "--report d.txt --tolerance 99.9",                                                 "d.txt", Series::Table, false, Chemistry::Agm,     99.9, Format::Text, "", kNever},
     {"file in a folder",        "--report /tmp/a/设计.txt",                                                        "/tmp/a/设计.txt", Series::Table, false, Chemistry::Agm, 1.0, Format::Text, "", kNever},
     {"csv to a file",           "--report d.txt --format csv --output r.csv",                                     "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Csv,  "r.csv", kNever},
+    {"bom to a file",           "--report d.txt --format bom --output r.bom.csv",                                 "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Bom,  "r.bom.csv", kNever},
     {"pdf to a file",           "--report d.txt --output=r.pdf --format PDF",                                     "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Pdf,  "r.pdf", kNever},
 };
 // clang-format on

@@ -130,6 +130,8 @@ TEST_F(Twins, SameBytesStatusesAndMessages) {
     {"--report", "typical.txt"},
     {"--report", "typical.txt", "--format", "json"},
     {"--report", "typical.txt", "--format", "csv"},
+    {"--report", "48v.txt", "--format", "bom", "--series", "e48"},
+    {"--report", "design.uc3909.json", "--format", "bom", "--output", "out.txt"},
     {"--report", "48v.txt", "--series", "e96", "--free-rp", "--format", "json"},
     {"--report", "48v.txt", "--series", "e12", "--chemistry", "flooded", "--tolerance", "0.5"},
     {"--report", "typical.txt", "--series", "E192", "--format", "csv", "--tolerance", "5"},
@@ -260,6 +262,22 @@ TEST_F(Twins, DesignFileSettingsAndPicks) {
   EXPECT_FALSE(chosen(unchosen).empty()) << unchosen;
   EXPECT_EQ(chosen(unchosen), chosen(asOptions));
   EXPECT_EQ(chosen(unchosen).find("\"RS1\":51,"), std::string::npos);
+}
+
+// The window program draws the window's PDF with no display at all: it
+// picks the offscreen platform itself, and says nothing on the way.
+TEST_F(Twins, PdfWithoutADisplay) {
+  const Ran ran = Spawn(UC3909_DESIGN,
+                        {"--report", "48v.txt", "--format", "pdf", "--output", "report.pdf"}, dir_);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, "");
+  const std::string pdf = Slurp(dir_ / "report.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  const Ran refused = Spawn(UC3909_DESIGN, {"--report", "48v.txt", "--format", "pdf"}, dir_);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "uc3909-design: --format pdf 须与 --output PATH 一起使用\n");
 }
 
 }  // namespace
