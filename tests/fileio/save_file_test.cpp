@@ -124,6 +124,7 @@ TEST_F(WriteSafelyTest, RefusesWhatIsNoRegularFile) {
 #endif
 }
 
+#ifndef _WIN32  // the window's save there is Qt's, with Qt's temporary names
 // A name the folder can hold is saved and replaced, however close to the
 // limit: the temporary file's name is cut to fit beside it. One byte more
 // is a name the file system refuses.
@@ -147,6 +148,7 @@ TEST_F(WriteSafelyTest, NamesUpToTheLimit) {
   EXPECT_EQ(ReasonText(tooLong), "文件名过长");
   EXPECT_EQ(Listing(Path("")), (std::vector<std::string>{longest, chinese}));
 }
+#endif
 
 #ifndef _WIN32  // the failures below are made with POSIX calls in a forked child
 // The common part of the child tests: an old file, a save that must fail,
