@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 
@@ -326,6 +328,7 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
   const ui::ReportPages pages(*doc, kHeight);
   const std::vector<ui::ReportPages::Placed> placed = pages.Placements();
   QVERIFY(pages.PageCount() >= 2);
+  int runsOn = 0;  // tables that run on to another page
   for (std::size_t i = 0; i < placed.size(); ++i) {
     QVERIFY(placed[i].rect.top() >= -0.01 && placed[i].rect.bottom() <= kHeight + 0.01);
     if (i + 1 == placed.size() || placed[i + 1].page == placed[i].page) continue;
@@ -337,9 +340,22 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
     const double group =
         placed[j].rect.bottom() - placed[placed[i + 1].repeated ? i + 2 : i + 1].rect.top();
     const double left = kHeight - placed[i].rect.bottom();
+    const auto hasHeader = [&](int table) {
+      return std::any_of(placed.begin(), placed.end(), [&](const ui::ReportPages::Placed& p) {
+        return p.table == table && p.header;
+      });
+    };
+    if (placed[i].table >= 0 && placed[i].table == placed[i + 1].table &&
+        hasHeader(placed[i].table)) {
+      QVERIFY2(placed[i + 1].repeated && placed[i + 1].header,
+               "a table runs on without its header");
+      ++runsOn;
+    }
     QVERIFY2(group > left,
              qPrintable(QStringLiteral("page %1 ends %2 early").arg(placed[i].page + 1).arg(left)));
   }
+  // At this page's height, every design has a table that runs on.
+  QVERIFY(runsOn > 0);
 }
 
 // "每节2.275 V", "2 W": what the document writes keeps a number and its unit

@@ -175,7 +175,7 @@ std::vector<ReportPages::Placed> ReportPages::Placements() const {
   for (const Placement& p : placed_) {
     const Unit& u = units_[static_cast<std::size_t>(p.unit)];
     out.push_back({p.page, QRectF(0, u.top + p.shift, doc_.textWidth(), u.bottom - u.top),
-                   u.keepWithNext, p.repeated});
+                   u.keepWithNext, u.table, u.header, p.repeated});
   }
   return out;
 }

@@ -33,7 +33,9 @@ class ReportPages {
     int page;
     QRectF rect;  // page coordinates
     bool keepsWithNext;
-    bool repeated;  // a table's header row again, atop a page it runs on to
+    int table;      // the table a row is of (counted from 0), or -1
+    bool header;    // a table's header row
+    bool repeated;  // that again, atop a page its table runs on to
   };
   std::vector<Placed> Placements() const;
 
