@@ -332,6 +332,7 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
   for (std::size_t i = 0; i < placed.size(); ++i) {
     QVERIFY(placed[i].rect.top() >= -0.01 && placed[i].rect.bottom() <= kHeight + 0.01);
     if (i + 1 == placed.size() || placed[i + 1].page == placed[i].page) continue;
+    QVERIFY2(!placed[i].keepsWithNext, "a heading or a header row alone at a page's foot");
     // The first group of the next page, up to its first block that keeps
     // with nothing; a repeated header row is not of it.
     std::size_t j = i + 1;
