@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 #include <map>
 #include <optional>
@@ -360,8 +361,31 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
 }
 
 // "每节2.275 V", "2 W": what the document writes keeps a number and its unit
-// on one line; a number beside a name is free to break.
+// on one line, in the PDF's paragraphs and cells alike; a number beside a
+// name is free to break.
 void PdfTest::numbersStayWithTheirUnits() {
+  // A unit torn from its number opens a line: no word stands just before it
+  // on its line. (pdftotext reads a table's cells in no reliable order, so
+  // the word before is looked for by place, not by order.)
+  const QRegularExpression unit(QStringLiteral("^([kMm]?(Ω|V|A|W)|Ah|°C|%)[）)，。；：、]*$"));
+  constexpr double kSpace = 12;  // in points: wider than a space, narrower than a column's gap
+  for (const Design& d : kDesigns) {
+    const std::vector<Word>& words = PdfOf(QString::fromLatin1(d.name)).read.words;
+    for (const Word& w : words) {
+      if (!unit.match(w.text).hasMatch()) continue;
+      const bool led = std::any_of(words.begin(), words.end(), [&](const Word& v) {
+        // One line: the boxes' middles within half a box of each other (a
+        // CJK face's box is taller than a Latin one's on the same line).
+        const double across = std::min(w.box.height(), v.box.height()) / 2;
+        return v.page == w.page && std::abs(v.box.center().y() - w.box.center().y()) < across &&
+               v.box.right() <= w.box.left() + 0.5 && v.box.right() > w.box.left() - kSpace;
+      });
+      QVERIFY2(led, qPrintable(QStringLiteral("%1, page %2: \"%3\" opens a line")
+                                   .arg(QLatin1String(d.name))
+                                   .arg(w.page)
+                                   .arg(w.text)));
+    }
+  }
   // clang-format off
   const struct { const char* text; const char* glued; } kCases[] = {
       {"每节2.275 V",           "每节2.275\u00a0V"},
