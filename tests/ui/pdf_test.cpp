@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/engine.h"
 #include "report/picks.h"
 #include "report/report.h"
+#include "ui/report/export_job.h"
 #include "ui/report/report_document.h"
 #include "ui/report/report_export.h"
 #include "ui/report/report_pages.h"
@@ -161,6 +163,7 @@ class PdfTest : public QObject {
   void nameChoosesTheForm_data();
   void nameChoosesTheForm();
   void writtenSafely();
+  void madeOnAWorker();
 
  private:
   struct Made {
@@ -447,6 +450,43 @@ void PdfTest::writtenSafely() {
   QVERIFY(QDir().mkpath(folder));
   QVERIFY(ui::WritePdf(r, folder));
   QVERIFY(QFileInfo(folder).isDir());
+}
+
+// The export's job returns at once and tells its end later, on the thread
+// that started it, the file written; a refusal is told the same way.
+void PdfTest::madeOnAWorker() {
+  const report::Report r = ReportOf(kDesigns[0]);
+  // clang-format off
+  const struct { const char* name; bool refused; } kCases[] = {
+      {"job.pdf",         false},
+      {"missing/job.pdf", true},
+  };
+  // clang-format on
+  for (const auto& c : kCases) {
+    const QString path = dir_.filePath(QString::fromLatin1(c.name));
+    ui::ExportJob job(r, {path, ui::ExportKind::Pdf}, nullptr);
+    bool returned = false, told = false, toldBeforeReturn = false, onItsThread = false;
+    fileio::Error error;
+    job.Start([&](const fileio::Error& e) {
+      told = true;
+      toldBeforeReturn = !returned;
+      onItsThread = QThread::currentThread() == thread();
+      error = e;
+    });
+    returned = true;
+    QVERIFY(job.Running());
+    QTRY_VERIFY_WITH_TIMEOUT(told, 30000);
+    QVERIFY(!toldBeforeReturn);
+    QVERIFY(onItsThread);
+    QVERIFY(!job.Running());
+    QCOMPARE(static_cast<bool>(error), c.refused);
+    QCOMPARE(QFileInfo::exists(path), !c.refused);
+    if (!c.refused) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY(f.readAll().startsWith("%PDF-"));
+    }
+  }
 }
 
 QTEST_MAIN(PdfTest)
