@@ -160,6 +160,8 @@ class PdfTest : public QObject {
   void pagesAreCutOnlyForWhatDoesNotFit_data();
   void pagesAreCutOnlyForWhatDoesNotFit();
   void numbersStayWithTheirUnits();
+  void wordsAreNotBroken_data();
+  void wordsAreNotBroken();
   void nameChoosesTheForm_data();
   void nameChoosesTheForm();
   void writtenSafely();
@@ -402,6 +404,56 @@ void PdfTest::numbersStayWithTheirUnits() {
   // clang-format on
   for (const auto& c : kCases) {
     QCOMPARE(ui::GlueUnits(QString::fromUtf8(c.text)), QString::fromUtf8(c.glued));
+  }
+}
+
+void PdfTest::wordsAreNotBroken_data() {
+  EachDesign();
+}
+
+// Lines break between words and between CJK characters, never inside a
+// name or a number: each Latin word of the report's sentences stands whole
+// on a line of the PDF as often as in the page's lines run together. A
+// line is rebuilt from the words' places: one page, middles level.
+void PdfTest::wordsAreNotBroken() {
+  QFETCH(QString, design);
+  const Made& m = PdfOf(design);
+  std::vector<Word> words = m.read.words;
+  std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (std::abs(a.box.center().y() - b.box.center().y()) >= 2) return a.box.top() < b.box.top();
+    return a.box.left() < b.box.left();
+  });
+  QStringList lines;
+  QString runTogether;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool sameLine = i > 0 && words[i].page == words[i - 1].page &&
+                          std::abs(words[i].box.center().y() - words[i - 1].box.center().y()) <
+                              std::min(words[i].box.height(), words[i - 1].box.height()) / 2;
+    if (!sameLine) lines << QString();
+    lines.back() += words[i].text;
+    runTogether += words[i].text;
+  }
+  QStringList tokens;
+  const QRegularExpression token(QStringLiteral("[A-Za-z0-9][A-Za-z0-9.%/+\\-]*[A-Za-z0-9%]"));
+  const auto collect = [&](const std::string& s) {
+    auto it = token.globalMatch(QString::fromStdString(s));
+    while (it.hasNext()) tokens << it.next().captured();
+  };
+  for (const advisor::Finding& f : m.report.findings) collect(f.text);
+  for (const report::TitleLine& l : m.report.titleBlock) collect(l.value);
+  for (const std::string& a : m.report.assumptions) collect(a);
+  for (const report::Table& t : m.report.tables) {
+    for (const std::string& n : t.notes) collect(n);
+  }
+  tokens.removeDuplicates();
+  QVERIFY(tokens.size() > 20);
+  for (const QString& t : tokens) {
+    // Shorter ones join by chance: a line's "…1.9" over the next's "40".
+    if (t.size() < 4) continue;
+    qsizetype inLines = 0;
+    for (const QString& l : lines) inLines += l.count(t);
+    QVERIFY2(runTogether.count(t) == inLines, qPrintable(QStringLiteral("broken: ") + t));
   }
 }
 
