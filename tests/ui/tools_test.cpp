@@ -50,7 +50,7 @@ class ToolsTest : public WindowFixture {
 
 void ToolsTest::toolsFollowTheStages() {
   auto* tools = Find<QMenu>("Tools");
-  QCOMPARE(tools->title(), QStringLiteral("工具"));
+  QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
   QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
   QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
   QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
@@ -379,6 +379,8 @@ void ToolsTest::reportExports_data() {
   QTest::newRow("text chosen, no suffix typed")  << "notes"     << "文本文件(*.txt)" << "notes.txt"  << "txt";
   QTest::newRow("a typed .csv wins over PDF")    << "table.csv" << "PDF文件(*.pdf)"  << "table.csv"  << "csv";
   QTest::newRow("a typed .PDF wins over text")   << "out.PDF"   << "文本文件(*.txt)" << "out.PDF"    << "pdf";
+  QTest::newRow("a typed .json wins over PDF")  << "r.json"    << "PDF文件(*.pdf)"  << "r.json"     << "json";
+  QTest::newRow("JSON chosen, no suffix typed")  << "design"    << "JSON文件(*.json)" << "design.json" << "json";
   // clang-format on
 }
 
@@ -422,6 +424,8 @@ void ToolsTest::reportExports() {
     }
     QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
 #endif
+  } else if (kind == "json") {
+    QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Json));
   } else if (kind == "csv") {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Csv));
