@@ -111,6 +111,13 @@ double Floor(double requested, Range reach, double allowance) {
   return e / allowance * (1.0 - kRelativeWiden);
 }
 
+// Whether every achieved value within `reach` misses the request by exactly
+// all of it (a relative error of 1 to the last bit): the set-point then
+// scores the same for every choice.
+bool Unreachable(double requested, Range reach) {
+  return std::isinf(requested) || 1.0 - Widened(reach).hi / requested == 1.0;
+}
+
 bool Inside(double volts, double cells, const std::optional<Window>& w) {
   if (!w) return true;
   const double perCell = volts / cells;
@@ -195,13 +202,17 @@ class DividerSearch {
     floor_ = {Floor(request_.vch, vch, a_.vch), Floor(request_.voc, voc, a_.voc),
               Floor(request_.vf, vf, a_.vf)};
     floorKey_ = RankKey(std::max(floor_.vch, std::max(floor_.voc, floor_.vf)));
+    // RS4 then changes only RS3//RS4's distance from the one wanted, and the
+    // values' order.
+    rs4Ranks_ = Unreachable(request_.vch, vch) && Unreachable(request_.voc, voc);
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
 
   std::vector<Ranked> Run() && {
     for (const double rs3 : v_) {
-      const auto [first4, last4] = Rs4Run(rs3);
+      auto [first4, last4] = Rs4Run(rs3);
+      if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
         if (OverBudget()) return std::move(top_).Take();
         VisitPair(rs3, v_[i4]);
@@ -211,6 +222,23 @@ class DividerSearch {
   }
 
  private:
+  // Where Vch and Voc score the same for every choice, choices that differ
+  // only in RS4 rank by RS3//RS4's distance from the one wanted, then by RS4:
+  // only the k nearest can be kept, and they lie among the k on either side
+  // of it (RS3//RS4 rises with RS4), or are the k smallest when none is
+  // wanted.
+  std::pair<std::size_t, std::size_t> NearestRs4(double rs3, std::size_t first,
+                                                 std::size_t last) const {
+    const std::size_t k = top_.Count();
+    if (request_.rpTarget <= 0) return {first, std::min(last, first + k)};
+    const auto at =
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(first),
+                             v_.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](double rs4) { return ParallelOf(rs3, rs4) < request_.rpTarget; });
+    const auto mid = static_cast<std::size_t>(at - v_.begin());
+    return {mid - std::min(mid - first, k), std::min(last, mid + k)};
+  }
+
   // A search for a seed only may stop once it has k choices and has spent
   // its budget: any k choices bound the k-th best.
   bool OverBudget() const { return budget_ > 0 && work_ > budget_ && top_.Full(); }
@@ -432,6 +460,7 @@ class DividerSearch {
   Scores floor_{};          // the least score of each set-point over every choice
   double floorKey_ = 0;     // the least score any choice can have, as ranked
   double sumFloorKey_ = 0;  // and the least sum
+  bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
   TopK<Ranked, RankedLess> top_;
   Targets targets_{};  // of the bound, while stale_ is false
   bool stale_ = true;

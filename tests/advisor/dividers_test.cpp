@@ -518,6 +518,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfHugeHeld",      10.2, 15,    kHuge,     7.5, 12.5, 0},
                     HopelessCase{"AllHugeNearRp",   kHuge, kHuge, kHuge,    0,   0, 10},
                     HopelessCase{"VchHugeNearRp",   kHuge, 15,   14.04,     0,   0, 10},
+                    HopelessCase{"VchVocHuge",      kHuge, kHuge, 14.04,    0,   0, 0},
+                    HopelessCase{"VchVocHugeNearRp", kHuge, kHuge, 14.04,   0,   0, 10},
                     HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
