@@ -465,8 +465,13 @@ void PdfTest::nameChoosesTheForm_data() {
   const int pdf = static_cast<int>(ui::ExportKind::Pdf),
             csv = static_cast<int>(ui::ExportKind::Csv),
             json = static_cast<int>(ui::ExportKind::Json),
-            txt = static_cast<int>(ui::ExportKind::Text);
+            txt = static_cast<int>(ui::ExportKind::Text),
+            bom = static_cast<int>(ui::ExportKind::Bom);
   // clang-format off
+  QTest::newRow("a typed .bom.csv under PDF") << "/d/r.bom.csv" << "PDF文件(*.pdf)"   << "/d/r.bom.csv"   << bom;
+  QTest::newRow("a typed .BOM.CSV under CSV") << "/d/r.BOM.CSV" << "CSV文件(*.csv)"   << "/d/r.BOM.CSV"   << bom;
+  QTest::newRow("a typed .csv under bom")    << "/d/bom.csv"   << "物料清单 CSV(*.bom.csv)" << "/d/bom.csv" << csv;
+  QTest::newRow("no suffix under bom")       << "/d/r"         << "物料清单 CSV(*.bom.csv)" << "/d/r.bom.csv" << bom;
   QTest::newRow("a typed .json under PDF")   << "/d/r.json"    << "PDF文件(*.pdf)"   << "/d/r.json"      << json;
   QTest::newRow("a typed .pdf under text")   << "/d/r.pdf"     << "文本文件(*.txt)"  << "/d/r.pdf"       << pdf;
   QTest::newRow("a typed .CSV under JSON")   << "/d/r.CSV"     << "JSON文件(*.json)" << "/d/r.CSV"       << csv;
@@ -497,6 +502,7 @@ void PdfTest::writtenSafely() {
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Json), QByteArray::fromStdString(report::Json(r)));
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Csv), QByteArray::fromStdString(report::Csv(r)));
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Text), QByteArray::fromStdString(report::Text(r)));
+  QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Bom), QByteArray::fromStdString(report::BomCsv(r)));
   QVERIFY(ui::ExportBytes(r, ui::ExportKind::Pdf).startsWith("%PDF-"));
   const QString folder = dir_.filePath(QStringLiteral("a-folder.pdf"));
   QVERIFY(QDir().mkpath(folder));
