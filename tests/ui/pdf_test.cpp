@@ -69,6 +69,9 @@ report::Report ReportOf(const Design& d) {
   if (!picks || report::ApplyPicks(s, *picks).refusal) qFatal("%s: no picks", d.name);
   report::Settings settings;
   settings.series = d.series;
+  // As the window fills them, so the title block is whole.
+  settings.date = "2027-01-01";
+  settings.version = "1.0.0";
   report::Built built = report::Build(s, advisor::Judgement{}, settings);
   if (!built.report) qFatal("no report: %s", built.refusal.c_str());
   return std::move(*built.report);
@@ -223,6 +226,8 @@ void PdfTest::readsAsADesignReview() {
     QCOMPARE(footer, QStringLiteral("第%1页共%2页").arg(p + 1).arg(m.read.pages));
     all += m.read.pageText[static_cast<std::size_t>(p)];
   }
+  // No number in exponent form, in the text or on the charts' axes.
+  QVERIFY2(!all.contains(QRegularExpression(QStringLiteral("\\d[eE][+-]?\\d"))), qPrintable(all));
   // Nor a wave dash for the report's full-width tilde.
   QVERIFY(!all.contains(QRegularExpression(QStringLiteral("[\\x{2e80}-\\x{2fdf}\\x{301c}]"))));
   qsizetype at = 0;
