@@ -20,9 +20,11 @@ InstallDirRegKey HKLM "${KEY}" "InstallLocation"
 BrandingText "${NAME} ${VERSION}"
 
 !define MUI_ABORTWARNING
+; The stock Chinese text asks for [我同意(I)], a button that reads 我接受(I).
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须接受许可证才能安装 $(^NameDA)。"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\uc3909-design.exe"
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\licenses\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE_PAGE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -35,7 +37,7 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${NAME}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${NAME} 安装程序"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "uc3909-design maintainers"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "MIT"
 
 Section
   ; The Start-menu entry for every user of the machine.

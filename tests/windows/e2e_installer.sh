@@ -46,16 +46,34 @@ fail() {
   failures=$((failures + 1))
 }
 step() { echo "-- $*"; }
-window_of() { # window_of NAME [SECONDS]: the visible X window of that title
-  { timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1
-}
-gone() { # gone NAME: true when no visible window has that title within 10 s
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+# Every wait polls for what it waits for, up to a deadline: on a loaded
+# machine a fixed sleep is either too short or time thrown away.
+within() { # within SECONDS COMMAND...: true once COMMAND succeeds, tried every 0.2 s
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.2
   done
-  return 1
 }
+window_of() { # window_of NAME [SECONDS]: the visible X window of that title
+  { timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1
+}
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+gone() { within 60 no_window "$1"; } # gone NAME: no visible window of that title
+ended() { ! kill -0 "$1" 2>/dev/null; }
+capture_settled() { # capture_settled WINDOW PNG: WINDOW once two captures in a row agree
+  local last="" now deadline=$((SECONDS + 60))
+  while :; do
+    import -window "$1" "$2" 2>/dev/null || true
+    now=$(identify -format '%#' "$2" 2>/dev/null || true)
+    [ -z "$now" ] || [ "$now" != "$last" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    last=$now
+    sleep 0.3
+  done
+}
+at_rest() { timeout 60 wineserver -w; } # every process of the prefix has ended
 
 step "a fresh prefix with a CJK face"
 wine wineboot -i >/dev/null 2>&1
@@ -78,13 +96,12 @@ step "the installer's first page"
 wine "$setup" >/dev/null 2>&1 &
 page=$(window_of '安装' 60)
 if [ -n "$page" ]; then
-  sleep 2
-  import -window "$page" "$shots/windows-installer.png"
+  capture_settled "$page" "$shots/windows-installer.png" || fail "the installer's page kept changing"
 else
   fail "the installer showed no page"
 fi
 wineserver -k 2>/dev/null || true
-sleep 1
+at_rest || true
 
 step "silent install"
 wine "$setup" /S || fail "the silent install ended with status $?"
@@ -107,8 +124,8 @@ wine "$installed\\uc3909-design.exe" >/dev/null 2>&1 &
 program=$!
 window=$(window_of 'UC3909参数设计' 60)
 [ -n "$window" ] || { fail "no window"; exit 1; }
-sleep 2
-size=$(wine "$probe" 'UC3909参数设计' | tr -d '\r')
+probe_window() { size=$(wine "$probe" 'UC3909参数设计' | tr -d '\r') && [ -n "$size" ]; }
+within 60 probe_window || fail "Windows knows no window UC3909参数设计"
 echo "   Windows says: $size"
 # The client area is the layout's 831 x 657 under Qt's menu bar, whose
 # height follows the menu font (23 px with Windows' own fonts).
@@ -117,7 +134,7 @@ menu=$((client_h - 657))
 [ "$client_w" = 831 ] && [ "$menu" -ge 18 ] && [ "$menu" -le 30 ] ||
   fail "client area $client_w x $client_h: not 831 wide, or no menu bar above 657"
 [[ $size == *" sizable=0 maximizable=0" ]] || fail "the window can be resized or maximized: $size"
-import -window "$window" "$work/start.png"
+capture_settled "$window" "$work/start.png" || fail "the window kept changing"
 cp "$work/start.png" "$shots/windows-window.png"
 
 # The client area's origin in the X window: Wine draws the frame itself.
@@ -162,10 +179,16 @@ done
 
 step "import a parameter file (导入)"
 before=$(pixel "$work/start.png" 70 478)
-click 348 134
-dialog=$(window_of '导入充电参数百分比值' 30)
+# A click the busy program has not yet taken in is given again.
+dialog=""
+for _ in 1 2 3; do
+  click 348 134
+  dialog=$(window_of '导入充电参数百分比值' 20)
+  [ -z "$dialog" ] || break
+done
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 if [ -n "$dialog" ]; then
-  sleep 1
+  within 30 active_is "$dialog" || xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 50 'C:\design.txt'
   xdotool key Return
   gone '导入充电参数百分比值' || fail "the import dialog stayed open"
@@ -175,28 +198,34 @@ fi
 
 step "calculate (计算)"
 click 104 400
-sleep 2
-xdotool search --onlyvisible --name '错误提示' >/dev/null 2>&1 && fail "the calculation refused"
-import -window "$window" "$work/calculated.png"
+calculated() {
+  no_window '错误提示' || return 0
+  import -window "$window" "$work/calculated.png" 2>/dev/null || return 1
+  after=$(pixel "$work/calculated.png" 70 478)
+  [ "$after" = "255,0,0" ]
+}
+after=""
+within 60 calculated || true
+no_window '错误提示' || fail "the calculation refused"
+capture_settled "$window" "$work/calculated.png" || true
 cp "$work/calculated.png" "$shots/windows-window-calculated.png"
-after=$(pixel "$work/calculated.png" 70 478)
 # 调整 comes alive in the final stage: from greyed red to full red.
 [ "$after" = "255,0,0" ] && [ "$before" != "$after" ] ||
   fail "调整 did not come alive after 计算 (before $before, after $after)"
 
 step "quit (退出)"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt
-sleep 0.5
-xdotool key --window "$window" Right Return
-for _ in $(seq 50); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.2
+# The menu bar takes the keys once the program has taken in Alt; keys it
+# missed while busy are given again.
+for _ in 1 2 3 4; do
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" alt
+  xdotool key --delay 300 --window "$window" Right Return
+  within 15 ended "$program" && break
 done
-if kill -0 "$program" 2>/dev/null; then
+if ! ended "$program"; then
   fail "the program did not end on 退出"
   wineserver -k 2>/dev/null || true # so that the uninstaller can go on
-  sleep 1
+  at_rest || true
 fi
 
 step "silent uninstall"
