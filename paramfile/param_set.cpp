@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/numeric.h"
+#include "fileio/text_kind.h"
 
 namespace paramfile {
 namespace {
@@ -125,6 +126,10 @@ ParameterSet FromState(const DesignState& state) {
   return engine::InputsOf(state);
 }
 
+std::string SingleText(float value) {
+  return std::isfinite(value) ? WriteSingle(value) : std::string();
+}
+
 int FirstUnwritableLine(const ParameterSet& set) {
   for (int i = 0; i < kLineCount; ++i) {
     const Line& line = kLines[static_cast<std::size_t>(i)];
@@ -143,6 +148,7 @@ std::string Serialize(const ParameterSet& set) {
 }
 
 ParseResult Parse(std::string_view bytes) {
+  if (fileio::IsWideText(bytes)) return Refuse(ErrorKind::NotText, 0, "not UTF-8 text");
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 

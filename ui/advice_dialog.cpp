@@ -201,7 +201,7 @@ std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignS
 
 void AdviceDialog::Recompute() {
   const advisor::Series series = SeriesAt(series_);
-  advice_ = report::Advise(state_, series, kShown, rpSpread());
+  advice_ = report::Advise(state_, series, kShown, rpSpread(), {}, ChemistryAt(chemistry_));
   const std::vector<advisor::OverchargeChoice> pairs =
       advisor::BestOverchargePair(state_, series, 1);
   pair_.reset();

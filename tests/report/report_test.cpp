@@ -300,7 +300,7 @@ TEST(Layout, FindingsLeadWithErrorsThenWarnings) {
   engine::DesignState s = Sound();
   engine::SetSetpointPercent(s, engine::Setpoint::Vf, 80);
   const Report r = Made(s);
-  ASSERT_EQ(r.findings.size(), 14u);
+  ASSERT_EQ(r.findings.size(), 16u);
   EXPECT_EQ(r.findings.front().level, advisor::Level::Error);
   EXPECT_TRUE(std::is_sorted(
       r.findings.begin(), r.findings.end(),
@@ -328,7 +328,8 @@ TEST(Layout, TablesInOrderWithTheirRows) {
   EXPECT_EQ(Cell(TableOf(r, "bom"), "RG1", "chosen"), "2.4");
   EXPECT_EQ(Cell(TableOf(r, "bom"), "RS", "unit"), "Ω");
   EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "per_cell"), "2.281");  // 13.685 / 6
-  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "window"), "2.25 – 2.30");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "window"), "2.250 – 2.300");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Voc", "window"), "2.385 – 2.485");
   EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Itc", "window"), "—");
   EXPECT_EQ(Cell(TableOf(r, "sensitivity"), "Vf", "RS4"), "0");
 }
@@ -404,6 +405,44 @@ TEST(Bom, WorstCaseVoltageAndPowerByHand) {
   }
   EXPECT_FALSE(d.bom[6].fromSeries);  // ROVC1 is entered
   EXPECT_TRUE(d.bom[7].fromSeries);
+}
+
+// The smallest package of each divider part at its worst case, twice its
+// power: the sound divider draws a quarter milliampere (all 0603). A hundred
+// times lower in value it draws about 26 mA: RS1 0.45 kOhm at 11.8 V, 0.31 W
+// (2512), RS2 0.045 kOhm 0.031 W (0603), RS3 0.1 kOhm at 2.4 V, 0.057 W
+// (0805), RS4 1 kOhm 0.0057 W (0603). A thousand times lower RS1 carries
+// 3.1 W, more than any: none. The JSON writes the same.
+engine::DesignState Scaled(double by) {
+  engine::DesignState s = Sound();
+  for (auto [input, value] : {std::pair{Input::FRS1, 45 / by},
+                              {Input::FRS2, 4.5 / by},
+                              {Input::FRS3, 10 / by},
+                              {Input::FRS4, 100 / by}}) {
+    EXPECT_TRUE(engine::SetInput(s, input, value));
+  }
+  return s;
+}
+
+TEST(Bom, EachDividerPartNamesTheSmallestPackageThatCarriesIt) {
+  const Report sound = Made(Sound());
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(sound.data.bom[i].package, "0603") << i;
+  for (std::size_t i = 4; i < 10; ++i) EXPECT_FALSE(sound.data.bom[i].package) << i;
+
+  const Report heavy = Made(Scaled(100));
+  EXPECT_EQ(heavy.data.bom[0].package, "2512");
+  EXPECT_EQ(heavy.data.bom[1].package, "0603");
+  EXPECT_EQ(heavy.data.bom[2].package, "0805");
+  EXPECT_EQ(heavy.data.bom[3].package, "0603");
+  EXPECT_NE(Json(heavy).find("{\"ref\": \"RS1\", \"computed\""), std::string::npos);
+  EXPECT_NE(Json(heavy).find("\"package\": \"2512\""), std::string::npos);
+
+  const Report none = Made(Scaled(1000));
+  EXPECT_FALSE(none.data.bom[0].package);
+  const std::string json = Json(none);
+  const std::size_t rs1 = json.find("{\"ref\": \"RS1\"");
+  ASSERT_NE(rs1, std::string::npos);
+  EXPECT_LT(json.find("\"package\": null", rs1), json.find('}', rs1));
 }
 
 // A divider resistor needs the tolerance finding's grade once its Vf
@@ -588,21 +627,24 @@ TEST(Json, CarriesTheLayoutWithTheAdvisorsNumbers) {
   EXPECT_EQ(reader.nulls.count("bom.4.power_w"), 1u);       // RG1: not given by the relations
 
   const Data& d = r.data;
-  EXPECT_EQ(reader.numbers["worst_case.Vf.high"], d.worst.vf.high);
-  EXPECT_EQ(reader.numbers["worst_case.Ibulk.low"], d.worst.ibulk.low);
+  // Figures worked out from the record's singles are written as the single
+  // each rounds to; the settings, the yield and the grade as exact doubles.
+  const auto single = [](double value) { return static_cast<float>(value); };
+  EXPECT_EQ(single(reader.numbers["worst_case.Vf.high"]), single(d.worst.vf.high));
+  EXPECT_EQ(single(reader.numbers["worst_case.Ibulk.low"]), single(d.worst.ibulk.low));
   EXPECT_EQ(reader.numbers["yield.Vf"], d.yield.vf);
-  EXPECT_EQ(reader.numbers["sensitivity.Vf.RS3"], d.sensitivity[2][2]);
-  EXPECT_EQ(reader.numbers["sensitivity.Ibulk.RS"], d.sensitivity[5][9]);
-  EXPECT_EQ(reader.numbers["cell_coefficient"], d.cellCoefficient);
+  EXPECT_EQ(single(reader.numbers["sensitivity.Vf.RS3"]), single(d.sensitivity[2][2]));
+  EXPECT_EQ(single(reader.numbers["sensitivity.Ibulk.RS"]), single(d.sensitivity[5][9]));
+  EXPECT_EQ(single(reader.numbers["cell_coefficient"]), single(d.cellCoefficient));
   ASSERT_EQ(d.temperature.size(), 5u);
   for (std::size_t i = 0; i < d.temperature.size(); ++i) {
     const std::string at = "temperature." + std::to_string(i);
     EXPECT_EQ(reader.numbers[at + ".celsius"], d.temperature[i].celsius);
-    EXPECT_EQ(reader.numbers[at + ".Vf"], d.temperature[i].vf);
+    EXPECT_EQ(single(reader.numbers[at + ".Vf"]), single(d.temperature[i].vf));
   }
   ASSERT_TRUE(d.overchargePair.has_value());
-  EXPECT_EQ(reader.numbers["overcharge_pair.ROVC2"], d.overchargePair->rovc2);
-  EXPECT_EQ(reader.numbers["overcharge_pair.error"], d.overchargePair->error);
+  EXPECT_EQ(single(reader.numbers["overcharge_pair.ROVC2"]), single(d.overchargePair->rovc2));
+  EXPECT_EQ(single(reader.numbers["overcharge_pair.error"]), single(d.overchargePair->error));
   ASSERT_TRUE(d.loosestTolerance.has_value());
   EXPECT_EQ(reader.numbers["loosest_tolerance"], *d.loosestTolerance);
   for (std::size_t i = 0; i < d.checks.size(); ++i) {
@@ -653,7 +695,8 @@ TEST(Csv, SixCompleteColumnsOnEveryRow) {
   EXPECT_EQ(rows["inputs/pRS"][3], "Ω");
   EXPECT_EQ(rows["chosen/RG1"][2], "2.4");
   EXPECT_EQ(rows["achieved/pFVf"][3], "V");
-  EXPECT_EQ(rows["worst_case/Vf.high"][2], engine::format::Shortest(r.data.worst.vf.high));
+  EXPECT_EQ(rows["worst_case/Vf.high"][2],
+            engine::format::Shortest(static_cast<float>(r.data.worst.vf.high)));
   EXPECT_EQ(rows["sensitivity/Vf.RS4"][2], "0");
   for (const advisor::Finding& f : r.data.checks) {
     EXPECT_EQ(rows["checks/" + f.id][4], LevelName(f.level)) << f.id;
@@ -706,6 +749,12 @@ TEST(Bom, EveryWriterNamesTheSameColumns) {
     jsonKeys.push_back(
         object.substr(object.rfind('"', at - 1) + 1, at - object.rfind('"', at - 1) - 1));
   }
+  // The package, which the data writers give after the tolerance.
+  const auto package = std::find(jsonKeys.begin(), jsonKeys.end(), "package");
+  ASSERT_NE(package, jsonKeys.end()) << object;
+  ASSERT_NE(package, jsonKeys.begin());
+  EXPECT_EQ(*(package - 1), "tolerance");
+  jsonKeys.erase(package);
   ASSERT_EQ(jsonKeys.size(), std::size(kBomColumnCases)) << object;
   for (std::size_t i = 0; i < std::size(kBomColumnCases); ++i) {
     const BomColumnCase& c = kBomColumnCases[i];

@@ -50,7 +50,7 @@ class ToolsTest : public WindowFixture {
 
 void ToolsTest::toolsFollowTheStages() {
   auto* tools = Find<QMenu>("Tools");
-  QCOMPARE(tools->title(), QStringLiteral("工具"));
+  QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
   QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
   QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
   QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
@@ -91,9 +91,10 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
   const engine::DesignState calculated = window_->state();
   using advisor::Series;
   const double free = std::numeric_limits<double>::infinity();
-  const auto best = advisor::BestDividers(calculated, Series::Table, 5, 0.25);
-  const auto bestFree = advisor::BestDividers(calculated, Series::Table, 5, free);
-  const auto bestE24 = advisor::BestDividers(calculated, Series::E24, 5, 0.25);
+  const auto kAgm = advisor::Chemistry::Agm;  // the dialog's first chemistry
+  const auto best = advisor::BestDividers(calculated, Series::Table, 5, 0.25, {}, kAgm);
+  const auto bestFree = advisor::BestDividers(calculated, Series::Table, 5, free, {}, kAgm);
+  const auto bestE24 = advisor::BestDividers(calculated, Series::E24, 5, 0.25, {}, kAgm);
   const auto gains = advisor::BestGains(calculated, Series::Table, 1);
   const auto overcharge = advisor::BestOvercharge(calculated, Series::Table, 1);
   QCOMPARE(best.size(), std::size_t{5});
@@ -378,6 +379,8 @@ void ToolsTest::reportExports_data() {
   QTest::newRow("text chosen, no suffix typed")  << "notes"     << "文本文件(*.txt)" << "notes.txt"  << "txt";
   QTest::newRow("a typed .csv wins over PDF")    << "table.csv" << "PDF文件(*.pdf)"  << "table.csv"  << "csv";
   QTest::newRow("a typed .PDF wins over text")   << "out.PDF"   << "文本文件(*.txt)" << "out.PDF"    << "pdf";
+  QTest::newRow("a typed .json wins over PDF")  << "r.json"    << "PDF文件(*.pdf)"  << "r.json"     << "json";
+  QTest::newRow("JSON chosen, no suffix typed")  << "design"    << "JSON文件(*.json)" << "design.json" << "json";
   // clang-format on
 }
 
@@ -421,6 +424,8 @@ void ToolsTest::reportExports() {
     }
     QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
 #endif
+  } else if (kind == "json") {
+    QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Json));
   } else if (kind == "csv") {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Csv));

@@ -214,6 +214,9 @@ void WindowFixture::Run(const QStringList& actions) {
       Focus(w);
       QTest::keyClick(w, Qt::Key_End);
       QTest::keyClicks(w, text);
+    } else if (verb == "end") {
+      // The user's edit ends as the focus leaves by Tab.
+      QTest::keyClick(Find<QWidget>(control.constData()), Qt::Key_Tab);
     } else {
       QFAIL(qPrintable("unknown step " + a));
     }
@@ -270,7 +273,8 @@ SeenBox WindowFixture::ExpectBox(const std::function<void()>& trigger, const cha
 }
 
 void WindowFixture::ThroughDialog(const char* button, const char* dialogName, const QString& path,
-                                  QString* title, QStringList* filters, QString* folder) {
+                                  QString* title, QStringList* filters, QString* folder,
+                                  const QString& type) {
   QFileDialog* dialog = nullptr;
   bool handled = false;
   int presses = 0;
@@ -296,6 +300,16 @@ void WindowFixture::ThroughDialog(const char* button, const char* dialogName, co
       if (title) *title = dialog->windowTitle();
       if (filters) *filters = dialog->nameFilters();
       if (folder) *folder = dialog->directory().absolutePath();
+      if (!type.isEmpty()) {
+        // By keyboard, as a user picks it: the dialog hears of a type picked
+        // so, not of one its program selects.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types->setFocus();
+        while (types->currentText() != type && types->currentIndex() + 1 < types->count()) {
+          QTest::keyClick(types, Qt::Key_Down);
+        }
+        QCOMPARE(dialog->selectedNameFilter(), type);
+      }
     }
     // Each tick of ten: close an open completion list (it would take the
     // click for itself); cancel, or make sure the name box holds the path and
@@ -388,8 +402,8 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              QVERIFY(dialog);
              QCOMPARE(dialog->parent(), report);
              QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-             QCOMPARE(dialog->nameFilters(),
-                      (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)", "文本文件(*.txt)"}));
+             QCOMPARE(dialog->nameFilters(), (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)",
+                                                          "JSON文件(*.json)", "文本文件(*.txt)"}));
              dialog->selectNameFilter(filter);
              QCOMPARE(dialog->selectedNameFilter(), filter);
              // A dialog just made may empty its name box once its folder has
@@ -404,6 +418,8 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              }
              QVERIFY(!dialog->isVisible());
            });
+  // The export is made on a worker: done, or told, once the button is back.
+  QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
 }
 
 void WindowFixture::DesignWithPicks() {
