@@ -66,7 +66,11 @@ QByteArray Pdf(const report::Report& report) {
       painter.save();
       const QRectF view(0, i * body.height(), body.width(), body.height());
       painter.translate(0, -view.top());
-      doc->drawContents(&painter, view);
+      // The layout leaves a line that crosses the page's foot on this page
+      // too, wholly below the visible part but its text still written into
+      // the page, where a search or a copy finds it twice: the page clipped
+      // a hair short of its foot skips it.
+      doc->drawContents(&painter, view.adjusted(0, 0, 0, -1));
       painter.restore();
       painter.setFont(footerFont);
       painter.setPen(QColor(60, 60, 60));
