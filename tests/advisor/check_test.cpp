@@ -645,5 +645,51 @@ TEST(Check, ABatteryWithoutCellsIsToldWhyNotJudged) {
   EXPECT_EQ(Find(findings, "float-per-cell").text, "电池电压为0 V，无法按节判断浮充电压");
 }
 
+// ---- whole texts ---------------------------------------------------------------
+
+// The worked 12 V, 12 Ah design with hand-picked values: RS1 45, RS2 4.5,
+// RS3 10, RS4 100, RG1 2.4, RG2 5.4, ROVC2 225 on RSET 11.5, RS 0.1, ROVC1
+// 10, requested 85 %, 125 %, 114 %. By hand: RP = 1000/110; Vch =
+// 2.3 x 58.59/13.59 = 9.92 V, Vf = 2.3 x 59.5/10 = 13.685 V, Voc = 2.3 x
+// 58.59/9.09 = 14.82 V; Itc = 0.115/11.5 x 2.4/5/0.1 x 1000 = 48 mA, Ioct =
+// 10/1.852/0.1/225 = 0.240 A, Ibulk = 2.4/5.4/0.1/1.852 = 2.400 A; the divider
+// drains 14.82/59.5 = 0.249 mA, 1.5 % of 12 Ah a month, 10 % in 201 days.
+engine::DesignState HandPicked() {
+  engine::DesignState s = Calculated({12, 12, 85, 125, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10});
+  s.pFRS1 = 45;
+  s.pFRS2 = 4.5f;
+  s.pFRS3 = 10;
+  s.pFRS4 = 100;
+  s.pFRG1 = 2.4f;
+  s.pFRG2 = 5.4f;
+  s.pFROVC2 = 225;
+  return s;
+}
+
+struct WholeText {
+  const char* id;
+  Level level;
+  const char* text;
+};
+
+TEST(Check, TheWorkedDesignsFindingsReadInFull) {
+  // clang-format off
+  const WholeText kRows[] = {
+      {"request",        Level::Ok, "要求的电压可以实现：Vch 10.20 V < Vf 13.68 V < Voc 15.00 V，均高于2.3 V基准"},
+      {"achieved-order", Level::Ok, "实际电压顺序正确：Vch 9.92 V < Vf 13.68 V < Voc 14.82 V，均高于2.3 V基准"},
+      {"resistors",      Level::Ok, "算得的RS1～RS4、RG1、RG2、ROVC2均为正"},
+      {"cells",          Level::Ok, "电池12 V为6节2 V单体"},
+      {"current-order",  Level::Ok, "实际电流顺序正确：Itc 48.0 mA < Ioct 0.240 A < Ibulk 2.400 A"},
+      {"divider",        Level::Ok, "电池经RS1+RS2+RS3（59.5 kΩ）在Voc 14.82 V时放电0.249 mA，约201天放掉10%容量（每月1.5%），不超过典型自放电每月3%"},
+  };
+  // clang-format on
+  const std::vector<Finding> findings = Check(HandPicked(), Judgement{});
+  for (const WholeText& row : kRows) {
+    const Finding& f = Find(findings, row.id);
+    EXPECT_EQ(f.level, row.level) << row.id;
+    EXPECT_EQ(f.text, row.text) << row.id;
+  }
+}
+
 }  // namespace
 }  // namespace advisor
