@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"功耗166.007 W", "请改用0.0011 Ω（大电流最坏42.045 A时压降0.046 V，为Vf的0.0845%，功耗1.945 W）"}},
         MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%与2 W：请改用0.054 Ω"}},
         MisleadingCase{"Sense45WattsAt24V",               [] { return Design({24, 100, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"超过2%与2 W：请改用"}},
+        MisleadingCase{"HotDividerAt48V",                 [] { return Design({48, 48, 85, 122, 114, 0.4, 2, 20, 0.5, 11.5, 0.01, 10}); }, Judgement{}, "part-stress", Level::Warning, {"须用2512", "请按比例增大RS1～RS4以减小分压电流"}},
         MisleadingCase{"VchAboveVfFromThePicks",          [] { engine::DesignState s = Design(k12V); s.pFRS1 = 45; s.pFRS2 = 0.1f; s.pFRS3 = 10; s.pFRS4 = 110; return s; }, Judgement{}, "achieved-order", Level::Error, {"选用的电阻使实际电压顺序不对：Vch 13.47 V不低于Vf 12.67 V"}},
         MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Error, {"RS1算得1157 kΩ，只能选910 kΩ，已到标准值表的一端（1～910 kΩ）", "RS3的步距", "--free-rp"}},
         MisleadingCase{"OnePercentPartsTooLoose",         [] { return Design(k12V); }, Judgement{}, "tolerance", Level::Warning, {"电阻±1%", "±0.25%", "RS3（灵敏度"}}),
@@ -614,6 +615,19 @@ TEST(Remedies, TheAdvisedPercentageClearsItsFinding) {
   const engine::DesignState after = Entered(asked.state, engine::Setpoint::Vf, "114");
   const Finding f = Find(Check(after, asked.judgement, Series::E96), "float-per-cell");
   EXPECT_EQ(f.level, Level::Ok) << f.text;
+
+  // A gel battery asked for 2.450 V per cell over-charge, above gel's 2.40:
+  // 119 % of 24 V gives 2.380, nearest the window's middle 2.375.
+  Case gel = Asked(85, 122.5, 114);
+  gel.state = Calculated({24, 24, 85, 122.5, 114, 0.4, 2, 20, 10, 11.5, 0.05, 10});
+  gel.judgement.chemistry = Chemistry::Gel;
+  const Finding g = Find(Check(gel.state, gel.judgement), "overcharge-per-cell");
+  ASSERT_EQ(g.level, Level::Warning) << g.text;
+  ASSERT_NE(g.text.find("请把Voc百分比改为119%（28.56 V，每节2.380 V）"), std::string::npos)
+      << g.text;
+  const engine::DesignState gelFixed = Entered(gel.state, engine::Setpoint::Voc, "119");
+  const Finding gf = Find(Check(gelFixed, gel.judgement, Series::E96), "overcharge-per-cell");
+  EXPECT_EQ(gf.level, Level::Ok) << gf.text;
 
   const Case over = Asked(85, 134, 114);
   const engine::DesignState fixed = Entered(over.state, engine::Setpoint::Voc, "122");
