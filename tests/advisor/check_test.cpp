@@ -694,6 +694,10 @@ TEST(Check, TheWorkedDesignsFindingsReadInFull) {
       {"resistors",      Level::Ok, "算得的RS1～RS4、RG1、RG2、ROVC2均为正"},
       {"cells",          Level::Ok, "电池12 V为6节2 V单体"},
       {"current-order",  Level::Ok, "实际电流顺序正确：Itc 48.0 mA < Ioct 0.240 A < Ibulk 2.400 A"},
+      // d ln Vf / d ln R: RS1 45/59.5 = 0.76, RS2 0.08, RS3 -49.5/59.5 = -0.83;
+      // Vf's corners at 1 %: 6.05/5.95 - 1 = 1.68 %. At the 0.25 % grade
+      // RS2 alone at 1 % stays within 0.5 %, RS1 or RS3 alone does not.
+      {"tolerance",      Level::Warning, "电阻±1%时浮充电压的最坏偏差为±1.68%，超出±0.5%：RS3（灵敏度-0.83）、RS1（灵敏度0.76）须用±0.25%或更精密的电阻"},
       {"divider",        Level::Ok, "电池经RS1+RS2+RS3（59.5 kΩ）在Voc 14.82 V时放电0.249 mA，约201天放掉10%容量（每月1.5%），不超过典型自放电每月3%"},
   };
   // clang-format on
