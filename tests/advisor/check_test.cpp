@@ -709,5 +709,21 @@ TEST(Check, TheWorkedDesignsFindingsReadInFull) {
   }
 }
 
+// RS1 44.9404 puts the float at 2.2785 V per cell, 2.37514 at 0 degC (the
+// reference 2.3975 V): outside AGM's window moved there, 2.325-2.375, by less
+// than the millivolt the texts print, so the value shows a decimal more. At
+// 40 degC 2.2206 lies inside 2.205-2.255. The coefficient, -3.9 mV x
+// 2.2785/2.3 = -3.86 mV per cell, is within 1 mV of AGM's -3.
+TEST(Check, ATemperatureJustOutsideItsWindowDoesNotReadAsItsEdge) {
+  engine::DesignState s = HandPicked();
+  s.pFRS1 = 44.9404f;
+  const Finding f = Find(Check(s, Judgement{}), "temperature");
+  EXPECT_EQ(f.level, Level::Hint);
+  EXPECT_EQ(f.text,
+            "浮充电压温度系数每节-3.86 mV/°C（基准-3.9 mV/°C），阀控式(AGM)推荐-3 mV/°C，"
+            "相差不超过1 mV/°C；0 °C时每节2.3751 V超出2.325～2.375 V，40 °C时每节2.221 V在"
+            "2.205～2.255 V内（窗口按推荐系数移动）：需另加温度补偿（调整基准的热敏网络）");
+}
+
 }  // namespace
 }  // namespace advisor
