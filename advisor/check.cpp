@@ -431,6 +431,19 @@ bool InsideWindow(double perCell, const Window& w) {
   return w.low - kCellSlack <= perCell && perCell <= w.high + kCellSlack;
 }
 
+// A per-cell value beside its window: to the millivolt, or to as many more
+// decimals (up to five) as it takes for a value outside not to read as the
+// window's edge (2.3752 beside 2.325–2.375).
+std::string PerCellBeside(double perCell, const Window& w) {
+  std::string text = PerCell(perCell);
+  if (InsideWindow(perCell, w)) return text;
+  for (int decimals = kPerCellDecimals + 1;
+       decimals <= 5 && (text == PerCell(w.low) || text == PerCell(w.high)); ++decimals) {
+    text = Fixed(perCell, decimals);
+  }
+  return text;
+}
+
 // A voltage percentage as the window's field takes it: a whole number (its
 // pattern shows no decimals, and a typed 113.75 is rewritten as 114), and the
 // request it gives, battery x percent / 100 in double, stored as a single.
@@ -505,8 +518,9 @@ Finding PerCellFinding(const Design& d, const CellRule& rule) {
   // resistors are chosen.
   const double judged = achieved ? nominalCell : wantedCell;
   const bool differs = achieved && PerCell(wantedCell) != PerCell(nominalCell);
-  const std::string told = (achieved ? "实际" : "要求的") + label + "每节" + PerCell(judged) +
-                           " V" + (differs ? "（要求每节" + PerCell(wantedCell) + " V）" : "");
+  const std::string told = (achieved ? "实际" : "要求的") + label + "每节" +
+                           PerCellBeside(judged, w) + " V" +
+                           (differs ? "（要求每节" + PerCell(wantedCell) + " V）" : "");
   if (!InsideWindow(judged, w)) {
     const double outside = judged < w.low ? w.low - judged : judged - w.high;
     const bool far = outside > kCellErrorVolts + kCellSlack;
@@ -523,8 +537,9 @@ Finding PerCellFinding(const Design& d, const CellRule& rule) {
   const std::string worst = "（最坏" + PerCell(lowCell) + "～" + PerCell(highCell) + " V）";
   if (rule.judgeBand && !(InsideWindow(lowCell, w) && InsideWindow(highCell, w))) {
     const double share = d.a.yield.*p.row.share;
-    const std::string found = told + "，最坏情况" + PerCell(lowCell) + "～" + PerCell(highCell) +
-                              " V超出" + window + "，约" + BoardShare(share) + "%的板子落在窗口内";
+    const std::string found = told + "，最坏情况" + PerCellBeside(lowCell, w) + "～" +
+                              PerCellBeside(highCell, w) + " V超出" + window + "，约" +
+                              BoardShare(share) + "%的板子落在窗口内";
     if (share >= kBandYieldHint) return {rule.id, Level::Hint, found};
     // The request that moves the band's middle onto the window's: the band
     // moves with the nominal, by ratio.
@@ -797,8 +812,9 @@ Finding Temperature(const Design& d) {
     const double perCell = point->vf / cells;
     const bool inside = InsideWindow(perCell, w);
     broken = broken || !inside;
-    at.push_back(Whole(celsius) + " °C时每节" + PerCell(perCell) + " V" + (inside ? "在" : "超出") +
-                 PerCell(w.low) + "～" + PerCell(w.high) + " V" + (inside ? "内" : ""));
+    at.push_back(Whole(celsius) + " °C时每节" + PerCellBeside(perCell, w) + " V" +
+                 (inside ? "在" : "超出") + PerCell(w.low) + "～" + PerCell(w.high) + " V" +
+                 (inside ? "内" : ""));
   }
   found += "；" + Join(at, "，") + "（窗口按推荐系数移动）";
   if (!broken) return {"temperature", Level::Ok, found};

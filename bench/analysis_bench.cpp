@@ -1,6 +1,6 @@
 // Times the judgements beyond the worst case: the yield estimate at its
-// default 100 000 draws (normal and uniform), the sensitivity table and the
-// temperature table.
+// default 100 000 draws (normal and uniform), the one analysis of a design,
+// the sensitivity table and the temperature table.
 #include <benchmark/benchmark.h>
 
 #include "advisor/advisor.h"
@@ -22,6 +22,16 @@ void BM_EstimateYield(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EstimateYield)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The one analysis a report and its findings share: the yield's draws and
+// the over-charge pair's search for the worked example's table.
+void BM_Analyse(benchmark::State& state) {
+  const engine::DesignState s = WorkedExample();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(advisor::Analyse(s, advisor::Judgement{}, advisor::Series::Table));
+  }
+}
+BENCHMARK(BM_Analyse)->Unit(benchmark::kMillisecond);
 
 void BM_Sensitivity(benchmark::State& state) {
   const engine::DesignState s = WorkedExample();

@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"功耗166.007 W", "请改用0.0011 Ω（大电流最坏42.045 A时压降0.046 V，为Vf的0.0845%，功耗1.945 W）"}},
         MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%与2 W：请改用0.054 Ω"}},
         MisleadingCase{"Sense45WattsAt24V",               [] { return Design({24, 100, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"超过2%与2 W：请改用"}},
+        MisleadingCase{"HotDividerAt48V",                 [] { return Design({48, 48, 85, 122, 114, 0.4, 2, 20, 0.5, 11.5, 0.01, 10}); }, Judgement{}, "part-stress", Level::Warning, {"须用2512", "请按比例增大RS1～RS4以减小分压电流"}},
         MisleadingCase{"VchAboveVfFromThePicks",          [] { engine::DesignState s = Design(k12V); s.pFRS1 = 45; s.pFRS2 = 0.1f; s.pFRS3 = 10; s.pFRS4 = 110; return s; }, Judgement{}, "achieved-order", Level::Error, {"选用的电阻使实际电压顺序不对：Vch 13.47 V不低于Vf 12.67 V"}},
         MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Error, {"RS1算得1157 kΩ，只能选910 kΩ，已到标准值表的一端（1～910 kΩ）", "RS3的步距", "--free-rp"}},
         MisleadingCase{"OnePercentPartsTooLoose",         [] { return Design(k12V); }, Judgement{}, "tolerance", Level::Warning, {"电阻±1%", "±0.25%", "RS3（灵敏度"}}),
@@ -615,6 +616,19 @@ TEST(Remedies, TheAdvisedPercentageClearsItsFinding) {
   const Finding f = Find(Check(after, asked.judgement, Series::E96), "float-per-cell");
   EXPECT_EQ(f.level, Level::Ok) << f.text;
 
+  // A gel battery asked for 2.450 V per cell over-charge, above gel's 2.40:
+  // 119 % of 24 V gives 2.380, nearest the window's middle 2.375.
+  Case gel = Asked(85, 122.5, 114);
+  gel.state = Calculated({24, 24, 85, 122.5, 114, 0.4, 2, 20, 10, 11.5, 0.05, 10});
+  gel.judgement.chemistry = Chemistry::Gel;
+  const Finding g = Find(Check(gel.state, gel.judgement), "overcharge-per-cell");
+  ASSERT_EQ(g.level, Level::Warning) << g.text;
+  ASSERT_NE(g.text.find("请把Voc百分比改为119%（28.56 V，每节2.380 V）"), std::string::npos)
+      << g.text;
+  const engine::DesignState gelFixed = Entered(gel.state, engine::Setpoint::Voc, "119");
+  const Finding gf = Find(Check(gelFixed, gel.judgement, Series::E96), "overcharge-per-cell");
+  EXPECT_EQ(gf.level, Level::Ok) << gf.text;
+
   const Case over = Asked(85, 134, 114);
   const engine::DesignState fixed = Entered(over.state, engine::Setpoint::Voc, "122");
   const Finding o = Find(Check(fixed, over.judgement, Series::E96), "overcharge-per-cell");
@@ -643,6 +657,72 @@ TEST(Check, ABatteryWithoutCellsIsToldWhyNotJudged) {
   const std::vector<Finding> findings = Check(Design(g), Judgement{});
   EXPECT_EQ(Find(findings, "temperature").text, "电池电压为0 V，无法按节判断浮充电压的温度系数");
   EXPECT_EQ(Find(findings, "float-per-cell").text, "电池电压为0 V，无法按节判断浮充电压");
+}
+
+// ---- whole texts ---------------------------------------------------------------
+
+// The worked 12 V, 12 Ah design with hand-picked values: RS1 45, RS2 4.5,
+// RS3 10, RS4 100, RG1 2.4, RG2 5.4, ROVC2 225 on RSET 11.5, RS 0.1, ROVC1
+// 10, requested 85 %, 125 %, 114 %. By hand: RP = 1000/110; Vch =
+// 2.3 x 58.59/13.59 = 9.92 V, Vf = 2.3 x 59.5/10 = 13.685 V, Voc = 2.3 x
+// 58.59/9.09 = 14.82 V; Itc = 0.115/11.5 x 2.4/5/0.1 x 1000 = 48 mA, Ioct =
+// 10/1.852/0.1/225 = 0.240 A, Ibulk = 2.4/5.4/0.1/1.852 = 2.400 A; the divider
+// drains 14.82/59.5 = 0.249 mA, 1.5 % of 12 Ah a month, 10 % in 201 days.
+engine::DesignState HandPicked() {
+  engine::DesignState s = Calculated({12, 12, 85, 125, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10});
+  s.pFRS1 = 45;
+  s.pFRS2 = 4.5f;
+  s.pFRS3 = 10;
+  s.pFRS4 = 100;
+  s.pFRG1 = 2.4f;
+  s.pFRG2 = 5.4f;
+  s.pFROVC2 = 225;
+  return s;
+}
+
+struct WholeText {
+  const char* id;
+  Level level;
+  const char* text;
+};
+
+TEST(Check, TheWorkedDesignsFindingsReadInFull) {
+  // clang-format off
+  const WholeText kRows[] = {
+      {"request",        Level::Ok, "要求的电压可以实现：Vch 10.20 V < Vf 13.68 V < Voc 15.00 V，均高于2.3 V基准"},
+      {"achieved-order", Level::Ok, "实际电压顺序正确：Vch 9.92 V < Vf 13.68 V < Voc 14.82 V，均高于2.3 V基准"},
+      {"resistors",      Level::Ok, "算得的RS1～RS4、RG1、RG2、ROVC2均为正"},
+      {"cells",          Level::Ok, "电池12 V为6节2 V单体"},
+      {"current-order",  Level::Ok, "实际电流顺序正确：Itc 48.0 mA < Ioct 0.240 A < Ibulk 2.400 A"},
+      // d ln Vf / d ln R: RS1 45/59.5 = 0.76, RS2 0.08, RS3 -49.5/59.5 = -0.83;
+      // Vf's corners at 1 %: 6.05/5.95 - 1 = 1.68 %. At the 0.25 % grade
+      // RS2 alone at 1 % stays within 0.5 %, RS1 or RS3 alone does not.
+      {"tolerance",      Level::Warning, "电阻±1%时浮充电压的最坏偏差为±1.68%，超出±0.5%：RS3（灵敏度-0.83）、RS1（灵敏度0.76）须用±0.25%或更精密的电阻"},
+      {"divider",        Level::Ok, "电池经RS1+RS2+RS3（59.5 kΩ）在Voc 14.82 V时放电0.249 mA，约201天放掉10%容量（每月1.5%），不超过典型自放电每月3%"},
+  };
+  // clang-format on
+  const std::vector<Finding> findings = Check(HandPicked(), Judgement{});
+  for (const WholeText& row : kRows) {
+    const Finding& f = Find(findings, row.id);
+    EXPECT_EQ(f.level, row.level) << row.id;
+    EXPECT_EQ(f.text, row.text) << row.id;
+  }
+}
+
+// RS1 44.9404 puts the float at 2.2785 V per cell, 2.37514 at 0 degC (the
+// reference 2.3975 V): outside AGM's window moved there, 2.325-2.375, by less
+// than the millivolt the texts print, so the value shows a decimal more. At
+// 40 degC 2.2206 lies inside 2.205-2.255. The coefficient, -3.9 mV x
+// 2.2785/2.3 = -3.86 mV per cell, is within 1 mV of AGM's -3.
+TEST(Check, ATemperatureJustOutsideItsWindowDoesNotReadAsItsEdge) {
+  engine::DesignState s = HandPicked();
+  s.pFRS1 = 44.9404f;
+  const Finding f = Find(Check(s, Judgement{}), "temperature");
+  EXPECT_EQ(f.level, Level::Hint);
+  EXPECT_EQ(f.text,
+            "浮充电压温度系数每节-3.86 mV/°C（基准-3.9 mV/°C），阀控式(AGM)推荐-3 mV/°C，"
+            "相差不超过1 mV/°C；0 °C时每节2.3751 V超出2.325～2.375 V，40 °C时每节2.221 V在"
+            "2.205～2.255 V内（窗口按推荐系数移动）：需另加温度补偿（调整基准的热敏网络）");
 }
 
 }  // namespace

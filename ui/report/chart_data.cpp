@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "advisor/setpoints.h"
 #include "ui/qt_text.h"
 #include "ui/report/report_numbers.h"
 
@@ -11,38 +12,36 @@ namespace {
 
 using engine::DesignState;
 
+// A set-point's name, unit, band and digits from the advisor's one table of
+// them; the record's fields, the panel's scale and the colour are the chart's.
 struct LevelRow {
-  std::string_view name, unit;
+  advisor::SetpointIndex point;
   float DesignState::*requested;
   float DesignState::*achieved;
-  advisor::Band advisor::WorstCase::*band;
   double scale;  // to the panel's unit: Itc is in mA, its panel in A
   QColor colour;
 };
 // clang-format off
 const std::array<LevelRow, 3> kVolts{
-  LevelRow{"Vch",   "V",  &DesignState::pVch,   &DesignState::pFVch,   &advisor::WorstCase::vch,   1,     QColor(200, 120, 0)},
-  LevelRow{"Voc",   "V",  &DesignState::pVoc,   &DesignState::pFVoc,   &advisor::WorstCase::voc,   1,     QColor(200, 0, 0)},
-  LevelRow{"Vf",    "V",  &DesignState::pVf,    &DesignState::pFVf,    &advisor::WorstCase::vf,    1,     QColor(0, 130, 0)},
+  LevelRow{advisor::kVch,   &DesignState::pVch,   &DesignState::pFVch,   1,     QColor(200, 120, 0)},
+  LevelRow{advisor::kVoc,   &DesignState::pVoc,   &DesignState::pFVoc,   1,     QColor(200, 0, 0)},
+  LevelRow{advisor::kVf,    &DesignState::pVf,    &DesignState::pFVf,    1,     QColor(0, 130, 0)},
 };
 const std::array<LevelRow, 3> kAmps{
-  LevelRow{"Itc",   "mA", &DesignState::pItc,   &DesignState::pFItc,   &advisor::WorstCase::itc,   0.001, QColor(120, 0, 160)},
-  LevelRow{"Ioct",  "A",  &DesignState::pIoct,  &DesignState::pFIoct,  &advisor::WorstCase::ioct,  1,     QColor(0, 90, 200)},
-  LevelRow{"Ibulk", "A",  &DesignState::pIbulk, &DesignState::pFIbulk, &advisor::WorstCase::ibulk, 1,     QColor(200, 0, 0)},
+  LevelRow{advisor::kItc,   &DesignState::pItc,   &DesignState::pFItc,   0.001, QColor(120, 0, 160)},
+  LevelRow{advisor::kIoct,  &DesignState::pIoct,  &DesignState::pFIoct,  1,     QColor(0, 90, 200)},
+  LevelRow{advisor::kIbulk, &DesignState::pIbulk, &DesignState::pFIbulk, 1,     QColor(200, 0, 0)},
 };
 // clang-format on
-
-// The chart's labels carry four significant digits: enough to tell the
-// levels apart, short enough to sit beside the panel.
-constexpr int kLabelDigits = 4;
 
 std::vector<ChartLevel> Levels(const std::array<LevelRow, 3>& rows, const report::Data& data) {
   std::vector<ChartLevel> out;
   for (const LevelRow& r : rows) {
+    const advisor::SetpointRow& point = advisor::kSetpointRows[r.point];
     const double value = data.record.*r.achieved;
-    const advisor::Band band = data.worst.*r.band;
-    out.push_back({ToQ(r.name),
-                   SignificantText(value, kLabelDigits) + QLatin1Char(' ') + ToQ(r.unit),
+    const advisor::Band band = data.worst.*point.band;
+    out.push_back({ToQ(point.name),
+                   SignificantText(value, point.digits) + QLatin1Char(' ') + ToQ(point.unit),
                    value * r.scale, band.low * r.scale, band.high * r.scale,
                    data.record.*r.requested * r.scale, r.colour});
   }
