@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "engine/setpoints.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
+#include "report/design_file.h"
 #include "report/report.h"
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
@@ -157,6 +159,13 @@ class MainWindow::Impl {
   // The name of the file last imported or saved, as the report names the
   // design; empty while the design was neither.
   QString designFile_;
+  // The twelve inputs as that file holds them: it names the design only
+  // while they are unchanged.
+  engine::Inputs designFileInputs_{};
+  // The rest of the design the tools work under: series, RS3//RS4 held or
+  // free, chemistry and tolerance; each dialog opens with them and writes
+  // its changes back.
+  report::DesignSettings design_;
   // Made on first use: building a file dialog costs more than the rest of
   // start-up together.
   QFileDialog* importDialog_ = nullptr;
@@ -547,22 +556,22 @@ void MainWindow::Impl::OnReverse() {
 // The picks go into the final lists as if typed, each list's own change
 // handling storing its value, then back-calculate as "反推" does.
 void MainWindow::Impl::OnAdvise() {
-  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_);
+  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_, &design_);
   const std::optional<engine::DisplayUpdates> picks = adviceDialog_->Choose(state_);
   if (!picks) return;
   Show(*picks);
   OnReverse();
 }
 
-// The report names the series and the RS3//RS4 mode the advice was last
-// asked under, the table's and held when it never was, and the file the
-// design was last imported from or saved to.
+// The report names the design's series and RS3//RS4 mode, and the file the
+// design was last imported from or saved to while its inputs still are
+// that file's.
 void MainWindow::Impl::OnReport() {
-  if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
+  if (!reportDialog_) reportDialog_ = new ReportDialog(q_, &design_);
   report::Settings settings;
-  settings.series = adviceDialog_ ? adviceDialog_->series() : advisor::Series::Table;
-  settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : advisor::kRpSpread;
-  settings.fileName = designFile_.toStdString();
+  settings.series = design_.series;
+  settings.rpSpread = design_.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
+  if (engine::InputsOf(state_) == designFileInputs_) settings.fileName = designFile_.toStdString();
   settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   settings.version = QCoreApplication::applicationVersion().toStdString();
   reportDialog_->Present(state_, settings);
@@ -603,6 +612,7 @@ void MainWindow::Impl::OnImport() {
   }
   designFile_ = QFileInfo(*chosen).fileName();
   Show(result.updates);
+  designFileInputs_ = engine::InputsOf(state_);
 }
 
 void MainWindow::Impl::OnSave() {
@@ -616,6 +626,7 @@ void MainWindow::Impl::OnSave() {
     return;
   }
   designFile_ = QFileInfo(*chosen).fileName();
+  designFileInputs_ = engine::InputsOf(state_);
 }
 
 void MainWindow::Impl::OnHelp() {

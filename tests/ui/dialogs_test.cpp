@@ -40,8 +40,10 @@
 #include "report/picks.h"
 #include "report/report.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/advice_dialog.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
+#include "ui/report/report_dialog.h"
 #include "ui/report/report_export.h"
 #include "ui/report/temperature_chart.h"
 
@@ -117,6 +119,13 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   p.start(path, arguments);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The dialog shows the newest result its worker was asked for.
+bool Settled(QDialog* d) {
+  if (auto* a = qobject_cast<ui::AdviceDialog*>(d)) return !a->Working();
+  if (auto* r = qobject_cast<ui::ReportDialog*>(d)) return !r->Working();
+  return true;
 }
 
 // With UC3909_SHOT_DIR set, the drawing for a person to look at.
@@ -243,6 +252,7 @@ void DialogsTest::adviceTableIsTheAdvice() {
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
     In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(series);
+    QTRY_VERIFY(Settled(d));
     auto* table = In<QTableWidget>(d, "AdviceTable");
     QCOMPARE(table->rowCount(), 5);
     const auto text = [](double v) {
@@ -288,6 +298,7 @@ void DialogsTest::emptyAdviceSaysWhy() {
   EnterAndCalculate(design);
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
+    QTRY_VERIFY(Settled(d));
     auto* table = In<QTableWidget>(d, "AdviceTable");
     auto* reason = In<QLabel>(d, "AdviceReason");
     QCOMPARE(table->rowCount() == 0, empty);
@@ -406,6 +417,7 @@ void DialogsTest::reportOffersEveryToleranceAndChemistry() {
     QVERIFY(view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
     tolerance->setCurrentIndex(0);
     chemistry->setCurrentIndex(2);
+    QTRY_VERIFY(Settled(d));
     QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.05%")));
     QVERIFY(view->toPlainText().contains(QStringLiteral("富液式")));
     QVERIFY(!view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));

@@ -164,12 +164,13 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
 
         // Recomputed when the box or the series changes.
         keep->setChecked(false);
-        QCOMPARE(firstRow(table), resistors(bestFree[0]));
+        QTRY_COMPARE(firstRow(table), resistors(bestFree[0]));
         keep->setChecked(true);
         series->setCurrentIndex(2);
-        QCOMPARE(firstRow(table), resistors(bestE24[0]));
+        QTRY_COMPARE(firstRow(table), resistors(bestE24[0]));
         series->setCurrentIndex(0);
-        QCOMPARE(firstRow(table), resistors(best[0]));
+        QTRY_COMPARE(firstRow(table), resistors(best[0]));
+        QTRY_VERIFY(apply->isEnabled());
 
         // The second choice, taken with Enter.
         table->selectRow(1);
@@ -274,7 +275,7 @@ void ToolsTest::reportShowsTheDesign() {
              Shot(temperature, "temperature");
              tolerance->setCurrentIndex(1);
              QCOMPARE(tolerance->currentText(), QStringLiteral("0.1%"));
-             QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
+             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
            });
 }
 
