@@ -2,7 +2,7 @@
 // soon its finished result shows. Each round makes one change (the advice's
 // series or RS3//RS4 box, the report's tolerance or chemistry), paints, then
 // lets the event loop run until the dialog has shown the newest result and
-// paints again. "busy" sums the stretches the window's thread spent in the
+// paints it. "busy" sums the stretches the window's thread spent in the
 // change, in the event loop's turns and in painting; the waits for the worker
 // are not counted. "shown" is the wall time from the change to the result on
 // screen. Each benchmark reports the median and the 95th percentile of both
@@ -52,8 +52,9 @@ double Quantile(std::vector<double> v, double q) {
   return v[std::min(at, v.size() - 1)];
 }
 
-// One round: `change`, painted; then the event loop's turns until `working`
-// says the newest result is shown, each turn painted. Returns busy and shown.
+// One round: `change`, and the event loop's turn after it; then the turns
+// until `working` says the newest result is shown, and the dialog painted.
+// Returns busy and shown.
 struct Round {
   double busy;
   double shown;
@@ -62,22 +63,20 @@ Round Measure(QWidget& dialog, const std::function<void()>& change,
               const std::function<bool()>& working) {
   const Clock::time_point start = Clock::now();
   change();
+  QApplication::processEvents();
   dialog.repaint();
   Clock::duration busy = Clock::now() - start;
   while (working()) {
     QThread::usleep(100);  // the window's thread idle: not counted
     const Clock::time_point turn = Clock::now();
     QApplication::processEvents();
-    dialog.repaint();
     busy += Clock::now() - turn;
   }
-  const Clock::duration shown = Clock::now() - start;
-  // The layout the view finishes in its idle time, as the user would see it
-  // scrolling on: counted as busy, not as waiting for the result.
-  const Clock::time_point rest = Clock::now();
-  QApplication::processEvents();
-  busy += Clock::now() - rest;
-  return {Ms(busy), Ms(shown)};
+  const Clock::time_point paint = Clock::now();
+  dialog.repaint();
+  const Clock::time_point end = Clock::now();
+  busy += end - paint;
+  return {Ms(busy), Ms(end - start)};
 }
 
 void Report(benchmark::State& state, const std::vector<Round>& rounds) {

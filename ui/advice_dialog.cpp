@@ -323,6 +323,7 @@ void AdviceDialog::Show(const Result& result) {
   apply_->setEnabled(Selected().has_value());
   ShowFindings(result.findings);
   FitTable();
+  emit resultShown();
 }
 
 void AdviceDialog::FillTable() {

@@ -50,6 +50,11 @@ class AdviceDialog : public QDialog {
 
   struct Result;
 
+ signals:
+  // A result of the worker was shown: the newest asked for. Diagnostics
+  // for tests and tools.
+  void resultShown();
+
  private:
   void LoadSettings();
   void Recompute();

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@
 #include "ui/report/report_dialog.h"
 #include "ui/report/report_export.h"
 #include "ui/report/temperature_chart.h"
+#include "ui/tool_lists.h"
 
 using namespace uitest;
 
@@ -154,6 +156,8 @@ class DialogsTest : public WindowFixture {
   void reportFollowsThePicksAsTheyStand();
   void reportDescribesTheCurrentPicks();
   void reportOffersEveryToleranceAndChemistry();
+  void aNewerChangeSupersedesTheRunningOne_data();
+  void aNewerChangeSupersedesTheRunningOne();
   void tabReachesEveryControl_data();
   void tabReachesEveryControl();
   void arrowsMoveInTheAdviceTable();
@@ -423,6 +427,76 @@ void DialogsTest::reportOffersEveryToleranceAndChemistry() {
     QVERIFY(!view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
     Shot(d, "report");
   });
+}
+
+// ---- the worker ------------------------------------------------------------
+
+void DialogsTest::aNewerChangeSupersedesTheRunningOne_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<int>("older");
+  QTest::addColumn<int>("newer");
+  QTest::addColumn<QString>("olderSays");
+  QTest::addColumn<QString>("newerSays");
+  // clang-format off
+  QTest::newRow("report: 0.05% then 5%")  << "ReportDialog" << "ReportTolerance" << 0 << 6 << "电阻 ±0.05%" << "电阻 ±5%";
+  QTest::newRow("report: gel then flooded") << "ReportDialog" << "ReportChemistry" << 1 << 2 << "胶体" << "富液式";
+  QTest::newRow("advice: E192 then E24")  << "AdviceDialog" << "AdviceSeries"    << 5 << 2 << "E192" << "E24";
+  // clang-format on
+}
+
+// Two changes, the second while the first is being worked out: only the
+// second's result is ever shown, once, and the dialog answers meanwhile.
+void DialogsTest::aNewerChangeSupersedesTheRunningOne() {
+  QFETCH(QString, dialog);
+  QFETCH(QString, list);
+  QFETCH(int, older);
+  QFETCH(int, newer);
+  QFETCH(QString, olderSays);
+  QFETCH(QString, newerSays);
+  DesignWithPicks();
+  const bool advice = dialog == QLatin1String("AdviceDialog");
+  InDialog([&] { Find<QAction>(advice ? "Advise" : "Report")->trigger(); },
+           dialog.toLatin1().constData(),
+           [&](QDialog* d) {
+             QTRY_VERIFY(Settled(d));
+             // What each shown result says: the report's text, or the
+             // series the advice's reason or findings name.
+             QStringList shown;
+             QMetaObject::Connection seen;
+             if (advice) {
+               auto* a = qobject_cast<ui::AdviceDialog*>(d);
+               seen = connect(a, &ui::AdviceDialog::resultShown, this, [&] {
+                 shown << In<QComboBox>(d, "AdviceSeries")->currentText() + QLatin1Char(':') +
+                              In<QTableWidget>(d, "AdviceTable")->item(0, 0)->text();
+               });
+             } else {
+               auto* r = qobject_cast<ui::ReportDialog*>(d);
+               seen = connect(r, &ui::ReportDialog::resultShown, this,
+                              [&] { shown << In<QTextEdit>(d, "ReportView")->toPlainText(); });
+             }
+             auto* choices = In<QComboBox>(d, list.toLatin1().constData());
+             choices->setCurrentIndex(older);
+             // The worker takes the older change up before the newer comes.
+             QThread::msleep(5);
+             choices->setCurrentIndex(newer);
+             QVERIFY(!Settled(d));
+             QTRY_VERIFY(Settled(d));
+             QApplication::processEvents();
+             disconnect(seen);
+             QCOMPARE(shown.size(), 1);
+             if (advice) {
+               const advisor::Series series = ui::kSeriesChoices[static_cast<std::size_t>(newer)];
+               const report::Advice want = report::Advise(window_->state(), series, 5, 0.25);
+               QVERIFY(!want.dividers.empty());
+               QCOMPARE(shown.front(), newerSays + QLatin1Char(':') +
+                                           QString::fromStdString(engine::format::Shortest(
+                                               static_cast<float>(want.dividers.front().rs1))));
+             } else {
+               QVERIFY2(shown.front().contains(newerSays), qPrintable(shown.front()));
+               QVERIFY2(!shown.front().contains(olderSays), qPrintable(shown.front()));
+             }
+           });
 }
 
 // ---- the keyboard ----------------------------------------------------------

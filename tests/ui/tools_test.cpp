@@ -39,6 +39,7 @@ class ToolsTest : public WindowFixture {
   void adviceClosedChangesNothing();
   void reportShowsTheDesign();
   void reportNamesTheFileLastImportedOrSaved();
+  void bothDialogsWorkOnOneDesign();
   void reportExports_data();
   void reportExports();
   void failedReportExportIsTold();
@@ -280,8 +281,9 @@ void ToolsTest::reportShowsTheDesign() {
 }
 
 // The title block names the file the design was last imported from or
-// saved to, by its name alone; a refused import, a failed save and a
-// cancelled dialog leave the name as it was.
+// saved to, by its name alone, while the twelve inputs are still that
+// file's; a refused import, a failed save and a cancelled dialog leave the
+// name as it was.
 void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -313,7 +315,7 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
     for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
     Click("Reverse");
   };
-  enum Step { Picks, Import, RefusedImport, Save, FailedSave, Cancel };
+  enum Step { Picks, Import, RefusedImport, Save, FailedSave, Cancel, Edit };
   struct Case {
     const char* what;
     Step step;
@@ -330,6 +332,10 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
     {"an import refused",       RefusedImport, dir.filePath("bad.txt"),        "b.txt"},
     {"imported from a folder",  Import,        dir.filePath("子 文件夹/设计 一.txt"), "设计 一.txt"},
     {"the first file again",    Import,        dir.filePath("a.txt"),          "a.txt"},
+    {"an input changed",        Edit,          "118",                          "未保存的设计"},
+    {"changed back as in it",   Edit,          "117",                          "a.txt"},
+    {"changed, then saved",     Edit,          "116",                          "未保存的设计"},
+    {"saved as changed",        Save,          dir.filePath("d.txt"),          "d.txt"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -360,12 +366,75 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
       case Cancel:
         ThroughDialog("SaveFinal", "SaveDialog", QString());
         break;
+      case Edit:  // Vf's percentage, typed
+        Click("Adjust");
+        Run({QStringLiteral("type:VfInitPer:") + c.path});
+        toFinal();
+        break;
     }
     QVERIFY2(Find<QAction>("Report")->isEnabled(), c.what);
     const QString shown = fileLine();
     QVERIFY2(shown == QString::fromUtf8(c.shown),
              qPrintable(QStringLiteral("%1: %2").arg(c.what, shown)));
   }
+}
+
+// The series, the RS3//RS4 box, the chemistry and the tolerance are the
+// window's: what one dialog was left at, the other opens with, and the
+// report's title block names them.
+void ToolsTest::bothDialogsWorkOnOneDesign() {
+  DesignWithPicks();
+  const auto titleValue = [](QTextEdit* view, const QString& label) {
+    const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(label);
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QString();
+  };
+  const auto advice = [this](const std::function<void(QComboBox*, QCheckBox*, QComboBox*)>& act) {
+    InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+             [&](QDialog* d) {
+               act(d->findChild<QComboBox*>(QStringLiteral("AdviceSeries")),
+                   d->findChild<QCheckBox*>(QStringLiteral("AdviceKeepRP")),
+                   d->findChild<QComboBox*>(QStringLiteral("AdviceChemistry")));
+             });
+  };
+  const auto report = [this](const std::function<void(QComboBox*, QComboBox*, QTextEdit*)>& act) {
+    InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+             [&](QDialog* d) {
+               act(d->findChild<QComboBox*>(QStringLiteral("ReportTolerance")),
+                   d->findChild<QComboBox*>(QStringLiteral("ReportChemistry")),
+                   d->findChild<QTextEdit*>(QStringLiteral("ReportView")));
+             });
+  };
+
+  advice([](QComboBox* series, QCheckBox* keep, QComboBox* chemistry) {
+    QCOMPARE(chemistry->currentText(), QStringLiteral("阀控式(AGM)"));
+    series->setCurrentIndex(2);
+    keep->setChecked(false);
+    chemistry->setCurrentIndex(1);
+  });
+  report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
+    QCOMPARE(chemistry->currentText(), QStringLiteral("胶体"));
+    QCOMPARE(tolerance->currentText(), QStringLiteral("1%"));
+    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("胶体"));
+    QCOMPARE(titleValue(view, QStringLiteral("标准值系列")), QStringLiteral("E24"));
+    QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")), QStringLiteral("不限"));
+    tolerance->setCurrentIndex(3);
+    chemistry->setCurrentIndex(2);
+    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("富液式"));
+  });
+  advice([](QComboBox* series, QCheckBox* keep, QComboBox* chemistry) {
+    QCOMPARE(series->currentText(), QStringLiteral("E24"));
+    QVERIFY(!keep->isChecked());
+    QCOMPARE(chemistry->currentText(), QStringLiteral("富液式"));
+    keep->setChecked(true);
+  });
+  report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
+    QCOMPARE(tolerance->currentText(), QStringLiteral("0.5%"));
+    QCOMPARE(chemistry->currentText(), QStringLiteral("富液式"));
+    QTRY_VERIFY(titleValue(view, QStringLiteral("容差")).startsWith(QStringLiteral("电阻 ±0.5%")));
+    QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")),
+             QStringLiteral("保持在输入值 10 kΩ 的 ±25% 内"));
+  });
 }
 
 void ToolsTest::reportExports_data() {

@@ -281,7 +281,10 @@ void ReportDialog::Rebuild() {
           r.textWidth = static_cast<int>(std::ceil(r.doc->size().width()));
           // That layout's timers belong to this thread: it goes with them,
           // and the view lays the document out afresh for its own width.
+          // With no page size the view's first look at the document's size
+          // lays out nothing; only its own width does, once.
           r.doc->setDocumentLayout(nullptr);
+          r.doc->setPageSize(QSizeF(0, 0));
           r.doc->moveToThread(home);
         }
         return r;
@@ -313,6 +316,7 @@ void ReportDialog::Show(Result result) {
     textWidth_ = result.textWidth;
     Share(true);
   }
+  emit resultShown();
 }
 
 void ReportDialog::Export() {

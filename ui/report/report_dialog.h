@@ -43,11 +43,16 @@ class ReportDialog : public QDialog {
   // Asked and not yet shown: the report on view is not the newest.
   bool Working() const { return job_.Busy(); }
 
-  struct Result;
-
   // Wide enough for the charts beside the text, as a larger screen allows;
   // the dialog opens smaller where the screen is.
   QSize sizeHint() const override;
+
+  struct Result;
+
+ signals:
+  // A result of the worker was shown: the newest asked for. Diagnostics
+  // for tests and tools.
+  void resultShown();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
