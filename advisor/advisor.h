@@ -59,6 +59,7 @@ struct DividerChoice {
   // The largest of the three relative errors each divided by its allowance.
   double score;
 };
+enum class Chemistry;  // below
 // The `count` (at most 10000) best distinct choices, best first: smallest
 // score; then the smallest sum of the three error/allowance ratios (score and
 // sum each compared as std::round(x * 1e9) / 1e9, so choices that differ only
@@ -69,7 +70,8 @@ struct DividerChoice {
 // (both ends included); an infinite rpSpread or pRP <= 0 frees it. Empty when
 // pVch, pVoc or pVf <= 0, or when count is 0.
 std::vector<DividerChoice> BestDividers(const engine::DesignState&, Series, std::size_t count,
-                                        double rpSpread = kRpSpread, const Allowances& = {});
+                                        double rpSpread = kRpSpread, const Allowances& = {},
+                                        std::optional<Chemistry> chemistry = std::nullopt);
 
 struct GainChoice {
   double rg1, rg2;
@@ -141,17 +143,6 @@ struct Judgement {
 // 0.0005 does.
 std::optional<double> LoosestTolerance(const engine::DesignState&, const Judgement&);
 
-enum class Level { Ok, Hint, Warning, Error };
-struct Finding {
-  std::string id;
-  Level level;
-  std::string text;  // Simplified Chinese, one line: what was found and what to do
-};
-// Always these ids, in this order: request, resistors, cells, accuracy,
-// series-range, float-per-cell, overcharge-per-cell, charge-enable-per-cell,
-// tolerance, current-order, bulk-rate, sense, divider, temperature.
-std::vector<Finding> Check(const engine::DesignState&, const Judgement&);
-
 struct Yield {
   double vch, voc, vf, itc, ioct, ibulk;  // shares 0 ... 1
 };
@@ -166,6 +157,40 @@ Yield EstimateYield(const engine::DesignState&, const Judgement&, std::size_t dr
 // Itc, Ioct, Ibulk; columns RS1, RS2, RS3, RS4, RG1, RG2, ROVC1, ROVC2, RSET, RS.
 using SensitivityTable = std::array<std::array<double, 10>, 6>;
 SensitivityTable Sensitivity(const engine::DesignState&);
+
+// Everything about one design that costs more than a glance to work out, made
+// once and read by the findings, the report and the dialogs alike, so that
+// none of them draws the yield or searches the over-charge pair again.
+struct Analysis {
+  Series series = Series::Table;  // the series the picks came from
+  WorstCase worst{};
+  Yield yield{};  // EstimateYield with its default draws and seed
+  std::optional<double> loosestTolerance;
+  std::optional<OverchargeChoice> overchargePair;  // BestOverchargePair's first
+  SensitivityTable sensitivity{};
+  // RS1 ... RS4 at the worst-case high Voc, RS4 across RS3: the voltage across
+  // each and its dissipation. NaN where a part is not positive.
+  struct Load {
+    double watts, volts;
+  };
+  std::array<Load, 4> dividerLoad{};
+};
+Analysis Analyse(const engine::DesignState&, const Judgement&, Series series);
+
+enum class Level { Ok, Hint, Warning, Error };
+struct Finding {
+  std::string id;
+  Level level;
+  std::string text;  // Simplified Chinese, one line: what was found and what to do
+};
+// Always these ids, in this order: request, achieved-order, resistors, cells,
+// accuracy, series-range, float-per-cell, overcharge-per-cell,
+// charge-enable-per-cell, tolerance, current-order, bulk-rate, sense,
+// part-stress, divider, temperature.
+std::vector<Finding> Check(const engine::DesignState&, const Judgement&, const Analysis&);
+// The same with the design analysed here, its picks taken as from `series`.
+std::vector<Finding> Check(const engine::DesignState&, const Judgement&,
+                           Series series = Series::Table);
 
 struct TemperaturePoint {
   double celsius, vch, voc, vf;

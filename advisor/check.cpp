@@ -631,8 +631,12 @@ Finding Temperature(const Design& d) {
 
 }  // namespace
 
-std::vector<Finding> Check(const engine::DesignState& s, const Judgement& j) {
-  const Design d{s, j, DataOf(j.chemistry), Worst(s, j.tolerances), detail::CellsOf(s.pVRALV), {}};
+std::vector<Finding> Check(const engine::DesignState& s, const Judgement& j, Series series) {
+  return Check(s, j, Analyse(s, j, series));
+}
+
+std::vector<Finding> Check(const engine::DesignState& s, const Judgement& j, const Analysis& a) {
+  const Design d{s, j, DataOf(j.chemistry), a.worst, detail::CellsOf(s.pVRALV), a.yield};
   // clang-format off
   const CellRule floatRule{"float-per-cell", "浮充电压", "Vf", &ChemistryData::floatCell, &WorstCase::vf, &Yield::vf, Level::Warning, true};
   const CellRule overchargeRule{"overcharge-per-cell", "过充电压", "Voc", &ChemistryData::overchargeCell, &WorstCase::voc, &Yield::voc, Level::Warning, true};

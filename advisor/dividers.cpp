@@ -1,35 +1,57 @@
 // The divider search: branch and bound over RS3, RS4, RS2, RS1 that returns
 // exactly what ranking every combination would.
 //
-// Once k choices are kept, a newcomer must score no worse than the worst kept
-// one, S, so each achieved value lies within requested * (1 +/- S * allowance).
-// For one RS3 that confines RH = RS1 + RS2 through Vf; RH confines RS3//RS4
-// through Voc, and since RS3//RS4 rises with RS4, the RS4 that can meet it
-// form one run of the sorted series, found by binary search (and narrowed to
-// the RS3//RS4 the user holds). For each pair Vch then confines RS2, and
-// RS1 = RH - RS2 is found by binary search. Neither RS1 nor RS2 is below the
-// smallest value, which bounds RH from below and RS2 from above even where the
-// scores are large and the ratios loose (a request below the reference). The
-// ranking itself is always decided on the exact values.
+// Once k choices are kept, a newcomer must rank no worse than the worst kept
+// one, whose score is S and whose sum of ratios is T, so each achieved value
+// lies within requested * (1 +/- S * allowance). For one RS3 that confines RH
+// = RS1 + RS2 through Vf; RH confines RS3//RS4 through Voc, and since
+// RS3//RS4 rises with RS4, the RS4 that can meet it form one run of the
+// sorted series, found by binary search (and narrowed to the RS3//RS4 the
+// user holds). For each pair Vch then confines RS2, and RS1 = RH - RS2 is
+// found by binary search. Every resistor lies between the smallest and the
+// largest value, which bounds RH, RS2 and RS3//RS4 even where the scores are
+// large and the ratios loose (a request the series cannot reach).
 //
-// The bounds are widened in one place only, Bound(): by kWiden in score
-// units. The ranking compares scores rounded to 1e-9, so a newcomer whose score
-// exceeds S by less than half a step still ties with the worst kept one and
-// may win on the later keys; kWiden = 1e-9 admits that half step, and the rest
-// covers the few units in the last place in which the ranges below are
-// worked out (an allowance is taken as at least kFinestAllowance here, so that
-// the widening stays far above them: 1e-9 * 1e-5 = 1e-14 of a set-point).
+// Where no choice at all can score below S (each set-point's score has a
+// floor, worked out from the series' ends, and the largest floor already
+// rounds to S), a newcomer can only tie S and must then win on the sum: each
+// set-point's score is at most T less the others' floors. That is what keeps
+// a hopeless request fast: when Vf is out of reach every score is the same,
+// and only the sum, that is Vch and Voc, tells the choices apart.
+//
+// A search over a fine series starts from a bound instead of from nothing:
+// any k of its choices bound its k-th best. They come from the same search
+// over every eighth value and both ends, and for a free search from the held
+// one (its choices are choices of the free search too), which may stop early
+// once it has spent its budget with k choices in hand.
+//
+// With a battery's windows, the choices inside them are searched first (the
+// windows confine Vf and Voc like the bounds do), then, if fewer than k were
+// found, the best of the rest.
+//
+// The bounds are widened in one place only, Allowed(): by kWiden in score
+// units and by kRelativeWiden of every value. The ranking compares scores
+// rounded to 1e-9, so a newcomer whose score exceeds S by less than half a
+// step still ties with the worst kept one and may win on the later keys;
+// kWiden = 1e-9 admits that half step (an allowance is taken as at least
+// kFinestAllowance here, so that it stays far above the rounding of the
+// ranges: 1e-9 * 1e-5 = 1e-14 of a set-point). kRelativeWiden covers the few
+// units in the last place in which the ranges are worked out, also where the
+// scores are so large that 1e-9 is below their last place. The ranking itself
+// is always decided on the exact values.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "advisor/advisor.h"
+#include "advisor/cells.h"
 #include "advisor/relations.h"
 #include "advisor/search.h"
 #include "advisor/top_k.h"
@@ -39,8 +61,12 @@ namespace detail {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kWiden = 1e-9;            // score units; see above
-constexpr double kFinestAllowance = 1e-5;  // for the bounds only, never for the score
+constexpr double kWiden = 1e-9;             // score units; see above
+constexpr double kRelativeWiden = 1e-12;    // of every bound; see above
+constexpr double kFinestAllowance = 1e-5;   // for the bounds only, never for the score
+constexpr std::size_t kSeedFrom = 240;      // values (E48) from which seeding pays
+constexpr std::size_t kCoarseStride = 8;    // of the values, for the seed
+constexpr std::size_t kHeldBudget = 20000;  // steps of the held search, for the seed
 
 struct Range {
   double lo, hi;
@@ -53,38 +79,46 @@ Range Intersect(Range a, Range b) {
 bool IsEmpty(Range r) {
   return !(r.lo <= r.hi);
 }
-
-// The ratios achieved/requested that a score of at most `bound` allows.
-Range RatioRange(double bound, double allowance) {
-  if (!(bound < kInf)) return kAll;
-  const double h = bound * std::max(allowance, kFinestAllowance);
-  return {std::max(0.0, 1.0 - h), 1.0 + h};
+Range Widened(Range r) {
+  return {r.lo * (1.0 - kRelativeWiden), r.hi * (1.0 + kRelativeWiden)};
 }
 
-// The x for which 2.3*(x + b)/c lies within requested*ratio (c > 0):
-// x within c*requested*ratio/2.3 - b.
-Range SolveNumerator(double c, double b, double requested, Range ratio) {
-  return {c * requested * ratio.lo / kReference - b, c * requested * ratio.hi / kReference - b};
+// The achieved values that a score of at most `bound` allows.
+Range Allowed(double requested, double bound, double allowance) {
+  if (!(bound < kInf) || std::isinf(requested)) return kAll;
+  const double h = (bound + kWiden) * std::max(allowance, kFinestAllowance);
+  return Widened({requested * std::max(0.0, 1.0 - h), requested * (1.0 + h)});
 }
 
-// The x for which 2.3*(n + b)/(x + b) lies within requested*ratio for some n
-// in the range (n + b > 0): x within 2.3*(n + b)/(requested*ratio) - b.
-Range SolveDenominator(Range n, double b, double requested, Range ratio) {
-  const double lo = kReference * (n.lo + b) / (requested * ratio.hi);
-  const double hi = ratio.lo > 0.0 ? kReference * (n.hi + b) / (requested * ratio.lo) : kInf;
-  return {lo - b, hi - b};
+// The ratios x/y for which 2.3*(1 + x/y) lies within `achieved`.
+Range Gain(Range achieved) {
+  return {std::max(0.0, achieved.lo / kReference - 1.0), achieved.hi / kReference - 1.0};
 }
 
-// The RP for which RP*g, g within voc*ratio/2.3 - 1, meets RH within rh
-// (RH = RP*(Voc/2.3 - 1) solved for RP).
-Range SolveParallel(Range rh, double requested, Range ratio) {
-  const double gLo = requested * ratio.lo / kReference - 1.0;
-  const double gHi = requested * ratio.hi / kReference - 1.0;
-  if (!(gHi > 0.0) || !(rh.hi > 0.0)) return {kInf, 0.0};
-  const double lo = rh.lo > 0.0 ? rh.lo / gHi : 0.0;
-  const double hi = gLo > 0.0 ? rh.hi / gLo : kInf;
-  return {lo, hi};
+// The y for which x/y lies within `gain` for some x in `x`.
+Range SolveQuotient(Range x, Range gain) {
+  if (!(gain.hi > 0.0) || !(x.hi > 0.0)) return {kInf, 0.0};
+  return {x.lo > 0.0 ? x.lo / gain.hi : 0.0, gain.lo > 0.0 ? x.hi / gain.lo : kInf};
 }
+
+// The least score a request can have when its achieved value lies within
+// `reach`, made a little smaller so that it stays below the computed one.
+double Floor(double requested, Range reach, double allowance) {
+  reach = Widened(reach);
+  double e = 0.0;
+  if (requested < reach.lo) e = reach.lo / requested - 1.0;
+  if (requested > reach.hi) e = 1.0 - reach.hi / requested;
+  return e / allowance * (1.0 - kRelativeWiden);
+}
+
+bool Inside(double volts, double cells, const std::optional<Window>& w) {
+  if (!w) return true;
+  const double perCell = volts / cells;
+  return w->low <= perCell && perCell <= w->high;
+}
+
+// Which choices a search keeps: all, those inside the windows, or the rest.
+enum class Group { Any, Inside, Outside };
 
 struct Ranked {
   double scoreKey, sumKey, rpKey;
@@ -99,54 +133,187 @@ struct RankedLess {
   }
 };
 
+// The first two keys a newcomer must not exceed.
+struct Bar {
+  double scoreKey, sumKey;
+};
+
+// Scores each set-point may have, and the achieved values they allow.
+struct Scores {
+  double vch, voc, vf;
+};
+// The achieved values the scores allow, with what the inner loops derive
+// from them worked out once: x * (t/2.3 - 1) solves 2.3*(x + b)/b for b = x,
+// and 2.3/t turns a numerator into the denominator that meets t.
+struct Targets {
+  Range vch{}, voc{}, vf{};
+  Range vfGain, vocGain;              // t/2.3 - 1, unclamped
+  Range vchScale;                     // t/2.3
+  double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
+  Range rs2rp;                        // RS2 + RP where Vch's gain meets an RS1 of the series
+};
+
 class DividerSearch {
  public:
-  DividerSearch(std::vector<double> values, const DividerRequest& request, std::size_t count)
-      : v_(std::move(values)),
+  DividerSearch(const std::vector<double>& values, const DividerRequest& request, std::size_t count,
+                Group group, std::optional<Bar> seed, std::size_t budget = 0)
+      : v_(values),
+        lo_(values.front()),
+        hi_(values.back()),
         request_(request),
         a_(request.allowances),
-        prune_(std::isfinite(request.vch) && std::isfinite(request.voc) &&
-               std::isfinite(request.vf)),
-        top_(count, RankedLess{}) {}
+        group_(group),
+        seed_(seed),
+        budget_(budget),
+        top_(count, RankedLess{}) {
+    if (group_ == Group::Inside) {
+      const double cells = request_.cells;
+      if (request_.floatWindow) {
+        floatWindow_ =
+            Widened({cells * request_.floatWindow->low, cells * request_.floatWindow->high});
+      }
+      if (request_.overchargeWindow) {
+        overchargeWindow_ = Widened(
+            {cells * request_.overchargeWindow->low, cells * request_.overchargeWindow->high});
+      }
+    }
+    // What the series' ends let each set-point reach: RH within 2 lo ... 2 hi,
+    // RS3 and RS1 within lo ... hi, RS3//RS4 within lo/2 ... hi/2 and the RP
+    // held.
+    Range rp{lo_ / 2, hi_ / 2};
+    if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
+    const Range vf{kReference * (1.0 + 2 * lo_ / hi_), kReference * (1.0 + 2 * hi_ / lo_)};
+    const Range voc{kReference * (1.0 + 2 * lo_ / rp.hi), kReference * (1.0 + 2 * hi_ / rp.lo)};
+    const Range vch{kReference * (1.0 + lo_ / (hi_ + rp.hi)),
+                    kReference * (1.0 + hi_ / (lo_ + rp.lo))};
+    floor_ = {Floor(request_.vch, vch, a_.vch), Floor(request_.voc, voc, a_.voc),
+              Floor(request_.vf, vf, a_.vf)};
+    floorKey_ = RankKey(std::max(floor_.vch, std::max(floor_.voc, floor_.vf)));
+  }
 
   std::vector<Ranked> Run() && {
     for (const double rs3 : v_) {
       const auto [first4, last4] = Rs4Run(rs3);
-      for (std::size_t i4 = first4; i4 < last4; ++i4) VisitPair(rs3, v_[i4]);
+      for (std::size_t i4 = first4; i4 < last4; ++i4) {
+        if (OverBudget()) return std::move(top_).Take();
+        VisitPair(rs3, v_[i4]);
+      }
     }
     return std::move(top_).Take();
   }
 
  private:
-  // The indices of the values within the range.
-  std::pair<std::size_t, std::size_t> Indices(Range r) const {
-    const auto first = std::lower_bound(v_.begin(), v_.end(), r.lo);
-    const auto last = std::upper_bound(first, v_.end(), r.hi);
-    return {static_cast<std::size_t>(first - v_.begin()),
-            static_cast<std::size_t>(last - v_.begin())};
+  // A search for a seed only may stop once it has k choices and has spent
+  // its budget: any k choices bound the k-th best.
+  bool OverBudget() const { return budget_ > 0 && work_ > budget_ && top_.Full(); }
+
+  // The first index from which the values are at least x (or above it, when
+  // `above`), found by galloping from `hint`: the ranges of one loop move
+  // little from one step to the next.
+  std::size_t Gallop(std::size_t hint, double x, bool above) const {
+    const auto beforeValue = [&](double value) { return above ? value <= x : value < x; };
+    const auto before = [&](std::size_t i) { return beforeValue(v_[i]); };
+    const std::size_t n = v_.size();
+    std::size_t lo, hi;  // before(lo - 1) or lo == 0; !before(hi) or hi == n
+    if (hint < n && before(hint)) {
+      std::size_t step = 1;
+      lo = hint + 1;
+      hi = hint + 1;
+      while (hi < n && before(hi)) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+      }
+      hi = std::min(hi, n);
+    } else {
+      hint = std::min(hint, n);
+      std::size_t step = 1;
+      hi = hint;
+      lo = hint;
+      while (lo > 0 && !before(lo - 1)) {
+        hi = lo - 1;
+        lo = lo > step ? lo - step : 0;
+        step *= 2;
+      }
+    }
+    const auto first =
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(lo),
+                             v_.begin() + static_cast<std::ptrdiff_t>(hi), beforeValue);
+    return static_cast<std::size_t>(first - v_.begin());
   }
 
-  // The score a newcomer may have: the one widening of the search.
-  double Bound() const {
+  // The indices of the values within the range; `hint` is where the last
+  // range of the same loop began, and becomes where this one does.
+  std::pair<std::size_t, std::size_t> Indices(Range r, std::size_t& hint) const {
+    if (!(r.lo <= r.hi && r.lo <= hi_ && r.hi >= lo_)) return {0, 0};
+    const std::size_t first = Gallop(hint, r.lo, false);
+    hint = first;
+    if (first == v_.size() || v_[first] > r.hi) return {0, 0};
+    return {first, Gallop(first, r.hi, true)};
+  }
+
+  // The scores a newcomer may have.
+  Scores Bound() const {
     const Ranked* worst = top_.Worst();
-    return prune_ && worst != nullptr ? worst->scoreKey + kWiden : kInf;
+    std::optional<Bar> bar = seed_;
+    if (worst != nullptr &&
+        (!bar || std::tie(worst->scoreKey, worst->sumKey) < std::tie(bar->scoreKey, bar->sumKey))) {
+      bar = Bar{worst->scoreKey, worst->sumKey};
+    }
+    if (!bar) return {kInf, kInf, kInf};
+    Scores s{bar->scoreKey, bar->scoreKey, bar->scoreKey};
+    if (floorKey_ >= bar->scoreKey) {
+      // No choice scores below the bar: a newcomer ties it and must win on the sum.
+      const double sum = (bar->sumKey + kWiden) * (1.0 + kRelativeWiden);
+      s.vch = std::min(s.vch, sum - floor_.voc - floor_.vf);
+      s.voc = std::min(s.voc, sum - floor_.vch - floor_.vf);
+      s.vf = std::min(s.vf, sum - floor_.vch - floor_.voc);
+    }
+    return s;
   }
 
-  // What Vf allows for RH with this RS3. No RH lies below the two smallest
-  // values' sum.
-  Range Rs3Rh(double rs3, double bound) const {
-    Range rh = SolveNumerator(rs3, rs3, request_.vf, RatioRange(bound, a_.vf));
-    rh.lo = std::max(rh.lo, v_.front() + v_.front());
-    return rh;
+  // The targets of the current bound, worked out again only when a choice
+  // has been kept since.
+  const Targets& Current() {
+    if (stale_) {
+      targets_ = TargetsOf(Bound());
+      stale_ = false;
+    }
+    return targets_;
   }
 
-  // The RS4 whose RS3//RS4 lies where Voc can meet the RH that Vf allows, and
-  // within the RP held: one run, as RS3//RS4 rises with RS4.
-  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) const {
-    const double bound = Bound();
-    const Range rh = Rs3Rh(rs3, bound);
+  Targets TargetsOf(const Scores& s) const {
+    Targets t;
+    t.vch = Allowed(request_.vch, s.vch, a_.vch);
+    t.voc = Allowed(request_.voc, s.voc, a_.voc);
+    t.vf = Allowed(request_.vf, s.vf, a_.vf);
+    if (floatWindow_) t.vf = Intersect(t.vf, *floatWindow_);
+    if (overchargeWindow_) t.voc = Intersect(t.voc, *overchargeWindow_);
+    t.vfGain = {t.vf.lo / kReference - 1.0, t.vf.hi / kReference - 1.0};
+    t.vocGain = {t.voc.lo / kReference - 1.0, t.voc.hi / kReference - 1.0};
+    t.vchScale = {t.vch.lo / kReference, t.vch.hi / kReference};
+    t.vchInvLo = t.vch.lo > 0.0 ? kReference / t.vch.lo : kInf;
+    t.vchInvHi = kReference / t.vch.hi;
+    t.rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
+    return t;
+  }
+
+  // What Vf allows for RH with this RS3; RH lies within the two smallest
+  // values' sum and the two largest'.
+  Range Rs3Rh(double rs3, const Targets& t) const {
+    return Intersect({rs3 * t.vfGain.lo, rs3 * t.vfGain.hi}, {lo_ + lo_, hi_ + hi_});
+  }
+
+  // The RS4 whose RS3//RS4 lies where Voc can meet the RH that Vf allows,
+  // where Vch can be met with RS1 and RS2 from the series, and within the RP
+  // held: one run, as RS3//RS4 rises with RS4.
+  std::pair<std::size_t, std::size_t> Rs4Run(double rs3) {
+    const Targets& t = Current();
+    const Range rh = Rs3Rh(rs3, t);
     if (IsEmpty(rh)) return {0, 0};
-    Range rp = SolveParallel(rh, request_.voc, RatioRange(bound, a_.voc));
+    Range rp = SolveQuotient(rh, Gain(t.voc));
+    // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
+    rp = Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_});
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -158,40 +325,49 @@ class DividerSearch {
   }
 
   // What Vf and Voc allow for RH with this pair.
-  Range PairRh(double rs3, double rp, double bound) const {
-    return Intersect(SolveNumerator(rp, rp, request_.voc, RatioRange(bound, a_.voc)),
-                     Rs3Rh(rs3, bound));
+  Range PairRh(double rs3, double rp, const Targets& t) const {
+    return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
   }
 
   void VisitPair(double rs3, double rs4) {
     const double rp = ParallelOf(rs3, rs4);
     if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return;
-    const double rpKey = RatioDistance(rp, request_.rpTarget);
-    double bound = Bound();
-    const Range rh = PairRh(rs3, rp, bound);
+    ++work_;
+    const Targets& t = Current();
+    const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
-    // RS1 is at least the smallest value, so RS2 at most RH less that.
-    const auto [first2, last2] =
-        Indices(Intersect(SolveDenominator(rh, rp, request_.vch, RatioRange(bound, a_.vch)),
-                          {0.0, rh.hi - v_.front()}));
+    // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
+    // within RH less those, and RS2 + RP where Vch's gain meets RS1.
+    const Range rs2Range =
+        Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
+                            {rh.lo - hi_, rh.hi - lo_}),
+                  {t.rs2rp.lo - rp, t.rs2rp.hi - rp});
+    const auto [first2, last2] = Indices(rs2Range, hint2_);
+    double rpKey = -1;  // worked out once a choice is evaluated
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
+      ++work_;
       // The bound may have tightened since the pair was entered.
-      bound = Bound();
-      const Range rhHere =
-          Intersect(PairRh(rs3, rp, bound),
-                    SolveNumerator(rs2 + rp, rp, request_.vch, RatioRange(bound, a_.vch)));
-      if (IsEmpty(rhHere)) continue;
-      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2});
+      const Targets& here = Current();
+      const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
+                                                             (rs2 + rp) * here.vchScale.hi - rp});
+      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2}, hint1_);
+      if (first1 < last1 && rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
   }
 
   void Evaluate(double rs1, double rs2, double rs3, double rs4, double rp, double rpKey) {
+    ++work_;
     Ranked c;
     c.vch = VchOf(kReference, rs1, rs2, rp);
     c.voc = VocOf(kReference, rs1, rs2, rp);
     c.vf = VfOf(kReference, rs1, rs2, rs3);
+    if (group_ != Group::Any) {
+      const bool inside = Inside(c.vf, request_.cells, request_.floatWindow) &&
+                          Inside(c.voc, request_.cells, request_.overchargeWindow);
+      if (inside != (group_ == Group::Inside)) return;
+    }
     const double ech = RelativeError(c.vch, request_.vch);
     const double eoc = RelativeError(c.voc, request_.voc);
     const double ef = RelativeError(c.vf, request_.vf);
@@ -202,15 +378,58 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    top_.Offer(c);
+    if (top_.Offer(c)) stale_ = true;
   }
 
-  const std::vector<double> v_;  // ascending, distinct
-  const DividerRequest request_;
+  const std::vector<double>& v_;  // ascending, distinct
+  const double lo_, hi_;          // the smallest and the largest value
+  const DividerRequest& request_;
   const Allowances a_;
-  const bool prune_;  // false when a requested value is not finite: no bounds then
+  const Group group_;
+  const std::optional<Bar> seed_;  // a bar some k choices are known to meet
+  const std::size_t budget_;       // steps a search for a seed may take; 0: no limit
+  std::size_t work_ = 0;           // steps taken: pairs, RS2 and choices evaluated
+  std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
+  Scores floor_{};       // the least score of each set-point over every choice
+  double floorKey_ = 0;  // the least score any choice can have, as ranked
   TopK<Ranked, RankedLess> top_;
+  Targets targets_{};  // of the bound, while stale_ is false
+  bool stale_ = true;
+  std::size_t hint1_ = 0, hint2_ = 0;  // where the last RS1 and RS2 ranges began
 };
+
+std::optional<Bar> BarOf(const std::vector<Ranked>& best, std::size_t count) {
+  if (best.size() < count) return std::nullopt;
+  return Bar{best.back().scoreKey, best.back().sumKey};
+}
+
+std::optional<Bar> Lower(std::optional<Bar> a, std::optional<Bar> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::tie(b->scoreKey, b->sumKey) < std::tie(a->scoreKey, a->sumKey) ? b : a;
+}
+
+std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
+                           std::size_t count, Group group) {
+  std::optional<Bar> seed;
+  if (values.size() >= kSeedFrom) {
+    // Every kCoarseStride-th value and both ends (where a request the series
+    // cannot reach finds its best) come close to the best quickly.
+    std::vector<double> coarse;
+    for (std::size_t i = 0; i < values.size(); i += kCoarseStride) coarse.push_back(values[i]);
+    if (coarse.back() != values.back()) coarse.push_back(values.back());
+    seed = BarOf(Search(coarse, request, count, group), count);
+    if (!request.rpFilter && request.rpTarget > 0) {
+      DividerRequest held = request;
+      held.rpFilter = true;
+      held.rpLow = request.rpTarget * (1.0 - kRpSpread);
+      held.rpHigh = request.rpTarget * (1.0 + kRpSpread);
+      seed = Lower(
+          seed, BarOf(DividerSearch(values, held, count, group, seed, kHeldBudget).Run(), count));
+    }
+  }
+  return DividerSearch(values, request, count, group, seed).Run();
+}
 
 }  // namespace
 
@@ -220,8 +439,20 @@ std::vector<DividerChoice> SearchDividers(std::vector<double> values, const Divi
   values.erase(std::unique(values.begin(), values.end()), values.end());
   count = std::min(count, kMaxDividerCount);
   if (count == 0 || values.empty()) return {};
+  std::vector<Ranked> ranked;
+  if (request.floatWindow || request.overchargeWindow) {
+    ranked = Search(values, request, count, Group::Inside);
+    if (ranked.size() < count) {
+      const std::vector<Ranked> rest =
+          Search(values, request, count - ranked.size(), Group::Outside);
+      ranked.insert(ranked.end(), rest.begin(), rest.end());
+    }
+  } else {
+    ranked = Search(values, request, count, Group::Any);
+  }
   std::vector<DividerChoice> out;
-  for (const Ranked& r : DividerSearch(std::move(values), request, count).Run()) {
+  out.reserve(ranked.size());
+  for (const Ranked& r : ranked) {
     out.push_back(
         {r.values[0], r.values[1], r.values[2], r.values[3], r.vch, r.voc, r.vf, r.error, r.score});
   }
@@ -232,7 +463,8 @@ std::vector<DividerChoice> SearchDividers(std::vector<double> values, const Divi
 
 std::vector<DividerChoice> BestDividers(const engine::DesignState& state, Series series,
                                         std::size_t count, double rpSpread,
-                                        const Allowances& allowances) {
+                                        const Allowances& allowances,
+                                        std::optional<Chemistry> chemistry) {
   if (!(state.pVch > 0 && state.pVoc > 0 && state.pVf > 0)) return {};
   detail::DividerRequest request{state.pVch, state.pVoc, state.pVf};
   const double rp = state.pRP;
@@ -241,6 +473,18 @@ std::vector<DividerChoice> BestDividers(const engine::DesignState& state, Series
   request.rpHigh = rp * (1.0 + rpSpread);
   request.rpTarget = rp;
   request.allowances = allowances;
+  const long cells = detail::CellsOf(state.pVRALV);
+  if (chemistry && cells > 0) {
+    // A window counts only where the request itself lies inside it: a request
+    // outside is the user's own choice, and the ranking then aims at it.
+    const ChemistryData& data = DataOf(*chemistry);
+    request.cells = static_cast<double>(cells);
+    if (detail::Inside(request.vf, request.cells, data.floatCell))
+      request.floatWindow = data.floatCell;
+    if (detail::Inside(request.voc, request.cells, data.overchargeCell)) {
+      request.overchargeWindow = data.overchargeCell;
+    }
+  }
   return detail::SearchDividers(SeriesValues(series), request, count);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace advisor {
 
@@ -38,6 +39,33 @@ inline constexpr double kDaysPerMonth = 30.0;
 // The temperature the requests, the chemistry's windows and every figure but
 // the temperature table hold at, degC: the reference's 2.3 V is given there.
 inline constexpr double kBasisCelsius = 25;
+
+// The packages a divider resistor may come in, smallest first: rated power at
+// 70 degC and limiting element (working) voltage, from Yageo's data sheet
+// "General Purpose Chip Resistors, RC_L series" (thick film, 5 %/1 %).
+struct Package {
+  std::string_view name;
+  double watts;  // W
+  double volts;  // V
+};
+inline constexpr std::array<Package, 4> kPackages{{
+    {"0603", 0.1, 75},
+    {"0805", 0.125, 150},
+    {"1206", 0.25, 200},
+    {"2512", 1.0, 200},
+}};
+// A part may dissipate at most this share of its rating, so that it runs cool
+// enough for its tolerance to hold: rated power / 2.
+inline constexpr double kPackagePowerMargin = 2.0;
+
+// The smallest package that carries `watts` (times the margin) at `volts`;
+// nullptr where none does, or where the load is not a finite number.
+constexpr const Package* SmallestPackage(double watts, double volts) {
+  for (const Package& p : kPackages) {
+    if (watts * kPackagePowerMargin <= p.watts && volts <= p.volts) return &p;
+  }
+  return nullptr;
+}
 
 // Boards drawn for the yield by default.
 inline constexpr std::size_t kYieldDraws = 100000;

@@ -6,6 +6,7 @@
 // run them on series of their own. Internal to the advisor.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "advisor/advisor.h"
@@ -15,11 +16,16 @@ namespace advisor::detail {
 inline constexpr std::size_t kMaxDividerCount = 10000;
 
 struct DividerRequest {
-  double vch, voc, vf;    // requested, positive
+  double vch, voc, vf;    // requested, positive (infinite allowed)
   bool rpFilter = false;  // RS3//RS4 must lie within [rpLow, rpHigh]
   double rpLow = 0.0, rpHigh = 0.0;
   double rpTarget = 0.0;  // ties go to RS3//RS4 nearest it; none when not positive
   Allowances allowances = {};
+  // The battery's windows that count (V per cell, both ends included): the
+  // choices whose achieved Vf and Voc per cell lie inside every one given
+  // come before all others. Cells must be positive where one is given.
+  double cells = 0.0;
+  std::optional<Window> floatWindow = std::nullopt, overchargeWindow = std::nullopt;
 };
 std::vector<DividerChoice> SearchDividers(std::vector<double> values, const DividerRequest& request,
                                           std::size_t count);

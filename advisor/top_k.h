@@ -22,16 +22,19 @@ class TopK {
   // The worst one kept once full, which a newcomer must beat; none before.
   const T* Worst() const { return Full() ? &heap_.front() : nullptr; }
 
-  void Offer(const T& candidate) {
-    if (count_ == 0) return;
+  // Whether the candidate was kept.
+  bool Offer(const T& candidate) {
+    if (count_ == 0) return false;
     if (heap_.size() < count_) {
       heap_.push_back(candidate);
       std::push_heap(heap_.begin(), heap_.end(), less_);
-    } else if (less_(candidate, heap_.front())) {
-      std::pop_heap(heap_.begin(), heap_.end(), less_);
-      heap_.back() = candidate;
-      std::push_heap(heap_.begin(), heap_.end(), less_);
+      return true;
     }
+    if (!less_(candidate, heap_.front())) return false;
+    std::pop_heap(heap_.begin(), heap_.end(), less_);
+    heap_.back() = candidate;
+    std::push_heap(heap_.begin(), heap_.end(), less_);
+    return true;
   }
 
   // Best first.

@@ -94,6 +94,21 @@ double PortableLog(double x) {
   return LogKernel(x);
 }
 
+// e^x = 2^k e^r, r = x - k ln 2 with |r| <= ln2/2; e^r by its Taylor series to
+// r^14/14!, whose remainder lies below 1e-18 of it.
+double PortableExp(double x) {
+  if (!(x > -708)) return x != x ? x : 0.0;
+  if (x > 709) return HUGE_VAL;
+  constexpr double kInvLn2 = 1.44269504088896338700e+00;
+  constexpr double kLn2Hi = 6.93147180369123816490e-01;
+  constexpr double kLn2Lo = 1.90821492927058770002e-10;
+  const double k = std::floor(x * kInvLn2 + 0.5);
+  const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+  double sum = 1.0;
+  for (int n = 14; n >= 1; --n) sum = 1.0 + sum * r / n;
+  return std::ldexp(sum, static_cast<int>(k));
+}
+
 BoardSampler::BoardSampler(const Parts& nominal, const Tolerances& tol, std::uint64_t seed,
                            Spread spread)
     : nominal_(nominal), spread_(spread), rng_(seed) {
@@ -109,33 +124,58 @@ double BoardSampler::Deviate() {
   return batch_[next_++];
 }
 
-// Marsaglia's polar method, a batch at a time: the accepted points first, then
-// their scale factors in one loop without branches. Each point gives its u
-// deviate, then its v deviate.
+// The ziggurat's layers, worked out once with the portable log and exp so
+// that every platform holds the same bits.
+const Ziggurat& TheZiggurat() {
+  static const Ziggurat z = [] {
+    Ziggurat t{};
+    double f = PortableExp(-0.5 * Ziggurat::kR * Ziggurat::kR);
+    t.x[0] = Ziggurat::kV / f;
+    t.x[1] = Ziggurat::kR;
+    t.x[Ziggurat::kLayers] = 0;
+    for (std::size_t i = 2; i < Ziggurat::kLayers; ++i) {
+      t.x[i] = std::sqrt(-2 * LogKernel(Ziggurat::kV / t.x[i - 1] + f));
+      f = PortableExp(-0.5 * t.x[i] * t.x[i]);
+    }
+    for (std::size_t i = 0; i < Ziggurat::kLayers; ++i) t.ratio[i] = t.x[i + 1] / t.x[i];
+    return t;
+  }();
+  return z;
+}
+
+// Doornik's ZIGNOR: a layer and a uniform from one draw (its low 7 bits, which
+// Uniform01's 53 leave unused, and its top 53); inside the layer's core the
+// deviate is one product, else the wedge or the tail decides.
+double BoardSampler::Normal() {
+  const Ziggurat& z = TheZiggurat();
+  for (;;) {
+    const std::uint64_t bits = rng_.Next();
+    const double u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
+    const std::size_t i = bits & (Ziggurat::kLayers - 1);
+    if (std::fabs(u) < z.ratio[i]) return u * z.x[i];
+    if (i == 0) {
+      // Marsaglia's tail beyond R: x = -ln(U1)/R, kept while -2 ln(U2) >= x^2.
+      double x, y;
+      do {
+        x = LogKernel(1 - rng_.Uniform01()) / Ziggurat::kR;
+        y = LogKernel(1 - rng_.Uniform01());
+      } while (-2 * y < x * x);
+      return u < 0 ? x - Ziggurat::kR : Ziggurat::kR - x;
+    }
+    const double x = u * z.x[i];
+    const double f0 = PortableExp(-0.5 * (z.x[i] * z.x[i] - x * x));
+    const double f1 = PortableExp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));
+    if (f1 + rng_.Uniform01() * (f0 - f1) < 1.0) return x;
+  }
+}
+
 void BoardSampler::Refill() {
   next_ = 0;
   if (spread_ == Spread::Uniform) {
     for (double& d : batch_) d = 2 * rng_.Uniform01() - 1;
     return;
   }
-  constexpr std::size_t kPoints = kBatch / 2;
-  std::array<double, kPoints> us, vs, ss;
-  for (std::size_t i = 0; i < kPoints;) {
-    const double u = 2 * rng_.Uniform01() - 1;
-    const double v = 2 * rng_.Uniform01() - 1;
-    const double s = u * u + v * v;
-    if (s < 1 && s != 0) {
-      us[i] = u;
-      vs[i] = v;
-      ss[i] = s;
-      ++i;
-    }
-  }
-  for (std::size_t i = 0; i < kPoints; ++i) {
-    const double factor = std::sqrt(-2 * LogKernel(ss[i]) / ss[i]);
-    batch_[2 * i] = us[i] * factor;
-    batch_[2 * i + 1] = vs[i] * factor;
-  }
+  for (double& d : batch_) d = Normal();
 }
 
 Parts BoardSampler::Next() {

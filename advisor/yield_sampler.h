@@ -2,7 +2,7 @@
 
 // The draws of the yield estimate, exposed so that a test can replay them.
 // Every step is plain IEEE arithmetic on integers and doubles (and the exactly
-// rounded square root), never the platform's log or cos, so a seed gives the
+// rounded square root, floor and ldexp), never the platform's log, exp or cos, so a seed gives the
 // same boards bit for bit on every platform and compiler. Internal to the
 // advisor.
 
@@ -39,8 +39,28 @@ class Xoshiro256 {
 // every platform.
 double PortableLog(double x);
 
+// e^x from its exponent and a Taylor series; within a few ulp of the true
+// value, the same on every platform. 0 below -708, infinite above 709.
+double PortableExp(double x);
+
+// The ziggurat of the standard normal density in 128 layers of equal area V,
+// the base layer holding the tail beyond R (Marsaglia and Tsang, "The
+// Ziggurat Method for Generating Random Variables", J. Stat. Softw. 5(8),
+// 2000; the constants of Doornik, "An Improved Ziggurat Method to Generate
+// Normal Random Samples", 2005). x[i] is layer i's right edge, x[0] = V/f(R)
+// and x[128] = 0; ratio[i] = x[i+1]/x[i], the share of layer i that lies
+// wholly under the density.
+struct Ziggurat {
+  static constexpr std::size_t kLayers = 128;
+  static constexpr double kR = 3.442619855899;
+  static constexpr double kV = 9.91256303526217e-3;
+  std::array<double, kLayers + 1> x;
+  std::array<double, kLayers> ratio;
+};
+const Ziggurat& TheZiggurat();
+
 // One board after another: each part its nominal value times
-// (1 + tolerance / 3 * z), z standard normal (Marsaglia's polar method), or
+// (1 + tolerance / 3 * z), z standard normal (the ziggurat above), or
 // (1 + tolerance * u), u uniform in [-1, 1). Drawn in the order of Parts:
 // ref, RS1, RS2, RS3, RS4, RG1, RG2, ROVC1, ROVC2, RSET, RS.
 class BoardSampler {
@@ -53,6 +73,7 @@ class BoardSampler {
  private:
   static constexpr std::size_t kBatch = 512;
   void Refill();
+  double Normal();
 
   Parts nominal_;
   double refScale_, resistorScale_, senseScale_;

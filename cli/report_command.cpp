@@ -100,7 +100,7 @@ int RunReport(const ReportOptions& options) {
   const double spread =
       options.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
   const report::Advice advice =
-      report::Advise(state, options.series, 1, spread, judgement.allowances);
+      report::Advise(state, options.series, 1, spread, judgement.allowances, judgement.chemistry);
   const std::optional<report::Picks> picks = report::PicksOf(advice);
   if (!picks) {
     Say(NoChoice(advice, options));

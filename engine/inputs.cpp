@@ -4,7 +4,10 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/numeric.h"
 
@@ -78,37 +81,54 @@ LoadOutcome LoadInputs(DesignState& state, const Inputs& in) {
   return out;
 }
 
+std::optional<Entered> Enter(DesignState& state, std::string_view control, std::string_view text,
+                             EntryEvent event) {
+  for (Setpoint setpoint : kSetpoints) {
+    if (PercentDisplay(setpoint) != control) continue;
+    Entered entered;
+    entered.updates = EnterPercent(state, setpoint, text);
+    entered.refused = entered.updates.empty();
+    if (event == EntryEvent::Typing) {
+      std::erase_if(entered.updates,
+                    [control](const DisplayUpdate& u) { return u.display == control; });
+    }
+    return entered;
+  }
+  for (const InputRow& row : kInputs) {
+    if (row.display != control) continue;
+    const std::string ascii = FoldFullWidth(text);
+    const Reading rule = event == EntryEvent::Pick ? row.onPick : row.onChange;
+    const std::optional<double> value =
+        rule == Reading::Lenient ? std::optional<double>(ReadLenient(ascii)) : ReadStrict(ascii);
+    if (!value) return std::nullopt;
+    std::optional<DisplayUpdates> stored = SetInput(state, row.input, *value);
+    if (!stored) return Entered{true, {}};
+    return Entered{false, std::move(*stored)};
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The texts the controls show; a control not in it still shows its initial
 // text, which no update repeats.
 using Shown = std::map<std::string, std::string, std::less<>>;
 
-void Enter(DesignState& state, const DisplayUpdate& update, Shown& shown) {
+void Show(DesignState& state, const DisplayUpdate& update, Shown& shown) {
   const auto it = shown.find(update.display);
   if (it != shown.end() && it->second == update.text) return;
   shown[update.display] = update.text;
-  DisplayUpdates nested;
-  for (Setpoint setpoint : kSetpoints) {
-    if (PercentDisplay(setpoint) == update.display) {
-      nested = EnterPercent(state, setpoint, update.text);
-    }
-  }
-  for (const InputRow& row : kInputs) {
-    if (row.display != update.display) continue;
-    if (std::optional<DisplayUpdates> stored =
-            SetInput(state, row.input, ReadLenient(FoldFullWidth(update.text)))) {
-      nested = std::move(*stored);
-    }
-  }
-  for (const DisplayUpdate& u : nested) Enter(state, u, shown);
+  const std::optional<Entered> entered =
+      Enter(state, update.display, update.text, EntryEvent::Change);
+  if (!entered) return;
+  for (const DisplayUpdate& u : entered->updates) Show(state, u, shown);
 }
 
 }  // namespace
 
 void EnterAsShown(DesignState& state, const DisplayUpdates& updates) {
   Shown shown;
-  for (const DisplayUpdate& u : updates) Enter(state, u, shown);
+  for (const DisplayUpdate& u : updates) Show(state, u, shown);
 }
 
 }  // namespace engine

@@ -123,32 +123,41 @@ enum class Input {
   FROVC2,
 };
 
-// Each entry list and the field it feeds: the battery lists through the
-// set-point rules, the resistors straight into their single field. In the
-// header so that the window can check the lists' names at compile time.
+// How a list reads a text: its leading number (0 when it begins with none),
+// or the whole text as one number.
+enum class Reading { Lenient, Strict };
+
+// Each entry list, the field it feeds and how it reads a changed text and a
+// picked item: the battery lists through the set-point rules, the resistors
+// straight into their single field. In the header so that the window can
+// check the lists' names at compile time.
 struct InputRow {
   Input input;
   std::string_view display;
   float DesignState::*resistor;  // null for the battery
+  Reading onChange;
+  Reading onPick;
 };
 
 // The given resistors and the battery are entered where the table of the
-// twelve inputs says; the seven picks only in the final lists.
+// twelve inputs says; the seven picks only in the final lists. Only the
+// battery voltage and the picks read their items strictly: those items are
+// plain numbers, and a pick means exactly the number it names.
 // clang-format off
 inline constexpr std::array<InputRow, 13> kInputs{{
-  {Input::BatteryVoltage,  ControlOf(&DesignState::pVRALV),  nullptr},
-  {Input::BatteryCapacity, ControlOf(&DesignState::pVRALAH), nullptr},
-  {Input::RP,              ControlOf(&DesignState::pRP),     &DesignState::pRP},
-  {Input::RSET,            ControlOf(&DesignState::pRSET),   &DesignState::pRSET},
-  {Input::RS,              ControlOf(&DesignState::pRS),     &DesignState::pRS},
-  {Input::ROVC1,           ControlOf(&DesignState::pROVC1),  &DesignState::pROVC1},
-  {Input::FRS1,            "RS1FinalVal",                    &DesignState::pFRS1},
-  {Input::FRS2,            "RS2FinalVal",                    &DesignState::pFRS2},
-  {Input::FRS3,            "RS3FinalVal",                    &DesignState::pFRS3},
-  {Input::FRS4,            "RS4FinalVal",                    &DesignState::pFRS4},
-  {Input::FRG1,            "RG1FinalVal",                    &DesignState::pFRG1},
-  {Input::FRG2,            "RG2FinalVal",                    &DesignState::pFRG2},
-  {Input::FROVC2,          "ROVC2FinaVal",                   &DesignState::pFROVC2},
+  {Input::BatteryVoltage,  ControlOf(&DesignState::pVRALV),  nullptr,               Reading::Lenient, Reading::Strict},
+  {Input::BatteryCapacity, ControlOf(&DesignState::pVRALAH), nullptr,               Reading::Lenient, Reading::Lenient},
+  {Input::RP,              ControlOf(&DesignState::pRP),     &DesignState::pRP,     Reading::Lenient, Reading::Lenient},
+  {Input::RSET,            ControlOf(&DesignState::pRSET),   &DesignState::pRSET,   Reading::Lenient, Reading::Lenient},
+  {Input::RS,              ControlOf(&DesignState::pRS),     &DesignState::pRS,     Reading::Lenient, Reading::Lenient},
+  {Input::ROVC1,           ControlOf(&DesignState::pROVC1),  &DesignState::pROVC1,  Reading::Lenient, Reading::Lenient},
+  {Input::FRS1,            "RS1FinalVal",                    &DesignState::pFRS1,   Reading::Lenient, Reading::Strict},
+  {Input::FRS2,            "RS2FinalVal",                    &DesignState::pFRS2,   Reading::Lenient, Reading::Strict},
+  {Input::FRS3,            "RS3FinalVal",                    &DesignState::pFRS3,   Reading::Lenient, Reading::Strict},
+  {Input::FRS4,            "RS4FinalVal",                    &DesignState::pFRS4,   Reading::Lenient, Reading::Strict},
+  {Input::FRG1,            "RG1FinalVal",                    &DesignState::pFRG1,   Reading::Lenient, Reading::Strict},
+  {Input::FRG2,            "RG2FinalVal",                    &DesignState::pFRG2,   Reading::Lenient, Reading::Strict},
+  {Input::FROVC2,          "ROVC2FinaVal",                   &DesignState::pFROVC2, Reading::Lenient, Reading::Strict},
 }};
 // clang-format on
 
@@ -186,13 +195,44 @@ struct LoadOutcome {
 };
 LoadOutcome LoadInputs(DesignState& state, const Inputs& inputs);
 
+// What happened to an entry control's text.
+enum class EntryEvent {
+  // The text changed from code, by a paste, or as the user's edit of it
+  // ended (Enter, the focus leaving, a command).
+  Change,
+  // A key of an edit still going on changed it: a percentage is stored as
+  // its pattern rounds the text, but the field keeps the text as typed, so
+  // the next key lands where the user put it (rewritten at once, "113.7"
+  // would become "114" and the next digit would follow the 4).
+  Typing,
+  // The user picked one of a list's items; the text is that item's.
+  Pick,
+};
+
+// What an entry control did with a text: the record could not hold its
+// number (and nothing changed), or what to show, in order. Showing a
+// percentage field's own text runs that field's Change again, nested.
+struct Entered {
+  bool refused = false;
+  DisplayUpdates updates;
+
+  friend bool operator==(const Entered&, const Entered&) = default;
+};
+
+// The one router of entry: the window's handlers and a load shown on the
+// controls both come through here. A percentage field goes through
+// EnterPercent; a list reads the text (full-width forms folded) by its rule
+// for the event and stores it through SetInput. Empty when `control` takes
+// no entry or a strict reading finds no number: then nothing changes.
+std::optional<Entered> Enter(DesignState& state, std::string_view control, std::string_view text,
+                             EntryEvent event);
+
 // Shows `updates` on the controls of a freshly opened window, where every
 // entry control still holds its initial text: each control whose text
-// changes runs its change handling at once, nested, as the window runs it
-// (a percentage field through EnterPercent, a list by lenient reading
-// through SetInput, a label none). What a load leaves in the record once a
-// window has shown it: the command line imports a file through this and
-// gets the design that "导入" gives.
+// changes runs its Change at once, nested, through Enter, as the window
+// runs it. What a load leaves in the record once a window has shown it: the
+// command line imports a file through this and gets the design that "导入"
+// gives.
 void EnterAsShown(DesignState& state, const DisplayUpdates& updates);
 
 }  // namespace engine

@@ -125,6 +125,10 @@ ParameterSet FromState(const DesignState& state) {
   return engine::InputsOf(state);
 }
 
+std::string SingleText(float value) {
+  return std::isfinite(value) ? WriteSingle(value) : std::string();
+}
+
 int FirstUnwritableLine(const ParameterSet& set) {
   for (int i = 0; i < kLineCount; ++i) {
     const Line& line = kLines[static_cast<std::size_t>(i)];

@@ -46,6 +46,11 @@ ParameterSet FromState(const engine::DesignState& state);
 // FirstUnwritableLine before writing a file.
 std::string Serialize(const ParameterSet& set);
 
+// The text Serialize writes for a single: plain decimal, the fewest digits
+// that strict reading turns back into the very same single. Empty when the
+// value is not finite.
+std::string SingleText(float value);
+
 // The first line (1..12) whose value is not finite, or 0 when all can be
 // written.
 int FirstUnwritableLine(const ParameterSet& set);

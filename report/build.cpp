@@ -124,16 +124,10 @@ std::string Numbered(std::size_t index, std::string_view title) {
 
 std::vector<BomLine> Bom(const Data& d) {
   const DesignState& s = d.record;
-  const double rp =
-      static_cast<double>(s.pFRS3) * s.pFRS4 / (static_cast<double>(s.pFRS3) + s.pFRS4);
-  const double divider = static_cast<double>(s.pFRS1) + s.pFRS2 + rp;
-  // The divider carries most current at the highest battery voltage the
-  // charger holds, the worst-case high Voc, with RS4 across RS3.
-  const double milliamps = d.worst.voc.high / divider;
   const double amps = d.worst.ibulk.high;
   std::vector<BomLine> out;
   for (const BomRow& row : kBomRows) {
-    BomLine line{row.ref, row.unit, s.*row.computed, s.*row.chosen, row.fromSeries, {}, {}, {}};
+    BomLine line{row.ref, row.unit, s.*row.computed, s.*row.chosen, row.fromSeries, {}, {}, {}, {}};
     const double moves = std::abs(d.sensitivity[kVfRow][row.column]);
     if (row.part == Part::Divider && moves >= kMovesVf) {
       line.tolerance = d.loosestTolerance;
@@ -141,14 +135,16 @@ std::vector<BomLine> Bom(const Data& d) {
       line.tolerance =
           row.part == Part::Sense ? d.judgement.tolerances.sense : d.judgement.tolerances.resistor;
     }
-    const double ohms = row.part == Part::Sense ? line.chosen : line.chosen * 1000;
     if (row.part == Part::Divider) {
-      const double across = row.column == kRS1 || row.column == kRS2 ? line.chosen : rp;
-      line.voltageV = milliamps * across;
+      const advisor::Analysis::Load& load = d.analysis.dividerLoad[row.column];
+      line.voltageV = load.volts;
+      if (line.chosen > 0) line.powerW = load.watts;
+      const advisor::Package* package = advisor::SmallestPackage(load.watts, load.volts);
+      if (package) line.package = package->name;
     } else if (row.part == Part::Sense) {
       line.voltageV = amps * line.chosen;
+      if (line.chosen > 0) line.powerW = *line.voltageV * *line.voltageV / line.chosen;
     }
-    if (line.voltageV && ohms > 0) line.powerW = *line.voltageV * *line.voltageV / ohms;
     out.push_back(line);
   }
   return out;
@@ -171,23 +167,33 @@ Table Inputs(const Data& d) {
   return t;
 }
 
-// A part's column as people read it.
+// A part's column as people read it. Its computed and chosen values share
+// one unit, MΩ where either reaches 1000 kΩ; a worst-case power below
+// 0.01 W is shown in mW, with its unit beside it.
 std::string Shown(const BomLine& b, BomField field, const Data& d) {
+  const format::Scaled unit =
+      b.unit == kKOhm ? format::InResistanceUnit(std::max(std::abs(b.computed), std::abs(b.chosen)),
+                                                 kResistorDigits)
+                      : format::Scaled{1, b.unit};
+  const double scale = unit.unit == b.unit ? 1.0 : 1 / format::kKOhmPerMOhm;
   switch (field) {
     case BomField::Ref:
       return std::string(b.ref);
     case BomField::Computed:
-      return format::Significant(b.computed, kResistorDigits);
+      return format::Significant(b.computed * scale, kResistorDigits);
     case BomField::Chosen:
-      return format::Shortest(static_cast<float>(b.chosen));
+      return format::Shortest(static_cast<float>(b.chosen * scale));
     case BomField::Unit:
-      return std::string(b.unit);
+      return std::string(unit.unit);
     case BomField::Series:
       return b.fromSeries ? std::string(SeriesLabel(d.settings.series)) : "输入值";
     case BomField::Tolerance:
       return b.tolerance ? PlusMinus(*b.tolerance) : "<" + PlusMinus(kFinestGrade);
     case BomField::PowerW:
-      return b.powerW ? format::Significant(*b.powerW, kPowerDigits) : std::string(kDash);
+      if (!b.powerW) return std::string(kDash);
+      return format::InPowerUnit(*b.powerW, kPowerDigits).unit == "W"
+                 ? format::Significant(*b.powerW, kPowerDigits)
+                 : format::Power(*b.powerW, kPowerDigits);
     case BomField::VoltageV:
       return b.voltageV ? format::Significant(*b.voltageV, kPowerDigits) : std::string(kDash);
   }
@@ -354,13 +360,12 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
 
   const DesignState& s = d.record;
   d.cells = static_cast<int>(advisor::detail::CellsOf(s.pVRALV));
-  d.worst = advisor::Worst(s, judgement.tolerances);
-  d.loosestTolerance = advisor::LoosestTolerance(s, judgement);
-  const std::vector<advisor::OverchargeChoice> pair =
-      advisor::BestOverchargePair(s, settings.series, 1);
-  if (!pair.empty()) d.overchargePair = pair.front();
-  d.yield = advisor::EstimateYield(s, judgement, advisor::kYieldDraws);
-  d.sensitivity = advisor::Sensitivity(s);
+  d.analysis = advisor::Analyse(s, judgement, settings.series);
+  d.worst = d.analysis.worst;
+  d.loosestTolerance = d.analysis.loosestTolerance;
+  d.overchargePair = d.analysis.overchargePair;
+  d.yield = d.analysis.yield;
+  d.sensitivity = d.analysis.sensitivity;
   d.temperature = advisor::OverTemperature(s, judgement);
   d.cellCoefficient = advisor::CellCoefficient(s, judgement);
   d.bom = Bom(d);
@@ -372,7 +377,7 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
   r.assumptions = Assumptions();
   std::size_t section = 0;
   r.findingsHeading = Numbered(section++, "检查结果");
-  d.checks = advisor::Check(s, judgement);
+  d.checks = advisor::Check(s, judgement, d.analysis);
   r.findings = d.checks;
   std::stable_sort(r.findings.begin(), r.findings.end(),
                    [](const advisor::Finding& a, const advisor::Finding& b) {

@@ -8,9 +8,11 @@
 namespace report {
 
 Advice Advise(const engine::DesignState& calculated, advisor::Series series,
-              std::size_t dividerCount, double rpSpread, const advisor::Allowances& allowances) {
+              std::size_t dividerCount, double rpSpread, const advisor::Allowances& allowances,
+              std::optional<advisor::Chemistry> chemistry) {
   Advice advice;
-  advice.dividers = advisor::BestDividers(calculated, series, dividerCount, rpSpread, allowances);
+  advice.dividers =
+      advisor::BestDividers(calculated, series, dividerCount, rpSpread, allowances, chemistry);
   const std::vector<advisor::GainChoice> gains =
       advisor::BestGains(calculated, series, 1, allowances);
   if (!gains.empty()) advice.gain = gains.front();

@@ -26,9 +26,11 @@ struct Advice {
   std::optional<advisor::GainChoice> gain;
   std::optional<advisor::OverchargeChoice> overcharge;
 };
+// With a chemistry, the dividers inside its windows come first (as
+// advisor::BestDividers ranks them).
 Advice Advise(const engine::DesignState& calculated, advisor::Series series,
-              std::size_t dividerCount, double rpSpread,
-              const advisor::Allowances& allowances = {});
+              std::size_t dividerCount, double rpSpread, const advisor::Allowances& allowances = {},
+              std::optional<advisor::Chemistry> chemistry = std::nullopt);
 
 // The seven values for the final lists, in their order: RS1, RS2, RS3, RS4,
 // RG1, RG2, ROVC2.

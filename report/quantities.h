@@ -135,14 +135,9 @@ inline constexpr std::string_view kEnteredName = "entered";
 inline constexpr std::string_view kRpHeldName = "held";
 inline constexpr std::string_view kRpFreeName = "free";
 
-// One column of one part as data: its text, empty where it has no number;
-// whether it is a word rather than a number; its unit, the column's or the
-// part's own.
-struct BomDatum {
-  std::optional<std::string> value;
-  bool word = false;
-  std::string_view unit;
-};
-BomDatum DatumOf(const BomLine& line, const BomColumn& column, advisor::Series series);
+// The package the smallest fitting part comes in, which the data writers
+// give after the tolerance and the bill of materials' CSV lists.
+inline constexpr std::string_view kPackageKey = "package";
+inline constexpr std::string_view kPackageLabel = "封装";
 
 }  // namespace report

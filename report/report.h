@@ -44,6 +44,9 @@ struct BomLine {
   // currents the relations do not give.
   std::optional<double> powerW;
   std::optional<double> voltageV;
+  // The smallest package of advisor::kPackages that carries the part at its
+  // worst case; empty where none does, and for every part but RS1 ... RS4.
+  std::optional<std::string_view> package;
 };
 
 struct Data {
@@ -53,6 +56,9 @@ struct Data {
   // values: inputs, calculated, chosen and achieved all belong to one design.
   engine::DesignState record;
   int cells = 0;  // round(battery volts / 2)
+  // The one analysis the findings were made from; the fields below repeat
+  // its parts for the writers.
+  advisor::Analysis analysis{};
   advisor::WorstCase worst{};
   std::optional<double> loosestTolerance;  // fraction; empty when not even the finest grade does
   std::optional<advisor::OverchargeChoice> overchargePair;
@@ -134,6 +140,11 @@ std::string Csv(const Report& report);
 // temperature, cell_coefficient, bom, checks. Stored singles are printed as
 // the shortest text that reads back as the same single.
 std::string Json(const Report& report);
+
+// The bill of materials for purchasing: UTF-8 with a byte-order mark and
+// CR LF line ends, a header row, then one row per part in the report's
+// order: 位号, 数值, 单位, 系列, 精度, 封装, 最坏功耗 (W), 最坏电压 (V).
+std::string BomCsv(const Report& report);
 
 // The names the command line and the data writers use, and their Chinese
 // labels, each written once; the ...Named functions read a name back.

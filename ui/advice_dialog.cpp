@@ -164,8 +164,9 @@ AdviceDialog::AdviceDialog(QWidget* parent, report::DesignSettings* design)
   setTabOrder(table_, apply_);
   setTabOrder(apply_, close);
 
-  // Each change is the design's, and asks again: the series and the box
-  // the search, the chemistry and the row the judgement.
+  // Each change is the design's, and asks again: the series, the box and
+  // the chemistry (whose windows rank the choices) the search, the row the
+  // judgement.
   connect(series_, &QComboBox::currentIndexChanged, this, [this] {
     design_->series = SeriesAt(series_);
     Recompute();
@@ -176,7 +177,7 @@ AdviceDialog::AdviceDialog(QWidget* parent, report::DesignSettings* design)
   });
   connect(chemistry_, &QComboBox::currentIndexChanged, this, [this] {
     design_->chemistry = ChemistryAt(chemistry_);
-    Judge();
+    Recompute();
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &AdviceDialog::Judge);
@@ -292,7 +293,7 @@ void AdviceDialog::Ask(bool search) {
         Result r;
         report::Advice advice;
         if (search) {
-          advice = report::Advise(state, series, kShown, spread);
+          advice = report::Advise(state, series, kShown, spread, {}, judgement.chemistry);
           const auto pairs = advisor::BestOverchargePair(state, series, 1);
           if (!pairs.empty()) r.pair = pairs.front();
           r.advice = advice;

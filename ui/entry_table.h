@@ -1,10 +1,9 @@
 #pragma once
 
-// What each entry list does with its text: the input of the record it feeds,
-// the reading rule it uses on a change of its text and on the pick of an
-// item, and what its tooltip says when the record cannot hold the number.
-// The six percentage fields are the engine's set-points (engine::kSetpoints
-// with engine::PercentDisplay); they are read leniently on every change.
+// The entry lists and what each one's tooltip says when the record cannot
+// hold the number typed or picked; how each reads its text is the engine's
+// (engine::kInputs). The six percentage fields are the engine's set-points
+// (engine::kSetpoints with engine::PercentDisplay).
 
 #include <array>
 #include <cstddef>
@@ -17,8 +16,6 @@
 
 namespace ui::entry {
 
-enum class Reading { Lenient, Strict };
-
 // Why an entry was not taken, shown as the marked control's tooltip.
 inline constexpr std::string_view kBatteryOutOfRange =
     "此数值超出 -32768 到 32767 的范围，未被采用；请输入较小的数值。";
@@ -28,46 +25,30 @@ inline constexpr std::string_view kTooLarge = "数值太大，无法使用";
 inline constexpr std::string_view kPercentOutOfRange = kTooLarge;
 inline constexpr std::string_view kResistorOutOfRange = kTooLarge;
 
-// A number typed up to its decimal point ("85.", "0.", "-."), in a text
-// already folded to ASCII: it reads as the number before the point and is
-// stored so, but keeps its text until the next keystroke. Rewritten to its
-// pattern at once, the point would vanish and the next digit land behind
-// the number (85.5 typed key by key would give 855).
-constexpr bool IsUnfinishedNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i + 1 == text.size() && text[i] == '.';
-}
-
 struct List {
   engine::Input input;
-  Reading onChange;
-  Reading onPick;
   std::string_view rejected;
 };
 
 using engine::Input;
-using enum Reading;
 constexpr std::string_view kBattery = kBatteryOutOfRange;
 constexpr std::string_view kResistor = kResistorOutOfRange;
 
 // clang-format off
 inline constexpr std::array kLists{
-  List{Input::BatteryVoltage,  Lenient, Strict,  kBattery},
-  List{Input::BatteryCapacity, Lenient, Lenient, kBattery},
-  List{Input::RP,              Lenient, Lenient, kResistor},
-  List{Input::RSET,            Lenient, Lenient, kResistor},
-  List{Input::RS,              Lenient, Lenient, kResistor},
-  List{Input::ROVC1,           Lenient, Lenient, kResistor},
-  List{Input::FRS1,            Lenient, Strict,  kResistor},
-  List{Input::FRS2,            Lenient, Strict,  kResistor},
-  List{Input::FRS3,            Lenient, Strict,  kResistor},
-  List{Input::FRS4,            Lenient, Strict,  kResistor},
-  List{Input::FRG1,            Lenient, Strict,  kResistor},
-  List{Input::FRG2,            Lenient, Strict,  kResistor},
-  List{Input::FROVC2,          Lenient, Strict,  kResistor},
+  List{Input::BatteryVoltage,  kBattery},
+  List{Input::BatteryCapacity, kBattery},
+  List{Input::RP,              kResistor},
+  List{Input::RSET,            kResistor},
+  List{Input::RS,              kResistor},
+  List{Input::ROVC1,           kResistor},
+  List{Input::FRS1,            kResistor},
+  List{Input::FRS2,            kResistor},
+  List{Input::FRS3,            kResistor},
+  List{Input::FRS4,            kResistor},
+  List{Input::FRG1,            kResistor},
+  List{Input::FRG2,            kResistor},
+  List{Input::FROVC2,          kResistor},
 };
 // clang-format on
 

@@ -12,4 +12,10 @@ namespace ui {
 // beneath, so it closes with the dialog.
 int ExecFileDialog(QFileDialog* dialog);
 
+// A name typed without a suffix is saved with the suffix of the file type
+// chosen ("ups12v7ah" under 文本文件(*.txt) as "ups12v7ah.txt"), so that a
+// dialog filtered on that type lists it again; a type that takes every name
+// adds none. Call it once the dialog's types are set, before each run.
+void AddChosenTypeSuffix(QFileDialog* dialog);
+
 }  // namespace ui

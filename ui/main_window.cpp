@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/design_state.h"
 #include "engine/display_update.h"
@@ -40,6 +42,7 @@
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
 #include "ui/control_look.h"
+#include "ui/edit_end.h"
 #include "ui/entry_table.h"
 #include "ui/file_dialog.h"
 #include "ui/initial_text.h"
@@ -68,8 +71,9 @@ constexpr std::array<std::string_view, 6> kUsageItems{"1.填入电池参数，�
                                                       "7.按计算按钮"};
 constexpr std::string_view kImportTitle = "导入充电参数百分比值";
 constexpr std::string_view kSaveTitle = "保存充电参数百分比值";
-// "*.*" matches only names with a dot outside Windows, and a name is saved
-// exactly as typed, so there the all-files type must match every name.
+// "*.*" matches only names with a dot outside Windows, and under the
+// all-files type a name is saved exactly as typed, so there it must match
+// every name.
 #ifdef Q_OS_WIN
 constexpr std::string_view kAllFiles = "所有文件(*.*)";
 #else
@@ -85,10 +89,8 @@ QString EntryText(const QWidget* w) {
   return {};
 }
 
-std::optional<double> Read(entry::Reading rule, const QString& text) {
-  const std::string utf8 = engine::FoldFullWidth(text.toStdString());
-  if (rule == entry::Reading::Lenient) return engine::ReadLenient(utf8);
-  return engine::ReadStrict(utf8);
+std::optional<double> ReadStrict(const QString& text) {
+  return engine::ReadStrict(engine::FoldFullWidth(text.toStdString()));
 }
 
 QString StartFolder() {
@@ -105,6 +107,27 @@ QStringList FileTypes() {
   return types;
 }
 
+// F10 opens the bar's first menu, as it does on Windows; elsewhere Qt binds
+// it to nothing. From there the arrow keys reach the rest of the bar.
+void OpenFirstMenuOnF10(QMainWindow* window) {
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+  QObject::connect(f10, &QShortcut::activated, window, [window] {
+    QMenuBar* bar = window->menuBar();
+    for (QAction* entry : bar->actions()) {
+      auto* menu = entry->menu();
+      if (!menu || !entry->isEnabled()) continue;
+      bar->setActiveAction(entry);
+      for (QAction* first : menu->actions()) {
+        if (first->isEnabled() && !first->isSeparator()) {
+          menu->setActiveAction(first);
+          break;
+        }
+      }
+      return;
+    }
+  });
+}
+
 }  // namespace
 
 // Everything behind the window: the record, the controls and the handlers.
@@ -117,11 +140,11 @@ class MainWindow::Impl {
   void ConnectEntries();
   void LoadStep();
 
-  // The handlers, one per kind of entry control.
-  void OnPercentChange(engine::Setpoint setpoint);
-  void OnListChange(const entry::List& list);
-  void OnListPick(const entry::List& list, int index);
-  void StoreListValue(const entry::List& list, double value);
+  // The handlers of the entry controls, all routed by engine::Enter.
+  void OnPercentChange(QLineEdit* field);
+  void OnEntry(QWidget* control, const QString& text, engine::EntryEvent event,
+               std::string_view rejected);
+  void EndEdit();
 
   // The command buttons and menu entries.
   void OnCalculate();
@@ -172,6 +195,12 @@ class MainWindow::Impl {
   QFileDialog* saveDialog_ = nullptr;
   PickGuard* pickGuard_ = nullptr;
   InitialTextSelection* initialText_ = nullptr;
+  EditEnd* editEnd_ = nullptr;
+  // The percentage field whose change Qt is reporting was typed by the user
+  // (Qt tells an edit before the change itself).
+  QLineEdit* typed_ = nullptr;
+  // The field whose typed text waits for its rewrite until the edit ends.
+  QLineEdit* unfinished_ = nullptr;
   // The "工具" menu's commands and their dialogs, made on first use.
   QAction* adviseAction_ = nullptr;
   QAction* reportAction_ = nullptr;
@@ -194,6 +223,7 @@ MainWindow::Impl::Impl(MainWindow* window) : q_(window) {
                      Qt::MSWindowsFixedSizeDialogHint);
   pickGuard_ = new PickGuard(q_);
   initialText_ = new InitialTextSelection(q_);
+  editEnd_ = new EditEnd(q_);
   BuildControls();
   BuildMenu();
   // The layout keeps the window at the size of its contents, unless the
@@ -265,24 +295,36 @@ void MainWindow::Impl::ReadingTabOrder() {
 }
 
 void MainWindow::Impl::BuildMenu() {
+  using Handler = void (Impl::*)();
+  // A command first ends the edit going on, so that it works with the
+  // number typed and the field shows that number as the command sees it.
+  const auto command = [this](Handler handler) {
+    return [this, handler] {
+      EndEdit();
+      (this->*handler)();
+    };
+  };
+
   QMenuBar* bar = q_->menuBar();
   QAction* help = bar->addAction(ToQ(kUsageTitle));
   help->setObjectName(QStringLiteral("Help"));
-  QObject::connect(help, &QAction::triggered, q_, [this] { OnHelp(); });
+  QObject::connect(help, &QAction::triggered, q_, command(&Impl::OnHelp));
   QAction* end = bar->addAction(QStringLiteral("退出"));
   end->setObjectName(QStringLiteral("End"));
   QObject::connect(end, &QAction::triggered, q_, &Impl::OnEnd);
-  QMenu* tools = bar->addMenu(QStringLiteral("工具"));
+  QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
   tools->setObjectName(QStringLiteral("Tools"));
   adviseAction_ = tools->addAction(QStringLiteral("推荐标准值…"));
   adviseAction_->setObjectName(QStringLiteral("Advise"));
-  QObject::connect(adviseAction_, &QAction::triggered, q_, [this] { OnAdvise(); });
+  adviseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  QObject::connect(adviseAction_, &QAction::triggered, q_, command(&Impl::OnAdvise));
   reportAction_ = tools->addAction(QStringLiteral("设计报告…"));
   reportAction_->setObjectName(QStringLiteral("Report"));
-  QObject::connect(reportAction_, &QAction::triggered, q_, [this] { OnReport(); });
+  reportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  QObject::connect(reportAction_, &QAction::triggered, q_, command(&Impl::OnReport));
+  OpenFirstMenuOnF10(q_);
 
   // The command buttons.
-  using Handler = void (Impl::*)();
   struct Command {
     std::string_view control;
     Handler handler;
@@ -297,7 +339,7 @@ void MainWindow::Impl::BuildMenu() {
                 "a command names no button of the layout");
   for (const Command& c : commands) {
     QObject::connect(ControlAs<QPushButton>(c.control), &QPushButton::clicked, q_,
-                     [this, handler = c.handler] { (this->*handler)(); });
+                     command(c.handler));
   }
 }
 
@@ -320,23 +362,27 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::Impl::ConnectEntries() {
   for (engine::Setpoint setpoint : engine::kSetpoints) {
     auto* edit = ControlAs<QLineEdit>(engine::PercentDisplay(setpoint));
-    QObject::connect(edit, &QLineEdit::textChanged, q_,
-                     [this, setpoint] { OnPercentChange(setpoint); });
+    QObject::connect(edit, &QLineEdit::textEdited, q_, [this, edit] { typed_ = edit; });
+    QObject::connect(edit, &QLineEdit::textChanged, q_, [this, edit] { OnPercentChange(edit); });
+    editEnd_->Watch(edit);
+    initialText_->Watch(edit);
   }
+  QObject::connect(editEnd_, &EditEnd::ended, q_, [this](QLineEdit* field) {
+    if (field == unfinished_) EndEdit();
+  });
   for (const entry::List& list : entry::kLists) {
     auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
     QObject::connect(combo, &QComboBox::editTextChanged, q_, [this, &list, combo] {
-      if (!pickGuard_->IsPicking(combo)) OnListChange(list);
+      if (pickGuard_->IsPicking(combo)) return;
+      OnEntry(combo, combo->currentText(), engine::EntryEvent::Change, list.rejected);
     });
-    QObject::connect(combo, &QComboBox::activated, q_, [this, &list](int index) {
+    QObject::connect(combo, &QComboBox::activated, q_, [this, &list, combo](int index) {
       pickGuard_->PickDone();
-      OnListPick(list, index);
+      // The picked item's own text, whatever the edit box holds.
+      OnEntry(combo, combo->itemText(index), engine::EntryEvent::Pick, list.rejected);
     });
     pickGuard_->Watch(combo);
     initialText_->Watch(combo);
-  }
-  for (engine::Setpoint setpoint : engine::kSetpoints) {
-    initialText_->Watch(Control(engine::PercentDisplay(setpoint)));
   }
 }
 
@@ -368,50 +414,39 @@ void MainWindow::Impl::LoadStep() {
 
 // ---- entry handling --------------------------------------------------------
 
-void MainWindow::Impl::OnPercentChange(engine::Setpoint setpoint) {
-  const std::string_view name = engine::PercentDisplay(setpoint);
-  QWidget* edit = Control(name);
-  const QString text = EntryText(edit);
-  emit q_->entryHandled(ToQ(name), false);
-  engine::DisplayUpdates updates = engine::EnterPercent(state_, setpoint, text.toStdString());
-  if (updates.empty()) {
-    MarkRejected(edit, entry::kPercentOutOfRange);
-    return;
+// A typed change keeps the field's text as typed until the edit ends; any
+// other change (from code, a paste, the edit's end) rewrites it at once.
+void MainWindow::Impl::OnPercentChange(QLineEdit* field) {
+  const bool typed = std::exchange(typed_, nullptr) == field;
+  if (typed) {
+    unfinished_ = field;
+  } else if (unfinished_ == field) {
+    unfinished_ = nullptr;
   }
-  ClearRejected(edit);
-  // Stored as it reads, shown in its value display, but not rewritten yet.
-  if (entry::IsUnfinishedNumber(engine::FoldFullWidth(text.toStdString()))) {
-    std::erase_if(updates, [name](const engine::DisplayUpdate& u) { return u.display == name; });
-  }
-  Show(updates);
+  OnEntry(field, field->text(), typed ? engine::EntryEvent::Typing : engine::EntryEvent::Change,
+          entry::kPercentOutOfRange);
 }
 
-void MainWindow::Impl::OnListChange(const entry::List& list) {
-  const std::string_view name = engine::InputDisplay(list.input);
-  emit q_->entryHandled(ToQ(name), false);
-  const std::optional<double> value = Read(list.onChange, EntryText(Control(name)));
-  if (value) StoreListValue(list, *value);
-  UpdateReportAction();
-}
-
-void MainWindow::Impl::OnListPick(const entry::List& list, int index) {
-  auto* combo = ControlAs<QComboBox>(engine::InputDisplay(list.input));
-  emit q_->entryHandled(combo->objectName(), true);
-  // The picked item's own text, whatever the edit box holds.
-  const std::optional<double> value = Read(list.onPick, combo->itemText(index));
-  if (value) StoreListValue(list, *value);
-  UpdateReportAction();
-}
-
-void MainWindow::Impl::StoreListValue(const entry::List& list, double value) {
-  QWidget* control = Control(engine::InputDisplay(list.input));
-  const std::optional<engine::DisplayUpdates> updates = engine::SetInput(state_, list.input, value);
-  if (!updates) {
-    MarkRejected(control, list.rejected);
-    return;
+void MainWindow::Impl::OnEntry(QWidget* control, const QString& text, engine::EntryEvent event,
+                               std::string_view rejected) {
+  emit q_->entryHandled(control->objectName(), event == engine::EntryEvent::Pick);
+  const std::optional<engine::Entered> entered =
+      engine::Enter(state_, control->objectName().toStdString(), text.toStdString(), event);
+  if (entered) {
+    if (entered->refused) {
+      MarkRejected(control, rejected);
+    } else {
+      ClearRejected(control);
+      Show(entered->updates);
+    }
   }
-  ClearRejected(control);
-  Show(*updates);
+  if (qobject_cast<QComboBox*>(control)) UpdateReportAction();
+}
+
+// The field whose edit ends is rewritten to its pattern, as a change from
+// code would: what it stores stays what the typing stored.
+void MainWindow::Impl::EndEdit() {
+  if (QLineEdit* field = std::exchange(unfinished_, nullptr)) OnPercentChange(field);
 }
 
 void MainWindow::Impl::MarkRejected(QWidget* control, std::string_view reason) {
@@ -491,7 +526,7 @@ void MainWindow::Impl::UpdateReportAction() {
   for (std::string_view name : entry::kFinalStdLists) {
     if (!ready) break;
     QWidget* list = Control(name);
-    const std::optional<double> value = Read(entry::Reading::Strict, EntryText(list));
+    const std::optional<double> value = ReadStrict(EntryText(list));
     ready = value && *value > 0 && !rejected_.contains(list);
   }
   reportAction_->setEnabled(ready);
@@ -594,6 +629,7 @@ std::optional<QString> MainWindow::Impl::ChooseFile(bool save) {
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(FileTypes());
+  if (save) AddChosenTypeSuffix(dialog);
   dialog->setDirectory(StartFolder());
   const int result = ExecFileDialog(dialog);
   if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;

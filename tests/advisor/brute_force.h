@@ -33,6 +33,10 @@ struct DividerTargets {
   double rpLow = 0.0, rpHigh = 0.0;
   double rpTarget = 0.0;  // pRP
   Allowances allowances = {};
+  // The windows that count, V per cell; none when cells is 0.
+  double cells = 0.0;
+  bool floatWindow = false, overchargeWindow = false;
+  Window floatCell{}, overchargeCell{};
 };
 
 // The targets BestDividers makes of a record.
@@ -47,15 +51,33 @@ inline DividerTargets TargetsOf(const engine::DesignState& s, double rpSpread,
   return targets;
 }
 
+// With a chemistry: its float and over-charge windows count where the
+// request's own per-cell value lies inside them.
+inline DividerTargets TargetsOf(const engine::DesignState& s, double rpSpread, Chemistry chemistry,
+                                const Allowances& allowances = {}) {
+  DividerTargets targets = TargetsOf(s, rpSpread, allowances);
+  const long cells = std::lround(s.pVRALV / 2.0);
+  if (cells <= 0) return targets;
+  const ChemistryData& data = DataOf(chemistry);
+  targets.cells = static_cast<double>(cells);
+  targets.floatCell = data.floatCell;
+  targets.overchargeCell = data.overchargeCell;
+  const double vf = s.pVf / targets.cells, voc = s.pVoc / targets.cells;
+  targets.floatWindow = data.floatCell.low <= vf && vf <= data.floatCell.high;
+  targets.overchargeWindow = data.overchargeCell.low <= voc && voc <= data.overchargeCell.high;
+  return targets;
+}
+
 // The `count` smallest keys seen, ascending; a linear insertion, nothing clever.
 template <class Key, class Item>
 class BestList {
  public:
   explicit BestList(std::size_t count) : count_(count) {}
-  // The first key of the worst kept once full; infinite before.
-  double Threshold() const {
-    return items_.empty() || items_.size() < count_ ? std::numeric_limits<double>::infinity()
-                                                    : std::get<0>(items_.back().first);
+  // The first two keys of the worst kept once full; infinite before.
+  std::pair<double, double> Threshold() const {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    if (items_.empty() || items_.size() < count_) return {kInf, kInf};
+    return {std::get<0>(items_.back().first), std::get<1>(items_.back().first)};
   }
   void Offer(const Key& key, const Item& item) {
     if (count_ == 0) return;
@@ -76,18 +98,26 @@ class BestList {
   std::vector<std::pair<Key, Item>> items_;
 };
 
-// Every (RS1, RS2, RS3, RS4) of the values, ranked by (rounded score, rounded
-// sum of the three error/allowance ratios, |ln(RP/pRP)|, RS1, RS2, RS3, RS4).
-// With skipByVf a (RS3, RS1, RS2) whose rounded Vf score alone exceeds the
-// k-th best rounded score is passed over before its RS4 loop: exact, since
-// the score is the largest of the three and rounding keeps the order. The
-// loops run RS3, RS1, RS2, RS4 so that Vf is worked out once per RS4 loop.
+// Every (RS1, RS2, RS3, RS4) of the values, ranked by (outside the windows
+// that count, rounded score, rounded sum of the three error/allowance ratios,
+// |ln(RP/pRP)|, RS1, RS2, RS3, RS4); a choice is inside when its Vf and Voc
+// per cell lie inside every window that counts, ends included. With skipByVf
+// a (RS3, RS1, RS2) that Vf alone rules out is passed over before its RS4
+// loop: its rounded Vf score exceeds the k-th best rounded score in the same
+// group, or its Vf per cell leaves the float window while the k kept are all
+// inside. Exact, since the score is the largest of the three and rounding
+// keeps the order. The loops run RS3, RS1, RS2, RS4 so that Vf is worked out
+// once per RS4 loop.
 inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
                                                 const DividerTargets& targets, std::size_t count,
                                                 bool skipByVf = true) {
-  using Key = std::tuple<double, double, double, double, double, double, double>;
+  using Key = std::tuple<double, double, double, double, double, double, double, double>;
   const Allowances& a = targets.allowances;
   const std::size_t n = v.size();
+  auto inside = [&](double volts, const Window& w) {
+    const double perCell = volts / targets.cells;
+    return w.low <= perCell && perCell <= w.high;
+  };
   // Precomputed per pair: RS3 // RS4, its distance from pRP, and whether it
   // passes the RP filter.
   std::vector<double> rp(n * n), distance(n * n);
@@ -101,7 +131,7 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
     }
   }
   BestList<Key, DividerChoice> best(count);
-  double threshold = best.Threshold();  // kept current after every offer
+  auto threshold = best.Threshold();  // kept current after every offer
   for (std::size_t i3 = 0; i3 < n; ++i3) {
     const double rs3 = v[i3];
     for (std::size_t i1 = 0; i1 < n; ++i1) {
@@ -112,7 +142,8 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
         const double vf = 2.3 * (rs1 + rs2 + rs3) / rs3;
         const double ef = std::fabs(vf / targets.vf - 1.0);
         const double sf = ef / a.vf;
-        if (skipByVf && Rounded(sf) > threshold) continue;
+        const double vfOutside = targets.floatWindow && !inside(vf, targets.floatCell);
+        if (skipByVf && std::make_pair(vfOutside, Rounded(sf)) > threshold) continue;
         for (std::size_t i4 = 0; i4 < n; ++i4) {
           if (!passes[i3 * n + i4]) continue;
           const double p = rp[i3 * n + i4];
@@ -122,10 +153,13 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
           const double eoc = std::fabs(voc / targets.voc - 1.0);
           const double sch = ech / a.vch, soc = eoc / a.voc;
           const double score = std::max(sch, std::max(soc, sf));
+          const double outside =
+              vfOutside || (targets.overchargeWindow && !inside(voc, targets.overchargeCell));
           const double key = Rounded(score);
-          if (key > threshold) continue;  // the offer would refuse it too
-          best.Offer({key, Rounded(sch + soc + sf), distance[i3 * n + i4], rs1, rs2, rs3, v[i4]},
-                     {rs1, rs2, rs3, v[i4], vch, voc, vf, std::max(ech, std::max(eoc, ef)), score});
+          if (std::make_pair(outside, key) > threshold) continue;  // the offer would refuse it too
+          best.Offer(
+              {outside, key, Rounded(sch + soc + sf), distance[i3 * n + i4], rs1, rs2, rs3, v[i4]},
+              {rs1, rs2, rs3, v[i4], vch, voc, vf, std::max(ech, std::max(eoc, ef)), score});
           threshold = best.Threshold();
         }
       }

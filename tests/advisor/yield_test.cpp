@@ -149,6 +149,60 @@ TEST(YieldDeviates, NormalHasUnitSpreadAndItsThreeSigmaTails) {
   EXPECT_NEAR(m.beyond3, 0.0027, 0.0004);
 }
 
+// The ziggurat's layers as Marsaglia and Tsang define them, checked with the
+// library's exp and erfc: every layer of equal area V, the base layer (the
+// rectangle to R and the tail beyond it) too, and the top layer closing on
+// the density's peak.
+TEST(YieldDeviates, TheZigguratsLayersEachHoldTheSameArea) {
+  const detail::Ziggurat& z = detail::TheZiggurat();
+  const auto f = [](double x) { return std::exp(-0.5 * x * x); };
+  const double v = detail::Ziggurat::kV, r = detail::Ziggurat::kR;
+  EXPECT_NEAR(r * f(r) + std::sqrt(std::acos(-1.0) / 2) * std::erfc(r / std::sqrt(2.0)), v, 1e-12);
+  EXPECT_NEAR(z.x[0] * f(r), v, 1e-15);
+  for (std::size_t i = 1; i < detail::Ziggurat::kLayers; ++i) {
+    EXPECT_NEAR(z.x[i] * (f(z.x[i + 1]) - f(z.x[i])), v, 1e-10) << "layer " << i;
+    EXPECT_LT(z.x[i + 1], z.x[i]);
+  }
+  EXPECT_EQ(z.x[detail::Ziggurat::kLayers], 0.0);
+}
+
+TEST(YieldGenerator, PortableExpIsWithinFourUlpOfTheLibraryExp) {
+  detail::Xoshiro256 g(4);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = -40 * g.Uniform01();
+    const double want = std::exp(x);
+    EXPECT_LE(std::fabs(detail::PortableExp(x) - want), 4 * (std::nextafter(want, 2 * want) - want))
+        << "x = " << x;
+  }
+  EXPECT_EQ(detail::PortableExp(0.0), 1.0);
+  EXPECT_EQ(detail::PortableExp(-800.0), 0.0);
+}
+
+// Binned against the normal distribution function: each bin's count within
+// four of its own binomial sigmas, so a layer, wedge or tail drawn with the
+// wrong density shows. The bins' edges fall on and between the layers, and
+// the last ones beyond R hold only the tail.
+TEST(YieldDeviates, NormalFollowsTheNormalDistributionInEveryBin) {
+  BoardSampler sampler(Parts{}, Tolerances{}, 17, Spread::Normal);
+  const int n = 2000000;
+  // clang-format off
+  const std::vector<double> edges{-1e9, -4.0, -3.442619855899, -3.0, -2.5, -2.0, -1.5, -1.0, -0.5, -0.2, 0.0,
+                                  0.2, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.442619855899, 4.0, 1e9};
+  // clang-format on
+  std::vector<int> counts(edges.size() - 1, 0);
+  for (int i = 0; i < n; ++i) {
+    const double z = sampler.Deviate();
+    const auto at = std::upper_bound(edges.begin(), edges.end(), z) - edges.begin() - 1;
+    ++counts[static_cast<std::size_t>(at)];
+  }
+  const auto phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+    const double p = phi(edges[b + 1]) - phi(edges[b]);
+    const double sigma = std::sqrt(n * p * (1 - p));
+    EXPECT_NEAR(counts[b], n * p, 4 * sigma) << "bin from " << edges[b];
+  }
+}
+
 TEST(YieldDeviates, UniformSpansMinusOneToOne) {
   const Moments m = MomentsOf(Spread::Uniform, 400000);
   EXPECT_NEAR(m.mean, 0.0, 0.005);
@@ -263,11 +317,15 @@ TEST(Yield, TheSameSeedGivesTheSameSharesAndAnotherSeedOthers) {
 // The draws use integer and IEEE arithmetic only, so the default estimate
 // (100 000 normal draws, seed 1) gives the same count on every platform: the
 // figure below was recorded once from this build and must never move, on
-// Linux or under the Windows build.
+// Linux or under the Windows build. As a check that it is a fair draw, the
+// earlier sampler (Marsaglia's polar method, a generator independent of the
+// ziggurat) counted 50039 on the same design: with a share near one half
+// each count has a sigma of 158, their difference one of 224, and the two lie
+// 15 apart.
 TEST(Yield, TheDefaultEstimateIsTheSameOnEveryPlatform) {
   const Yield y = EstimateYield(EdgeDesign(), Judgement{});
   ExpectSame(y, CountDirectly(EdgeDesign(), Judgement{}, 100000, 1, Spread::Normal));
-  EXPECT_EQ(y.vf * 100000, 50039);
+  EXPECT_EQ(y.vf * 100000, 50054);
 }
 
 // --- What the worst case promises ----------------------------------------

@@ -69,7 +69,7 @@ Direct Expected(const QString& path, advisor::Series series, double spread, doub
   advisor::Judgement judgement;
   judgement.chemistry = chemistry;
   judgement.tolerances.resistor = tolerance;
-  const auto divider = advisor::BestDividers(d.state, series, 1, spread).at(0);
+  const auto divider = advisor::BestDividers(d.state, series, 1, spread, {}, chemistry).at(0);
   const auto gain = advisor::BestGains(d.state, series, 1).at(0);
   const auto overcharge = advisor::BestOvercharge(d.state, series, 1).at(0);
   using engine::Input;
@@ -226,15 +226,18 @@ void ReportTest::jsonAgreesWithTheLibraries() {
     QVERIFY2(single(f.section, f.name) == f.value,
              qPrintable(QStringLiteral("%1.%2").arg(f.section, f.name)));
   }
-  // The bands as doubles, to the last bit: the numbers round-trip.
+  // The bands, worked out from the singles, as the singles they round to,
+  // to the last bit.
   const std::pair<const char*, advisor::Band> bands[] = {
       {"Vch", d.worst.vch}, {"Voc", d.worst.voc},   {"Vf", d.worst.vf},
       {"Itc", d.worst.itc}, {"Ioct", d.worst.ioct}, {"Ibulk", d.worst.ibulk}};
+  const auto asSingle = [](double value) { return static_cast<float>(value); };
   for (const auto& [name, band] : bands) {
     const QJsonObject b = json["worst_case"][name].toObject();
-    QVERIFY2(b["low"].toDouble() == band.low, name);  // exact, not QCOMPARE's fuzzy match
-    QVERIFY2(b["nominal"].toDouble() == band.nominal, name);
-    QVERIFY2(b["high"].toDouble() == band.high, name);
+    // exact, not QCOMPARE's fuzzy match
+    QVERIFY2(asSingle(b["low"].toDouble()) == asSingle(band.low), name);
+    QVERIFY2(asSingle(b["nominal"].toDouble()) == asSingle(band.nominal), name);
+    QVERIFY2(asSingle(b["high"].toDouble()) == asSingle(band.high), name);
   }
   const QJsonArray checks = json["checks"].toArray();
   QCOMPARE(checks.size(), qsizetype(d.checks.size()));

@@ -1,8 +1,10 @@
-// A percentage field's handling of its text, rewrite included, and a load
-// shown on a freshly opened window's controls.
+// The router of entry: a percentage field's handling of its text, rewrite
+// included, each control's reading and storing, and a load shown on a
+// freshly opened window's controls.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/inputs.h"
@@ -68,6 +70,58 @@ TEST(EnterPercentText, TooLargeChangesNothing) {
   EXPECT_TRUE(EnterPercent(s, Setpoint::Vch, "1e39").empty());
   EXPECT_TRUE(s == before);
 }
+
+struct RouteCase {
+  const char* name;
+  const char* control;
+  const char* text;
+  EntryEvent event;
+  std::optional<Entered> entered;
+  float DesignState::*field;  // what the entry leaves there
+  float value;
+};
+
+class EnterRoute : public testing::TestWithParam<RouteCase> {};
+
+// At 12 V and 12 Ah, the default percentages and no resistor entered yet.
+TEST_P(EnterRoute, ReadsStoresAndShowsAsTheControlDoes) {
+  const RouteCase& c = GetParam();
+  DesignState s;
+  SetBatteryVoltage(s, 12);
+  SetBatteryCapacity(s, 12);
+  EXPECT_EQ(Enter(s, c.control, c.text, c.event), c.entered);
+  EXPECT_EQ(Bits(s.*c.field), Bits(c.value)) << s.*c.field;
+}
+
+using E = EntryEvent;
+using U = DisplayUpdates;
+const DisplayUpdates k24Volts{{"VchInitVal", "20.4"}, {"VchInitPer", "85"},  {"VocInitVal", "30.0"},
+                              {"VocInitPer", "125"},  {"VfInitVal", "28.1"}, {"VfInitPer", "117"}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Controls, EnterRoute,
+    testing::Values(
+        RouteCase{"TypedPercentKeepsItsText",  "VfInitPer",    "113.7", E::Typing, Entered{false, U{{"VfInitVal", "13.7"}}},                        &DesignState::perVf,  114.0f},
+        RouteCase{"ChangedPercentIsRewritten", "VfInitPer",    "113.7", E::Change, Entered{false, U{{"VfInitVal", "13.7"}, {"VfInitPer", "114"}}}, &DesignState::perVf,  114.0f},
+        RouteCase{"TypedMinusAloneStoresZero", "VchInitPer",   "-",     E::Typing, Entered{false, U{{"VchInitVal", "0.0"}}},                        &DesignState::perVch, 0.0f},
+        RouteCase{"TypedItcRoundsToADecimal",  "ItcInitPer",   "0.45",  E::Typing, Entered{false, U{{"ItcInitVal", "48"}}},                         &DesignState::perItc, 0.4f},
+        RouteCase{"TypedFullWidth",            "VchInitPer",   "８５．５", E::Typing, Entered{false, U{{"VchInitVal", "10.3"}}},                    &DesignState::perVch, 86.0f},
+        RouteCase{"TypedTooLargeIsRefused",    "VchInitPer",   "1e39",  E::Typing, Entered{true, U{}},                                              &DesignState::perVch, 85.0f},
+        RouteCase{"VoltageChangeLenient",      "VBatParaCom",  "24V",   E::Change, Entered{false, k24Volts},                                        &DesignState::pVch,   20.4f},
+        RouteCase{"VoltagePickStrict",         "VBatParaCom",  "24V",   E::Pick,   std::nullopt,                                                    &DesignState::pVch,   10.2f},
+        RouteCase{"VoltagePickOfAnItem",       "VBatParaCom",  "24",    E::Pick,   Entered{false, k24Volts},                                        &DesignState::pVch,   20.4f},
+        RouteCase{"CapacityPickLenient",       "AHBatParaCom", "6Ah",   E::Pick,   Entered{false, U{{"ItcInitVal", "24"}, {"ItcInitPer", "0.4"}, {"IoctInitVal", "0.12"}, {"IoctInitPer", "2"}, {"IbulkInitVal", "1.20"}, {"IbulkInitPer", "20"}}}, &DesignState::pIbulk, 1.2f},
+        RouteCase{"BatteryOutOfInt16",         "VBatParaCom",  "40000", E::Change, Entered{true, U{}},                                              &DesignState::pVch,   10.2f},
+        RouteCase{"PickTypedLenient",          "RS1FinalVal",  "4.7k",  E::Change, Entered{false, U{}},                                             &DesignState::pFRS1,  4.7f},
+        RouteCase{"PickedItemStrict",          "RS1FinalVal",  "4.7k",  E::Pick,   std::nullopt,                                                    &DesignState::pFRS1,  0.0f},
+        RouteCase{"GivenResistorPickLenient",  "RPVal",        "10k",   E::Pick,   Entered{false, U{}},                                             &DesignState::pRP,    10.0f},
+        RouteCase{"FullWidthResistor",         "RSVal",        "０．１", E::Change, Entered{false, U{}},                                            &DesignState::pRS,    0.1f},
+        RouteCase{"ResistorTooLarge",          "RPVal",        "1e40",  E::Change, Entered{true, U{}},                                              &DesignState::pRP,    0.0f},
+        RouteCase{"NoNumberStoresZero",        "RSETVal",      "输入",   E::Change, Entered{false, U{}},                                             &DesignState::pRSET,  0.0f},
+        RouteCase{"LabelTakesNoEntry",         "VchInitVal",   "5",     E::Change, std::nullopt,                                                    &DesignState::pVch,   10.2f}),
+    [](const testing::TestParamInfo<RouteCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 // A load shown in a fresh window: the percentages as their fields read them
 // back, the given resistors as their lists read back their general form.

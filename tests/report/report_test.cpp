@@ -588,21 +588,24 @@ TEST(Json, CarriesTheLayoutWithTheAdvisorsNumbers) {
   EXPECT_EQ(reader.nulls.count("bom.4.power_w"), 1u);       // RG1: not given by the relations
 
   const Data& d = r.data;
-  EXPECT_EQ(reader.numbers["worst_case.Vf.high"], d.worst.vf.high);
-  EXPECT_EQ(reader.numbers["worst_case.Ibulk.low"], d.worst.ibulk.low);
+  // Figures worked out from the record's singles are written as the single
+  // each rounds to; the settings, the yield and the grade as exact doubles.
+  const auto single = [](double value) { return static_cast<float>(value); };
+  EXPECT_EQ(single(reader.numbers["worst_case.Vf.high"]), single(d.worst.vf.high));
+  EXPECT_EQ(single(reader.numbers["worst_case.Ibulk.low"]), single(d.worst.ibulk.low));
   EXPECT_EQ(reader.numbers["yield.Vf"], d.yield.vf);
-  EXPECT_EQ(reader.numbers["sensitivity.Vf.RS3"], d.sensitivity[2][2]);
-  EXPECT_EQ(reader.numbers["sensitivity.Ibulk.RS"], d.sensitivity[5][9]);
-  EXPECT_EQ(reader.numbers["cell_coefficient"], d.cellCoefficient);
+  EXPECT_EQ(single(reader.numbers["sensitivity.Vf.RS3"]), single(d.sensitivity[2][2]));
+  EXPECT_EQ(single(reader.numbers["sensitivity.Ibulk.RS"]), single(d.sensitivity[5][9]));
+  EXPECT_EQ(single(reader.numbers["cell_coefficient"]), single(d.cellCoefficient));
   ASSERT_EQ(d.temperature.size(), 5u);
   for (std::size_t i = 0; i < d.temperature.size(); ++i) {
     const std::string at = "temperature." + std::to_string(i);
     EXPECT_EQ(reader.numbers[at + ".celsius"], d.temperature[i].celsius);
-    EXPECT_EQ(reader.numbers[at + ".Vf"], d.temperature[i].vf);
+    EXPECT_EQ(single(reader.numbers[at + ".Vf"]), single(d.temperature[i].vf));
   }
   ASSERT_TRUE(d.overchargePair.has_value());
-  EXPECT_EQ(reader.numbers["overcharge_pair.ROVC2"], d.overchargePair->rovc2);
-  EXPECT_EQ(reader.numbers["overcharge_pair.error"], d.overchargePair->error);
+  EXPECT_EQ(single(reader.numbers["overcharge_pair.ROVC2"]), single(d.overchargePair->rovc2));
+  EXPECT_EQ(single(reader.numbers["overcharge_pair.error"]), single(d.overchargePair->error));
   ASSERT_TRUE(d.loosestTolerance.has_value());
   EXPECT_EQ(reader.numbers["loosest_tolerance"], *d.loosestTolerance);
   for (std::size_t i = 0; i < d.checks.size(); ++i) {
@@ -653,7 +656,8 @@ TEST(Csv, SixCompleteColumnsOnEveryRow) {
   EXPECT_EQ(rows["inputs/pRS"][3], "Ω");
   EXPECT_EQ(rows["chosen/RG1"][2], "2.4");
   EXPECT_EQ(rows["achieved/pFVf"][3], "V");
-  EXPECT_EQ(rows["worst_case/Vf.high"][2], engine::format::Shortest(r.data.worst.vf.high));
+  EXPECT_EQ(rows["worst_case/Vf.high"][2],
+            engine::format::Shortest(static_cast<float>(r.data.worst.vf.high)));
   EXPECT_EQ(rows["sensitivity/Vf.RS4"][2], "0");
   for (const advisor::Finding& f : r.data.checks) {
     EXPECT_EQ(rows["checks/" + f.id][4], LevelName(f.level)) << f.id;
@@ -706,6 +710,12 @@ TEST(Bom, EveryWriterNamesTheSameColumns) {
     jsonKeys.push_back(
         object.substr(object.rfind('"', at - 1) + 1, at - object.rfind('"', at - 1) - 1));
   }
+  // The package, which the data writers give after the tolerance.
+  const auto package = std::find(jsonKeys.begin(), jsonKeys.end(), "package");
+  ASSERT_NE(package, jsonKeys.end()) << object;
+  ASSERT_NE(package, jsonKeys.begin());
+  EXPECT_EQ(*(package - 1), "tolerance");
+  jsonKeys.erase(package);
   ASSERT_EQ(jsonKeys.size(), std::size(kBomColumnCases)) << object;
   for (std::size_t i = 0; i < std::size(kBomColumnCases); ++i) {
     const BomColumnCase& c = kBomColumnCases[i];

@@ -251,7 +251,8 @@ void DialogsTest::adviceTableIsTheAdvice() {
                                      advisor::Series::E24,   advisor::Series::E48,
                                      advisor::Series::E96,   advisor::Series::E192};
   const report::Advice advice = report::Advise(
-      window_->state(), kSeries[series], 5, keep ? 0.25 : std::numeric_limits<double>::infinity());
+      window_->state(), kSeries[series], 5, keep ? 0.25 : std::numeric_limits<double>::infinity(),
+      {}, advisor::Chemistry::Agm);
   QCOMPARE(advice.dividers.size(), std::size_t{5});
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
@@ -329,7 +330,8 @@ void DialogsTest::overchargePairIsOnlySuggested() {
   design.replaceInStrings(QStringLiteral("pick:ROVC1Val:10"), QStringLiteral("type:ROVC1Val:10.3"));
   EnterAndCalculate(design);
   const engine::DesignState calculated = window_->state();
-  const report::Advice advice = report::Advise(calculated, advisor::Series::Table, 5, 0.25);
+  const report::Advice advice =
+      report::Advise(calculated, advisor::Series::Table, 5, 0.25, {}, advisor::Chemistry::Agm);
   const std::vector<advisor::OverchargeChoice> pair =
       advisor::BestOverchargePair(calculated, advisor::Series::Table, 1);
   QVERIFY(advice.overcharge && !pair.empty());

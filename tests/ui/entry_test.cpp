@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,28 +75,33 @@ void EntryTest::entryExamples_data() {
       << QStringList{"VBatParaCom=13.5", "VchInitVal=11.9", "VocInitVal=17.5", "VfInitVal=16.4"};
   QTest::newRow("typed 12.5 V rounds to 12 V")
       << QStringList{"type:VBatParaCom:12.5"} << QStringList{"VchInitVal=10.2", "VocInitVal=15.0"};
-  QTest::newRow("typing 85.7 key by key leaves 86")
+  QTest::newRow("typed 85.7 shows 85.7 and stores 86 until the edit ends")
       << QStringList{"pick:VBatParaCom:12", "type:VchInitPer:85.7"}
+      << QStringList{"VchInitPer=85.7", "VchInitVal=10.3"};
+  QTest::newRow("typed 85.7 is 86 once the edit ends")
+      << QStringList{"pick:VBatParaCom:12", "type:VchInitPer:85.7", "end:VchInitPer"}
       << QStringList{"VchInitPer=86", "VchInitVal=10.3"};
   QTest::newRow("pasting 85.7 leaves 86")
       << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:85.7"}
       << QStringList{"VchInitPer=86", "VchInitVal=10.3"};
-  QTest::newRow("a point typed after the digits stays until the next key")
+  QTest::newRow("a point typed after the digits stays while the edit goes on")
       << QStringList{"pick:VBatParaCom:12", "type:VocInitPer:120."}
       << QStringList{"VocInitPer=120.", "VocInitVal=14.4"};
-  QTest::newRow("leading zeros vanish") << QStringList{"pick:VBatParaCom:12", "type:VfInitPer:085"}
-                                        << QStringList{"VfInitPer=85", "VfInitVal=10.2"};
+  QTest::newRow("leading zeros vanish")
+      << QStringList{"pick:VBatParaCom:12", "type:VfInitPer:085", "end:VfInitPer"}
+      << QStringList{"VfInitPer=85", "VfInitVal=10.2"};
   QTest::newRow("emptying ItcInitPer stores 0")
-      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:"}
+      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:", "end:ItcInitPer"}
       << QStringList{"ItcInitPer=0.0", "ItcInitVal=0"};
   QTest::newRow("pasting 0.47 into ItcInitPer leaves 0.5")
       << QStringList{"pick:AHBatParaCom:12", "paste:ItcInitPer:0.47"}
       << QStringList{"ItcInitPer=0.5", "ItcInitVal=60"};
   QTest::newRow("typing 1 into ItcInitPer leaves 1.0")
-      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:1"}
+      << QStringList{"pick:AHBatParaCom:12", "type:ItcInitPer:1", "end:ItcInitPer"}
       << QStringList{"ItcInitPer=1.0", "ItcInitVal=120"};
   QTest::newRow("a digit behind the initial text reads as 0")
-      << QStringList{"append:IoctInitPer:5"} << QStringList{"IoctInitPer=0", "IoctInitVal=0.00"};
+      << QStringList{"append:IoctInitPer:5", "end:IoctInitPer"}
+      << QStringList{"IoctInitPer=0", "IoctInitVal=0.00"};
   QTest::newRow("a pasted negative percentage keeps its minus sign")
       << QStringList{"pick:VBatParaCom:12", "paste:VchInitPer:-5"}
       << QStringList{"VchInitPer=-5", "VchInitVal=-0.6"};
@@ -124,66 +130,102 @@ void EntryTest::entryExamples() {
 
 // Real key events, one key at a time, into a percentage field at 12 V and
 // 12 Ah (the fields then show 85, 125, 117, 0.4, 2 and 20). Keys: a
-// character types itself; ▣ is Ctrl+A, ⌫ Backspace, ⇤ Home, → Right. Each
-// row ends with the field's text, the caret and the value display, which
-// shows what the record took.
+// character types itself (a full-width one comes as an input method's
+// commit); ▣ is Ctrl+A, ⌫ Backspace, ⇤ Home, → Right, ← Left. After each
+// key but ▣ the field shows its text as typed and the value display what
+// the record took, the number as the field's pattern rounds it; once the
+// edit ends (Tab, Enter, a click elsewhere, a command) the field shows
+// that number in its pattern.
 void EntryTest::typingKeyByKey_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("keys");
+  QTest::addColumn<QStringList>("shown");  // "field text|value display", a key each
+  QTest::addColumn<QString>("end");
   QTest::addColumn<QString>("text");
-  QTest::addColumn<int>("caret");
   QTest::addColumn<QString>("display");
   // clang-format off
-  QTest::newRow("85.5 over the whole text shows 86")     << "VchInitPer"   << "▣85.5"  << "86"    << 2 << "10.3";
-  QTest::newRow("85. keeps its point, stores 85")        << "VchInitPer"   << "▣85."   << "85."   << 3 << "10.2";
-  QTest::newRow("Backspace over the point")              << "VchInitPer"   << "▣85.⌫"  << "85"    << 2 << "10.2";
-  QTest::newRow("85.5 then Backspace")                   << "VchInitPer"   << "▣85.5⌫" << "8"     << 1 << "1.0";
-  QTest::newRow("117.4 into Vf shows 117")               << "VfInitPer"    << "▣117.4" << "117"   << 3 << "14.0";
-  QTest::newRow("two digits typed in the middle")        << "VchInitPer"   << "⇤→09"   << "8095"  << 3 << "971.4";
-  QTest::newRow("a leading zero vanishes, caret kept")   << "VchInitPer"   << "⇤01"    << "815"   << 2 << "97.8";
-  QTest::newRow("a point in the middle rounds, clamped") << "VchInitPer"   << "⇤→."    << "9"     << 1 << "1.1";
-  QTest::newRow("a lone point, then a digit")            << "VocInitPer"   << "▣.5"    << "1"     << 1 << "0.1";
-  QTest::newRow("emptied, then a digit")                 << "VchInitPer"   << "▣⌫9"    << "9"     << 1 << "1.1";
-  QTest::newRow("emptied shows 0")                       << "IoctInitPer"  << "▣⌫"     << "0"     << 1 << "0.00";
-  QTest::newRow("Itc: 0.4 typed back in")                << "ItcInitPer"   << "▣0.4"   << "0.4"   << 3 << "48";
-  QTest::newRow("Itc: 0.25 rounds to 0.3")               << "ItcInitPer"   << "▣0.25"  << "0.3"   << 3 << "36";
-  QTest::newRow("Itc: 1.5")                              << "ItcInitPer"   << "▣1.5"   << "1.5"   << 3 << "180";
-  QTest::newRow("Itc: 1. leaves the caret on the point") << "ItcInitPer"   << "▣1."    << "1.0"   << 2 << "120";
-  QTest::newRow("Itc: Backspace, then a digit")          << "ItcInitPer"   << "⌫7"     << "0.7"   << 3 << "84";
-  QTest::newRow("Itc: Backspace keeps the point")        << "ItcInitPer"   << "⌫"      << "0."    << 2 << "0";
-  QTest::newRow("Itc: emptied, then a digit")            << "ItcInitPer"   << "▣⌫5"    << "5.0"   << 2 << "600";
-  QTest::newRow("Itc: a digit in the middle")            << "ItcInitPer"   << "⇤→→3"   << "0.3"   << 3 << "36";
-  QTest::newRow("Ibulk: 12.5 shows 13")                  << "IbulkInitPer" << "▣12.5"  << "13"    << 2 << "1.56";
+  QTest::newRow("113.75 into Vf")            << "VfInitPer"    << "▣113.75"  << QStringList{"1|0.1", "11|1.3", "113|13.6", "113.|13.6", "113.7|13.7", "113.75|13.7"} << "tab"     << "114"  << "13.7";
+  QTest::newRow("85.25 into Vch")            << "VchInitPer"   << "▣85.25"   << QStringList{"8|1.0", "85|10.2", "85.|10.2", "85.2|10.2", "85.25|10.2"}               << "enter"   << "85"   << "10.2";
+  QTest::newRow("123.46 into Voc")           << "VocInitPer"   << "▣123.46"  << QStringList{"1|0.1", "12|1.4", "123|14.8", "123.|14.8", "123.4|14.8", "123.46|14.8"} << "click"   << "123"  << "14.8";
+  QTest::newRow("0.45 into Itc")             << "ItcInitPer"   << "▣0.45"    << QStringList{"0|0", "0.|0", "0.4|48", "0.45|48"}                                       << "command" << "0.4"  << "48";
+  QTest::newRow("-5.5 keeps its minus")      << "VchInitPer"   << "▣-5.5"    << QStringList{"-|0.0", "-5|-0.6", "-5.|-0.6", "-5.5|-0.7"}                              << "tab"     << "-6"   << "-0.7";
+  QTest::newRow("a leading blank")           << "VchInitPer"   << "▣ 85.5"   << QStringList{" |0.0", " 8|1.0", " 85|10.2", " 85.|10.2", " 85.5|10.3"}                 << "tab"     << "86"   << "10.3";
+  QTest::newRow("full-width digits")         << "VchInitPer"   << "▣８５．５" << QStringList{"８|1.0", "８５|10.2", "８５．|10.2", "８５．５|10.3"}                     << "tab"     << "86"   << "10.3";
+  QTest::newRow("Backspace in the middle")   << "VchInitPer"   << "▣85.25←←←⌫9" << QStringList{"8|1.0", "85|10.2", "85.|10.2", "85.2|10.2", "85.25|10.2", "85.25|10.2", "85.25|10.2", "85.25|10.2", "8.25|1.0", "89.25|10.7"} << "tab" << "89" << "10.7";
+  QTest::newRow("two digits in the middle")  << "VchInitPer"   << "⇤→09"     << QStringList{"85|10.2", "85|10.2", "805|96.6", "8095|971.4"}                          << "tab"     << "8095" << "971.4";
+  QTest::newRow("a lone point, then a digit") << "VocInitPer"  << "▣.5"      << QStringList{".|0.0", ".5|0.1"}                                                        << "tab"     << "1"    << "0.1";
+  QTest::newRow("emptied, then a digit")     << "VchInitPer"   << "▣⌫9"      << QStringList{"|0.0", "9|1.1"}                                                          << "tab"     << "9"    << "1.1";
+  QTest::newRow("emptied Ioct shows 0")      << "IoctInitPer"  << "▣⌫"       << QStringList{"|0.00"}                                                                  << "tab"     << "0"    << "0.00";
+  QTest::newRow("Itc: Backspace, a digit")   << "ItcInitPer"   << "⌫7"       << QStringList{"0.|0", "0.7|84"}                                                         << "tab"     << "0.7"  << "84";
+  QTest::newRow("Itc: emptied, then 5")      << "ItcInitPer"   << "▣⌫5"      << QStringList{"|0", "5|600"}                                                            << "enter"   << "5.0"  << "600";
+  QTest::newRow("Itc: 0.25 rounds to 0.3")   << "ItcInitPer"   << "▣0.25"    << QStringList{"0|0", "0.|0", "0.2|24", "0.25|36"}                                       << "click"   << "0.3"  << "36";
+  QTest::newRow("Ibulk: 12.5 shows 13")      << "IbulkInitPer" << "▣12.5"    << QStringList{"1|0.12", "12|1.44", "12.|1.44", "12.5|1.56"}                             << "command" << "13"   << "1.56";
   // clang-format on
 }
 
 void EntryTest::typingKeyByKey() {
   QFETCH(QString, field);
   QFETCH(QString, keys);
+  QFETCH(QStringList, shown);
+  QFETCH(QString, end);
   QFETCH(QString, text);
-  QFETCH(int, caret);
   QFETCH(QString, display);
   Run({"pick:VBatParaCom:12", "pick:AHBatParaCom:12"});
   const QByteArray name = field.toUtf8();
+  const QByteArray value = QString(field).replace("Per", "Val").toUtf8();
   auto* edit = Find<QLineEdit>(name.constData());
   Focus(edit);
   QTest::keyClick(edit, Qt::Key_End);
+  qsizetype step = 0;
   for (const QChar key : keys) {
     if (key == u'▣') {
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    } else if (key == u'⌫') {
+      continue;
+    }
+    if (key == u'⌫') {
       QTest::keyClick(edit, Qt::Key_Backspace);
     } else if (key == u'⇤') {
       QTest::keyClick(edit, Qt::Key_Home);
     } else if (key == u'→') {
       QTest::keyClick(edit, Qt::Key_Right);
+    } else if (key == u'←') {
+      QTest::keyClick(edit, Qt::Key_Left);
+    } else if (key.unicode() > 0x7f) {
+      QInputMethodEvent commit;
+      commit.setCommitString(key);
+      QApplication::sendEvent(edit, &commit);
     } else {
       QTest::keyClick(edit, key.toLatin1());
     }
+    QVERIFY2(step < shown.size(), "more keys than shown texts");
+    const QString seen = edit->text() + u'|' + Text(value.constData());
+    QVERIFY2(seen == shown.at(step), qPrintable(QStringLiteral("key %1: %2").arg(step).arg(seen)));
+    ++step;
   }
+  QCOMPARE(step, shown.size());
+
+  // While a command's box is open, the field already shows the rewrite.
+  QString observed = text;
+  if (end == "tab") {
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+  } else if (end == "click") {
+    QWidget* other = Find<QComboBox>("RPVal")->lineEdit();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(4, other->height() / 2));
+    QTRY_VERIFY(other->hasFocus());
+  } else if (end == "enter") {
+    // Enter presses 计算, which refuses here: the edit ended before it ran.
+    const SeenBox box = ExpectBox([&] { QTest::keyClick(edit, Qt::Key_Return); }, name.constData());
+    QVERIFY(box.seen);
+    observed = box.observed;
+  } else {
+    // A command from the menu, the focus staying in the field.
+    const SeenBox box = ExpectBox([this] { Find<QAction>("Help")->trigger(); }, name.constData());
+    QVERIFY(box.seen);
+    observed = box.observed;
+  }
+  QCOMPARE(observed, text);
   QCOMPARE(edit->text(), text);
-  QCOMPARE(edit->cursorPosition(), caret);
-  const QByteArray value = QString(field).replace("Per", "Val").toUtf8();
   QCOMPARE(Text(value.constData()), display);
 }
 

@@ -39,6 +39,8 @@ class FilesTest : public WindowFixture {
   void eachDialogOpensInTheFolderLastUsed();
   void failedSaveIsTold_data();
   void failedSaveIsTold();
+  void savedNameTakesTheTypeSuffix_data();
+  void savedNameTakesTheTypeSuffix();
 };
 
 // The file name box's completion list belongs to the dialog: accepting with
@@ -299,6 +301,62 @@ void FilesTest::failedSaveIsTold() {
   }
   CheckStage(true);
   QVERIFY(Find<QPushButton>("SaveFinal")->isEnabled());
+}
+
+// A name typed without a suffix is saved with the chosen type's, and the
+// import, filtered on 文本文件(*.txt) as it opens, lists what was saved so.
+void FilesTest::savedNameTakesTheTypeSuffix_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("saved");
+  QTest::addColumn<bool>("listed");
+  const QString text = QStringLiteral("文本文件(*.txt)");
+#ifdef Q_OS_WIN
+  const QString all = QStringLiteral("所有文件(*.*)");
+#else
+  const QString all = QStringLiteral("所有文件(*)");
+#endif
+  // clang-format off
+  QTest::newRow("no suffix under 文本文件")  << "ups12v7ah"     << text                 << "ups12v7ah.txt" << true;
+  QTest::newRow("its own suffix")            << "ups12v7ah.txt" << text                 << "ups12v7ah.txt" << true;
+  QTest::newRow("another suffix stays")      << "ups12v7ah.dat" << text                 << "ups12v7ah.dat" << false;
+  QTest::newRow("no suffix under Word文档")  << "ups12v7ah"     << "Word文档(*.dot)"     << "ups12v7ah.dot" << false;
+  QTest::newRow("no suffix under 所有文件")  << "ups12v7ah"     << all                  << "ups12v7ah"     << false;
+  // clang-format on
+}
+
+void FilesTest::savedNameTakesTheTypeSuffix() {
+  QFETCH(QString, typed);
+  QFETCH(QString, type);
+  QFETCH(QString, saved);
+  QFETCH(bool, listed);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  DesignWithPicks();
+  ThroughDialog("SaveFinal", "SaveDialog", dir.filePath(typed), nullptr, nullptr, nullptr, type);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{saved});
+
+  Click("Adjust");
+  InDialog([this] { Click("ImportInit"); }, "ImportDialog",
+           [&](QDialog* d) {
+             auto* view = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+             QVERIFY(view);
+             QCOMPARE(qobject_cast<QFileDialog*>(d)->directory().absolutePath(), dir.path());
+             const auto names = [view] {
+               QStringList shown;
+               const QModelIndex root = view->rootIndex();
+               for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                 shown << view->model()->index(row, 0, root).data().toString();
+               }
+               return shown;
+             };
+             if (listed) {
+               QTRY_COMPARE(names(), QStringList{saved});
+             } else {
+               QTest::qWait(200);  // the folder has loaded by then
+               QCOMPARE(names(), QStringList{});
+             }
+           });
 }
 
 QTEST_MAIN(FilesTest)

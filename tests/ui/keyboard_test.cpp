@@ -1,8 +1,15 @@
-// The window by keyboard: Enter and Esc, the Tab order, accessible names.
+// The window by keyboard: Enter and Esc, the Tab order, accessible names,
+// the menu bar and the commands' shortcuts.
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,6 +24,10 @@ class KeyboardTest : public WindowFixture {
   void enterAndEscPressCalculate();
   void finalStageTabOrder();
   void accessibleNamesAndTabOrder();
+  void menuOpensByKeyboard_data();
+  void menuOpensByKeyboard();
+  void shortcutsRunTheirCommands_data();
+  void shortcutsRunTheirCommands();
 };
 
 void KeyboardTest::enterAndEscPressCalculate() {
@@ -130,6 +141,60 @@ void KeyboardTest::accessibleNamesAndTabOrder() {
         Find<QWidget>(name)->accessibleName().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
         name);
   }
+}
+
+// Alt+T (the title's mnemonic) and F10 open 工具 wherever the focus is.
+void KeyboardTest::menuOpensByKeyboard_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QKeySequence>("key");
+  // clang-format off
+  QTest::newRow("Alt+T in a percentage field") << "VchInitPer"  << QKeySequence(Qt::ALT | Qt::Key_T);
+  QTest::newRow("Alt+T in a list")             << "VBatParaCom" << QKeySequence(Qt::ALT | Qt::Key_T);
+  QTest::newRow("F10 in a percentage field")   << "VchInitPer"  << QKeySequence(Qt::Key_F10);
+  QTest::newRow("F10 in a list")               << "VBatParaCom" << QKeySequence(Qt::Key_F10);
+  // clang-format on
+}
+
+void KeyboardTest::menuOpensByKeyboard() {
+  QFETCH(QString, focus);
+  QFETCH(QKeySequence, key);
+  auto* tools = window_->findChild<QMenu*>(QStringLiteral("Tools"));
+  QVERIFY(tools);
+  QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
+  Focus(Find<QWidget>(focus.toUtf8().constData()));
+  QTest::keySequence(QApplication::focusWidget(), key);
+  QTRY_VERIFY(tools->isVisible());
+  QCOMPARE(window_->menuBar()->activeAction(), tools->menuAction());
+  tools->close();
+  QTRY_VERIFY(!tools->isVisible());
+}
+
+// Each shortcut is the action's, so the menu shows it beside the entry, and
+// it runs the command from a final list, where the picks are typed.
+void KeyboardTest::shortcutsRunTheirCommands_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QKeySequence>("key");
+  QTest::addColumn<QString>("dialog");
+  // clang-format off
+  QTest::newRow("推荐标准值… Ctrl+D") << "Advise" << QKeySequence(Qt::CTRL | Qt::Key_D) << "AdviceDialog";
+  QTest::newRow("设计报告… Ctrl+R")   << "Report" << QKeySequence(Qt::CTRL | Qt::Key_R) << "ReportDialog";
+  // clang-format on
+}
+
+void KeyboardTest::shortcutsRunTheirCommands() {
+  QFETCH(QString, action);
+  QFETCH(QKeySequence, key);
+  QFETCH(QString, dialog);
+  auto* command = Find<QAction>(action.toUtf8().constData());
+  QCOMPARE(command->shortcut(), key);
+  QVERIFY(window_->findChild<QMenu*>(QStringLiteral("Tools"))->actions().contains(command));
+  DesignWithPicks();
+  auto* pick = Find<QComboBox>("RS2FinalVal");
+  Focus(pick);
+  QVERIFY(pick->lineEdit()->hasFocus());
+  InDialog([&] { QTest::keySequence(QApplication::focusWidget(), key); },
+           dialog.toUtf8().constData(), [](QDialog*) {});
+  QCOMPARE(Text("RS2FinalVal"), QStringLiteral("4.7"));  // the key typed nothing
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -51,7 +51,7 @@ class ToolsTest : public WindowFixture {
 
 void ToolsTest::toolsFollowTheStages() {
   auto* tools = Find<QMenu>("Tools");
-  QCOMPARE(tools->title(), QStringLiteral("工具"));
+  QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
   QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
   QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
   QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
@@ -92,9 +92,10 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
   const engine::DesignState calculated = window_->state();
   using advisor::Series;
   const double free = std::numeric_limits<double>::infinity();
-  const auto best = advisor::BestDividers(calculated, Series::Table, 5, 0.25);
-  const auto bestFree = advisor::BestDividers(calculated, Series::Table, 5, free);
-  const auto bestE24 = advisor::BestDividers(calculated, Series::E24, 5, 0.25);
+  const auto kAgm = advisor::Chemistry::Agm;  // the dialog's first chemistry
+  const auto best = advisor::BestDividers(calculated, Series::Table, 5, 0.25, {}, kAgm);
+  const auto bestFree = advisor::BestDividers(calculated, Series::Table, 5, free, {}, kAgm);
+  const auto bestE24 = advisor::BestDividers(calculated, Series::E24, 5, 0.25, {}, kAgm);
   const auto gains = advisor::BestGains(calculated, Series::Table, 1);
   const auto overcharge = advisor::BestOvercharge(calculated, Series::Table, 1);
   QCOMPARE(best.size(), std::size_t{5});

@@ -212,6 +212,9 @@ void WindowFixture::Run(const QStringList& actions) {
       Focus(w);
       QTest::keyClick(w, Qt::Key_End);
       QTest::keyClicks(w, text);
+    } else if (verb == "end") {
+      // The user's edit ends as the focus leaves by Tab.
+      QTest::keyClick(Find<QWidget>(control.constData()), Qt::Key_Tab);
     } else {
       QFAIL(qPrintable("unknown step " + a));
     }
@@ -259,7 +262,8 @@ SeenBox WindowFixture::ExpectBox(const std::function<void()>& trigger, const cha
 }
 
 void WindowFixture::ThroughDialog(const char* button, const char* dialogName, const QString& path,
-                                  QString* title, QStringList* filters, QString* folder) {
+                                  QString* title, QStringList* filters, QString* folder,
+                                  const QString& type) {
   QFileDialog* dialog = nullptr;
   bool handled = false;
   int presses = 0;
@@ -285,6 +289,16 @@ void WindowFixture::ThroughDialog(const char* button, const char* dialogName, co
       if (title) *title = dialog->windowTitle();
       if (filters) *filters = dialog->nameFilters();
       if (folder) *folder = dialog->directory().absolutePath();
+      if (!type.isEmpty()) {
+        // By keyboard, as a user picks it: the dialog hears of a type picked
+        // so, not of one its program selects.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types->setFocus();
+        while (types->currentText() != type && types->currentIndex() + 1 < types->count()) {
+          QTest::keyClick(types, Qt::Key_Down);
+        }
+        QCOMPARE(dialog->selectedNameFilter(), type);
+      }
     }
     // Each tick of ten: close an open completion list (it would take the
     // click for itself); cancel, or make sure the name box holds the path and

@@ -82,7 +82,8 @@ class WindowFixture : public QObject {
   }
   QString Text(const char* name) const;
   // "verb:control:text" steps: pick, type, paste, ime (an input method's
-  // commit), append (End then type).
+  // commit), append (End then type), end (Tab out of the control, which
+  // ends an edit; no text).
   void Run(const QStringList& actions);
   void Pick(const char* list, const QString& item);
   void Focus(QWidget* w);
@@ -94,11 +95,11 @@ class WindowFixture : public QObject {
   void ExpectTexts(const QStringList& expected) const;
   SeenBox ExpectBox(const std::function<void()>& trigger, const char* observe = nullptr);
   // Presses `button`, waits for the named file dialog, records how it was
-  // set up, types `path` into its file name box and accepts it (or cancels
-  // when `path` is empty).
+  // set up, picks the file type `type` when one is given, types `path` into
+  // its file name box and accepts it (or cancels when `path` is empty).
   void ThroughDialog(const char* button, const char* dialogName, const QString& path,
                      QString* title = nullptr, QStringList* filters = nullptr,
-                     QString* folder = nullptr);
+                     QString* folder = nullptr, const QString& type = QString());
   // Runs `trigger`, which opens the modal dialog named `dialogName`; once it
   // shows, `act` runs on it inside the dialog's own event loop, and the
   // dialog is closed afterwards unless `act` closed it.

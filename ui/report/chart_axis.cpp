@@ -26,7 +26,7 @@ Axis FitAxis(double low, double high, int maxTicks) {
   Axis axis;
   for (;; power *= 10) {
     bool fitted = false;
-    for (double m : {1.0, 2.0, 2.5, 5.0}) {
+    for (double m : kStepMantissas) {
       const double step = m * power;
       const double first = std::floor(low / step);
       const double last = std::ceil(high / step);

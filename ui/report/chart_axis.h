@@ -15,8 +15,12 @@ class QPainter;
 
 namespace ui::chart {
 
-// A linear axis from `low` to `high`, with ticks at round numbers (1, 2, 2.5 or 5
-// times a power of ten) that include both ends.
+// The steps people count in: 1, 2 or 5 times a power of ten (2.5 makes
+// ticks such as 7.5 that no one reads off at a glance).
+inline constexpr double kStepMantissas[] = {1.0, 2.0, 5.0};
+
+// A linear axis from `low` to `high`, with ticks at multiples of such a step
+// that include both ends.
 struct Axis {
   double low = 0, high = 1;
   double step = 1;
@@ -31,7 +35,8 @@ Axis FitAxis(double low, double high, int maxTicks);
 double YOf(const Axis& axis, const QRectF& box, double value);
 double XOf(const Axis& axis, const QRectF& box, double value);
 
-// Tick texts: every tick with the decimals its step needs, no more.
+// Tick texts: every tick with the decimals its step needs, no more, in
+// plain decimals ("50", "0.002"), never an exponent.
 QString TickText(const Axis& axis, double value);
 
 // Draws the ticks of a vertical axis left of `box`, their texts right-aligned
