@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -56,6 +57,17 @@ QString Off(double achieved, double requested) {
 
 // How long the dialog waits for its first advice before it opens without.
 constexpr int kOpeningWaitMs = 300;
+
+// A table's colours as a disabled one's, for one whose rows are not current.
+QPalette Greyed(QPalette palette) {
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Highlight,
+                                   QPalette::HighlightedText, QPalette::Base}) {
+    const QBrush disabled = palette.brush(QPalette::Disabled, role);
+    palette.setBrush(QPalette::Active, role, disabled);
+    palette.setBrush(QPalette::Inactive, role, disabled);
+  }
+  return palette;
+}
 
 void SetIfChanged(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
@@ -265,11 +277,10 @@ void AdviceDialog::Judge() {
 void AdviceDialog::Ask(bool search) {
   search = search || searching_;
   if (search && !searching_) {
-    // The table shown is not the newest: greyed, and not to be taken. The
-    // focus comes back to it with the new one.
+    // The table shown is not the newest: greyed, and not to be taken. It
+    // keeps the focus and the keys (disabled, it would hand the focus on).
     searching_ = true;
-    tableHadFocus_ = table_->hasFocus();
-    table_->setEnabled(false);
+    table_->setPalette(Greyed(table_->palette()));
     apply_->setEnabled(false);
     reason_->setText(QStringLiteral("正在计算%1系列的推荐值…").arg(series_->currentText()));
     reason_->setVisible(true);
@@ -317,9 +328,7 @@ void AdviceDialog::Show(const Result& result) {
     advice_ = *result.advice;
     pair_ = result.pair;
     FillTable();
-    table_->setEnabled(true);
-    if (tableHadFocus_ && isVisible()) table_->setFocus();
-    tableHadFocus_ = false;
+    table_->setPalette(QPalette());
   }
   apply_->setEnabled(Selected().has_value());
   ShowFindings(result.findings);

@@ -71,8 +71,7 @@ class AdviceDialog : public QDialog {
   engine::DesignState state_;
   report::Advice advice_;
   std::optional<advisor::OverchargeChoice> pair_;
-  bool searching_ = false;      // a search asked whose table is not shown yet
-  bool tableHadFocus_ = false;  // as the search was asked
+  bool searching_ = false;  // a search asked whose table is not shown yet
   QComboBox* series_ = nullptr;
   QComboBox* chemistry_ = nullptr;
   QCheckBox* keepRP_ = nullptr;
