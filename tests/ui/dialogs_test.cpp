@@ -169,6 +169,8 @@ class DialogsTest : public WindowFixture {
   void dialogsFitTheSmallestSize();
   void dialogsOpenInsideTheScreen_data();
   void dialogsOpenInsideTheScreen();
+  void everyColumnShowsAtOpening_data();
+  void everyColumnShowsAtOpening();
   void chargeChartAxesFitEveryLevel_data();
   void chargeChartAxesFitEveryLevel();
   void chargeChartDrawsNothingOutsideItsPanels_data();
@@ -722,6 +724,67 @@ void DialogsTest::dialogsOpenInsideTheScreen() {
              }
              Shot(d, qPrintable(dialog + "-open"));
            });
+}
+
+void DialogsTest::everyColumnShowsAtOpening_data() {
+  QTest::addColumn<QStringList>("design");
+  QTest::addColumn<int>("chemistry");
+  const auto battery = [](int volts, int ampHours, const char* rs) {
+    return QStringList{QStringLiteral("type:VBatParaCom:%1").arg(volts),
+                       QStringLiteral("type:AHBatParaCom:%1").arg(ampHours),
+                       "pick:RPVal:10",
+                       "pick:RSETVal:11.5",
+                       QStringLiteral("type:RSVal:%1").arg(rs),
+                       "type:ROVC1Val:10"};
+  };
+  // clang-format off
+  QTest::newRow("12 V 12 Ah")      << battery(12, 12, "0.1")   << 0;
+  QTest::newRow("24 V 24 Ah")      << battery(24, 24, "0.05")  << 0;
+  QTest::newRow("48 V 200 Ah")     << battery(48, 200, "0.01") << 0;
+  QTest::newRow("12 V 12 Ah gel")  << battery(12, 12, "0.1")   << 1;
+  // clang-format on
+}
+
+// On a screen as wide as 1280 at scale 1, each dialog opens showing every
+// column of its table whole, no column behind a scroll: the advice's table,
+// and the report's widest table. A narrower screen (or a larger scale)
+// keeps what dialogsFitTheSmallestSize asks.
+void DialogsTest::everyColumnShowsAtOpening() {
+  QFETCH(QStringList, design);
+  QFETCH(int, chemistry);
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280) {
+    QSKIP("the screen is narrower than 1280 logical pixels");
+  }
+  EnterAndCalculate(design);
+  InAdvice([&](QDialog* d) {
+    // The chemistry chosen here is the report's too.
+    In<QComboBox>(d, "AdviceChemistry")->setCurrentIndex(chemistry);
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    auto* table = In<QTableWidget>(d, "AdviceTable");
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    Shot(d, qPrintable(QStringLiteral("advice-open-") + QTest::currentDataTag()));
+    // The finest series' values, freed, are the widest: the dialog widens.
+    In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(5);
+    In<QCheckBox>(d, "AdviceKeepRP")->setChecked(false);
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(d->frameGeometry().right() < d->screen()->availableGeometry().right() + 1);
+    In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(0);
+    In<QCheckBox>(d, "AdviceKeepRP")->setChecked(true);
+    QTRY_VERIFY(Settled(d));
+    QTest::mouseClick(In<QPushButton>(d, "AdviceApply"), Qt::LeftButton);
+  });
+  InReport([&](QDialog* d) {
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    QCOMPARE(In<QComboBox>(d, "ReportChemistry")->currentIndex(), chemistry);
+    auto* view = In<QTextEdit>(d, "ReportView");
+    Shot(d, qPrintable(QStringLiteral("report-open-") + QTest::currentDataTag()));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  });
 }
 
 // ---- the charts ------------------------------------------------------------

@@ -50,6 +50,11 @@ double GradeAt(int index) {
 // The width, in digits, from which the charts stand beside the text.
 constexpr int kSideBySideChars = 150;
 
+// The view's margin around the report, in pixels: the tables' collapsed
+// rules add a pixel or two to a table as wide as the page, which would
+// otherwise lie under a horizontal scroll bar.
+constexpr int kViewMargin = 3;
+
 // How long the dialog waits for its first report before it opens without.
 constexpr int kOpeningWaitMs = 300;
 
@@ -276,6 +281,7 @@ void ReportDialog::Rebuild() {
         r.built = report::Build(state, judgement, settings);
         if (r.built.report) {
           r.doc = ReportDocument(*r.built.report, style);
+          r.doc->setDocumentMargin(kViewMargin);
           // Laid out as narrow as it goes: the widest table's least width.
           r.doc->setTextWidth(1);
           r.textWidth = static_cast<int>(std::ceil(r.doc->size().width()));
