@@ -4,7 +4,8 @@
 // lets the event loop run until the dialog has shown the newest result and
 // paints it. "busy" sums the stretches the window's thread spent in the
 // change, in the event loop's turns and in painting; the waits for the worker
-// are not counted. "shown" is the wall time from the change to the result on
+// are not counted, the view's layout in its idle turns afterwards is; "turn"
+// is the longest of those stretches. "shown" is the wall time from the change to the result on
 // screen. Each benchmark reports the median and the 95th percentile of both
 // over its rounds. Offscreen, so it runs anywhere.
 
@@ -54,39 +55,57 @@ double Quantile(std::vector<double> v, double q) {
 
 // One round: `change`, and the event loop's turn after it; then the turns
 // until `working` says the newest result is shown, and the dialog painted.
-// Returns busy and shown.
+// Returns busy (the sum), the longest single stretch of it (one turn of the
+// event loop: how long a key or click could wait) and shown.
 struct Round {
   double busy;
+  double longest;
   double shown;
 };
 Round Measure(QWidget& dialog, const std::function<void()>& change,
               const std::function<bool()>& working) {
+  Clock::duration busy{}, longest{};
+  const auto stretch = [&](Clock::time_point from) {
+    const Clock::duration d = Clock::now() - from;
+    busy += d;
+    longest = std::max(longest, d);
+  };
   const Clock::time_point start = Clock::now();
   change();
   QApplication::processEvents();
   dialog.repaint();
-  Clock::duration busy = Clock::now() - start;
+  stretch(start);
   while (working()) {
     QThread::usleep(100);  // the window's thread idle: not counted
     const Clock::time_point turn = Clock::now();
     QApplication::processEvents();
-    busy += Clock::now() - turn;
+    stretch(turn);
   }
   const Clock::time_point paint = Clock::now();
   dialog.repaint();
   const Clock::time_point end = Clock::now();
-  busy += end - paint;
-  return {Ms(busy), Ms(end - start)};
+  stretch(paint);
+  // The rest of the layout the view finishes in its idle time, turn by turn.
+  for (int i = 0; i < 20; ++i) {
+    QThread::usleep(1000);
+    const Clock::time_point turn = Clock::now();
+    QApplication::processEvents();
+    stretch(turn);
+  }
+  return {Ms(busy), Ms(longest), Ms(end - start)};
 }
 
 void Report(benchmark::State& state, const std::vector<Round>& rounds) {
-  std::vector<double> busy, shown;
+  std::vector<double> busy, longest, shown;
   for (const Round& r : rounds) {
     busy.push_back(r.busy);
+    longest.push_back(r.longest);
     shown.push_back(r.shown);
   }
   state.counters["busy_median_ms"] = Quantile(busy, 0.5);
   state.counters["busy_p95_ms"] = Quantile(busy, 0.95);
+  state.counters["turn_median_ms"] = Quantile(longest, 0.5);
+  state.counters["turn_p95_ms"] = Quantile(longest, 0.95);
   state.counters["shown_median_ms"] = Quantile(shown, 0.5);
   state.counters["shown_p95_ms"] = Quantile(shown, 0.95);
 }
