@@ -436,7 +436,7 @@ std::string PickText(double value) {
   return DoubleText(value);
 }
 
-std::string Member(std::string_view key, std::string_view text) {
+std::string Entry(std::string_view key, std::string_view text) {
   return "\"" + std::string(key) + "\": " + std::string(text);
 }
 
@@ -504,29 +504,29 @@ std::string UnwritableKey(const DesignFile& file) {
 }
 
 std::string WriteDesignFile(const DesignFile& file) {
-  std::string out = "{" + Member("format", Name(kFormat)) + ", " +
-                    Member("version", std::to_string(kVersion)) + ",\n \"inputs\": {";
+  std::string out = "{" + Entry("format", Name(kFormat)) + ", " +
+                    Entry("version", std::to_string(kVersion)) + ",\n \"inputs\": {";
   for (std::size_t i = 0; i < engine::kInputFields.size(); ++i) {
     const engine::InputField& row = engine::kInputFields[i];
     // Two lines: the six percentages, then the battery and the resistors.
     if (i > 0) out += row.whole == &engine::Inputs::pVRALV ? ",\n            " : ", ";
-    out += Member(row.name, row.single ? paramfile::SingleText(file.inputs.*row.single)
-                                       : std::to_string(file.inputs.*row.whole));
+    out += Entry(row.name, row.single ? paramfile::SingleText(file.inputs.*row.single)
+                                      : std::to_string(file.inputs.*row.whole));
   }
   out += "}";
   if (file.chosen) {
     out += ",\n \"chosen\": {";
     for (std::size_t i = 0; i < kChosenNames.size(); ++i) {
       if (i > 0) out += ", ";
-      out += Member(kChosenNames[i], PickText((*file.chosen)[i]));
+      out += Entry(kChosenNames[i], PickText((*file.chosen)[i]));
     }
     out += "}";
   }
   const DesignSettings& s = file.settings;
-  out += ",\n \"settings\": {" + Member("series", Name(SeriesName(s.series))) + ", " +
-         Member("rp", Name(s.freeRp ? "free" : "held")) + ", " +
-         Member("chemistry", Name(ChemistryName(s.chemistry))) + ", " +
-         Member("tolerance", DoubleText(s.tolerance)) + "}}\n";
+  out += ",\n \"settings\": {" + Entry("series", Name(SeriesName(s.series))) + ", " +
+         Entry("rp", Name(s.freeRp ? "free" : "held")) + ", " +
+         Entry("chemistry", Name(ChemistryName(s.chemistry))) + ", " +
+         Entry("tolerance", DoubleText(s.tolerance)) + "}}\n";
   return out;
 }
 

@@ -23,7 +23,8 @@ struct DesignSettings {
   advisor::Series series = advisor::Series::Table;
   bool freeRp = false;  // RS3//RS4 free ("rp": "free") or held near its input
   advisor::Chemistry chemistry = advisor::Judgement{}.chemistry;
-  double tolerance = advisor::Tolerances{}.resistor;  // the report's resistor tolerance, +/- fraction
+  double tolerance =
+      advisor::Tolerances{}.resistor;  // the report's resistor tolerance, +/- fraction
 
   friend bool operator==(const DesignSettings&, const DesignSettings&) = default;
 };
