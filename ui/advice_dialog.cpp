@@ -7,10 +7,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +55,24 @@ QString Off(double achieved, double requested) {
   return DeviationText(achieved, requested);
 }
 
+// How long the dialog waits for its first advice before it opens without.
+constexpr int kOpeningWaitMs = 300;
+
+// A table's colours as a disabled one's, for one whose rows are not current.
+QPalette Greyed(QPalette palette) {
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Highlight,
+                                   QPalette::HighlightedText, QPalette::Base}) {
+    const QBrush disabled = palette.brush(QPalette::Disabled, role);
+    palette.setBrush(QPalette::Active, role, disabled);
+    palette.setBrush(QPalette::Inactive, role, disabled);
+  }
+  return palette;
+}
+
+void SetIfChanged(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+}
+
 QLabel* TextLabel(const char* name, const char* accessible, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -65,7 +84,8 @@ QLabel* TextLabel(const char* name, const char* accessible, QWidget* parent) {
 
 }  // namespace
 
-AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
+AdviceDialog::AdviceDialog(QWidget* parent, report::DesignSettings* design)
+    : QDialog(parent), design_(design) {
   setObjectName(QStringLiteral("AdviceDialog"));
   setWindowTitle(QStringLiteral("推荐标准值"));
   setSizeGripEnabled(true);
@@ -156,38 +176,52 @@ AdviceDialog::AdviceDialog(QWidget* parent) : QDialog(parent) {
   setTabOrder(table_, apply_);
   setTabOrder(apply_, close);
 
-  connect(series_, &QComboBox::currentIndexChanged, this, &AdviceDialog::Recompute);
-  connect(keepRP_, &QCheckBox::toggled, this, &AdviceDialog::Recompute);
-  judge_ = new QTimer(this);
-  judge_->setSingleShot(true);
-  judge_->setInterval(0);
-  connect(judge_, &QTimer::timeout, this, &AdviceDialog::ShowFindings);
-  connect(chemistry_, &QComboBox::currentIndexChanged, this, &AdviceDialog::JudgeSoon);
+  // Each change is the design's, and asks again: the series, the box and
+  // the chemistry (whose windows rank the choices) the search, the row the
+  // judgement.
+  connect(series_, &QComboBox::currentIndexChanged, this, [this] {
+    design_->series = SeriesAt(series_);
+    Recompute();
+  });
+  connect(keepRP_, &QCheckBox::toggled, this, [this](bool held) {
+    design_->freeRp = !held;
+    Recompute();
+  });
+  connect(chemistry_, &QComboBox::currentIndexChanged, this, [this] {
+    design_->chemistry = ChemistryAt(chemistry_);
+    Recompute();
+  });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &AdviceDialog::JudgeSoon);
+          &AdviceDialog::Judge);
   connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  // Closed, it forgets what it asked: a later result is not the next design's.
+  connect(this, &QDialog::finished, this, [this] { job_.Forget(); });
 }
 
-advisor::Series AdviceDialog::series() const {
-  return SeriesAt(series_);
-}
-
-double AdviceDialog::rpSpread() const {
-  return keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
+// The design's settings into the controls, quietly: opening is no change.
+void AdviceDialog::LoadSettings() {
+  const QSignalBlocker a(series_), b(keepRP_), c(chemistry_);
+  series_->setCurrentIndex(static_cast<int>(
+      std::distance(kSeriesChoices.begin(),
+                    std::find(kSeriesChoices.begin(), kSeriesChoices.end(), design_->series))));
+  keepRP_->setChecked(!design_->freeRp);
+  chemistry_->setCurrentIndex(static_cast<int>(std::distance(
+      kChemistryChoices.begin(),
+      std::find(kChemistryChoices.begin(), kChemistryChoices.end(), design_->chemistry))));
 }
 
 void AdviceDialog::SetDesign(const engine::DesignState& state) {
   state_ = state;
+  LoadSettings();
   Recompute();
-  // Judged at once the first time, so the dialog opens at the size its
-  // findings need.
-  judge_->stop();
-  ShowFindings();
 }
 
 std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignState& state) {
   SetDesign(state);
+  // Opened with its advice where the worker has it soon, so it opens at the
+  // size its table and findings need; else it fills in when ready.
+  job_.Settle(kOpeningWaitMs);
   if (!placed_) {
     FitIntoScreen(this);
     placed_ = true;
@@ -199,14 +233,113 @@ std::optional<engine::DisplayUpdates> AdviceDialog::Choose(const engine::DesignS
   return report::PickTexts(*picks);
 }
 
-void AdviceDialog::Recompute() {
-  const advisor::Series series = SeriesAt(series_);
-  advice_ = report::Advise(state_, series, kShown, rpSpread(), {}, ChemistryAt(chemistry_));
-  const std::vector<advisor::OverchargeChoice> pairs =
-      advisor::BestOverchargePair(state_, series, 1);
-  pair_.reset();
-  if (!pairs.empty()) pair_ = pairs.front();
+// What the worker hands back: the advice when it searched, and the findings
+// of the row it judged.
+struct AdviceDialog::Result {
+  std::optional<report::Advice> advice;
+  std::optional<advisor::OverchargeChoice> pair;
+  int row = -1;
+  QString findings;  // empty: nothing to judge
+};
 
+namespace {
+
+// What the advisor says of one choice once taken, for the chemistry: only
+// what needs attention.
+QString FindingsOf(engine::DesignState taken, const report::Picks& picks,
+                   const advisor::Judgement& judgement, const QString& chemistry) {
+  if (report::ApplyPicks(taken, picks).refusal) return {};
+  QStringList lines;
+  for (const advisor::Finding& f : advisor::Check(taken, judgement)) {
+    if (f.level == advisor::Level::Warning || f.level == advisor::Level::Error) {
+      lines << ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ') + ToQ(f.text);
+    }
+  }
+  return lines.isEmpty() ? QStringLiteral("所选组合：%1 无警告").arg(chemistry)
+                         : QStringLiteral("所选组合（%1）：").arg(chemistry) + QLatin1Char('\n') +
+                               lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void AdviceDialog::Recompute() {
+  Ask(true);
+}
+
+void AdviceDialog::Judge() {
+  Ask(false);
+}
+
+// Posts the newest question: a search (then its first row judged), or the
+// selected row of the advice shown judged again. While a search is asked,
+// a judgement alone would judge a row of the older table, so it searches
+// again instead; a search is a small part of the work.
+void AdviceDialog::Ask(bool search) {
+  search = search || searching_;
+  if (search && !searching_) {
+    // The table shown is not the newest: greyed, and not to be taken. It
+    // keeps the focus and the keys (disabled, it would hand the focus on).
+    searching_ = true;
+    table_->setPalette(Greyed(table_->palette()));
+    apply_->setEnabled(false);
+    reason_->setText(QStringLiteral("正在计算%1系列的推荐值…").arg(series_->currentText()));
+    reason_->setVisible(true);
+  }
+  ShowFindings(QStringLiteral("所选组合：检查中…"));
+
+  const engine::DesignState state = state_;
+  const advisor::Series series = SeriesAt(series_);
+  const double spread =
+      keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
+  advisor::Judgement judgement;
+  judgement.chemistry = ChemistryAt(chemistry_);
+  judgement.tolerances.resistor = design_->tolerance;
+  const QString chemistry = chemistry_->currentText();
+  const QModelIndexList selected = table_->selectionModel()->selectedRows();
+  const int row = search ? 0 : (selected.isEmpty() ? -1 : selected.front().row());
+  std::optional<report::Advice> shown;
+  if (!search) shown = advice_;
+  job_.Post<Result>(
+      [=] {
+        Result r;
+        report::Advice advice;
+        if (search) {
+          advice = report::Advise(state, series, kShown, spread, {}, judgement.chemistry);
+          const auto pairs = advisor::BestOverchargePair(state, series, 1);
+          if (!pairs.empty()) r.pair = pairs.front();
+          r.advice = advice;
+        } else {
+          advice = *shown;
+        }
+        r.row = row;
+        if (row >= 0) {
+          if (const auto picks = report::PicksOf(advice, static_cast<std::size_t>(row))) {
+            r.findings = FindingsOf(state, *picks, judgement, chemistry);
+          }
+        }
+        return r;
+      },
+      [this](Result r) { Show(r); });
+}
+
+void AdviceDialog::Show(const Result& result) {
+  if (result.advice) {
+    searching_ = false;
+    advice_ = *result.advice;
+    pair_ = result.pair;
+    FillTable();
+    table_->setPalette(QPalette());
+  }
+  apply_->setEnabled(Selected().has_value());
+  ShowFindings(result.findings);
+  FitTable();
+  emit resultShown();
+}
+
+void AdviceDialog::FillTable() {
+  // The table's own selection signal would ask a judgement of a row that
+  // this result has judged already.
+  const QSignalBlocker quiet(table_->selectionModel());
   table_->setUpdatesEnabled(false);
   table_->clearContents();
   table_->setRowCount(static_cast<int>(advice_.dividers.size()));
@@ -224,34 +357,38 @@ void AdviceDialog::Recompute() {
   }
   table_->resizeColumnsToContents();
   table_->resizeRowsToContents();
+  if (!advice_.dividers.empty()) table_->selectRow(0);
   table_->setUpdatesEnabled(true);
+  // The selection model was quiet: the view repaints the selected row.
+  table_->viewport()->update();
 
+  QString reason;
   if (advice_.dividers.empty()) {
     if (!(state_.pVch > 0 && state_.pVoc > 0 && state_.pVf > 0)) {
-      reason_->setText(QStringLiteral("没有推荐：要求的Vch、Voc和Vf都须大于零。"));
+      reason = QStringLiteral("没有推荐：要求的Vch、Voc和Vf都须大于零。");
     } else if (keepRP_->isChecked()) {
-      reason_->setText(QStringLiteral("没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
-                                      "可取消“%3”，或改用更细的系列（如E96）。")
-                           .arg(series_->currentText(), Spread(), QString::fromUtf8(kKeepRpName)));
+      reason = QStringLiteral(
+                   "没有推荐：%1系列中没有RS3//RS4在输入值±%2以内的组合。"
+                   "可取消“%3”，或改用更细的系列（如E96）。")
+                   .arg(series_->currentText(), Spread(), QString::fromUtf8(kKeepRpName));
     } else {
-      reason_->setText(
-          QStringLiteral("没有推荐：%1系列中没有可用的组合，请改用更细的系列（如E96）。")
-              .arg(series_->currentText()));
+      reason = QStringLiteral("没有推荐：%1系列中没有可用的组合，请改用更细的系列（如E96）。")
+                   .arg(series_->currentText());
     }
-  } else {
-    reason_->clear();
   }
-  reason_->setVisible(advice_.dividers.empty());
+  SetIfChanged(reason_, reason);
+  reason_->setVisible(!reason.isEmpty());
 
+  QString gain;
   if (!advice_.gain) {
-    gain_->setText(QStringLiteral("增益电阻：无推荐（需要RSET、RS、Itc和Ibulk）"));
+    gain = QStringLiteral("增益电阻：无推荐（需要RSET、RS、Itc和Ibulk）");
   } else {
     const advisor::GainChoice& g = *advice_.gain;
-    gain_->setText(
-        QStringLiteral("增益电阻：RG1 %1 kΩ，RG2 %2 kΩ → Itc %3 mA（%4），Ibulk %5 A（%6）")
-            .arg(SingleText(g.rg1), SingleText(g.rg2), Level(g.itc), Off(g.itc, state_.pItc),
-                 Level(g.ibulk), Off(g.ibulk, state_.pIbulk)));
+    gain = QStringLiteral("增益电阻：RG1 %1 kΩ，RG2 %2 kΩ → Itc %3 mA（%4），Ibulk %5 A（%6）")
+               .arg(SingleText(g.rg1), SingleText(g.rg2), Level(g.itc), Off(g.itc, state_.pItc),
+                    Level(g.ibulk), Off(g.ibulk, state_.pIbulk));
   }
+  SetIfChanged(gain_, gain);
   QString overcharge;
   if (!advice_.overcharge) {
     overcharge = QStringLiteral("过充电阻：无推荐（需要ROVC1、RS和Ioct）");
@@ -267,61 +404,44 @@ void AdviceDialog::Recompute() {
                                 .arg(SingleText(pair_->rovc1), SingleText(pair_->rovc2),
                                      Level(pair_->ioct), Off(pair_->ioct, state_.pIoct));
   }
-  overcharge_->setText(overcharge);
-
-  if (!advice_.dividers.empty()) table_->selectRow(0);
-  apply_->setEnabled(report::PicksOf(advice_, 0).has_value());
-  JudgeSoon();
+  SetIfChanged(overcharge_, overcharge);
 }
 
-// Once the table has been shown: the findings say "…" until then, never
-// those of another choice.
-void AdviceDialog::JudgeSoon() {
-  apply_->setEnabled(Selected().has_value());
-  if (findings_->isVisible()) findings_->setText(QStringLiteral("所选组合：检查中…"));
-  judge_->start();
+// A label's text set only when it differs: a word-wrapped label measures its
+// height again on every setText, and most changes leave most labels alone.
+void AdviceDialog::ShowFindings(const QString& text) {
+  SetIfChanged(findings_, text);
+  findings_->setVisible(!text.isEmpty());
 }
 
-// What the advisor says of the selected choice once taken, for the chosen
-// chemistry: only what needs attention.
-void AdviceDialog::ShowFindings() {
-  const std::optional<report::Picks> picks = Selected();
-  apply_->setEnabled(picks.has_value());
-  if (!picks) {
-    findings_->clear();
-    findings_->setVisible(false);
-    return;
-  }
-  engine::DesignState taken = state_;
-  if (report::ApplyPicks(taken, *picks).refusal) {
-    findings_->clear();
-    findings_->setVisible(false);
-    return;
-  }
-  advisor::Judgement judgement;
-  judgement.chemistry = ChemistryAt(chemistry_);
-  QStringList lines;
-  for (const advisor::Finding& f : advisor::Check(taken, judgement)) {
-    if (f.level == advisor::Level::Warning || f.level == advisor::Level::Error) {
-      lines << ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ') + ToQ(f.text);
-    }
-  }
-  const QString before = findings_->text();
-  findings_->setText(lines.isEmpty()
-                         ? QStringLiteral("所选组合：%1 无警告").arg(chemistry_->currentText())
-                         : QStringLiteral("所选组合（%1）：").arg(chemistry_->currentText()) +
-                               QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
-  findings_->setVisible(true);
-  // More findings than before: taller, as far as the screen allows.
-  if (isVisible() && findings_->text() != before) {
-    layout()->activate();
-    const int wanted = sizeHint().height();
-    const int room = screen() ? screen()->availableGeometry().bottom() - geometry().top() : wanted;
-    if (wanted > height()) resize(width(), std::min(wanted, std::max(room, height())));
-  }
+// Every column whole, and the row numbers beside them.
+int AdviceDialog::TableWidth() const {
+  return table_->verticalHeader()->sizeHint().width() + table_->horizontalHeader()->length() +
+         2 * table_->frameWidth();
+}
+
+QSize AdviceDialog::sizeHint() const {
+  QSize hint = QDialog::sizeHint();
+  const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  return hint.expandedTo(QSize(TableWidth() + margins, 0));
+}
+
+// Once shown: wider where the table's columns need it, taller where the
+// findings do, as far as the screen allows; never smaller than the user made it.
+void AdviceDialog::FitTable() {
+  if (!isVisible()) return;
+  layout()->activate();
+  const QSize wanted = sizeHint();
+  const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), wanted);
+  const int width = std::max(this->width(), std::min(wanted.width(), room.width()));
+  const int height = std::max(
+      this->height(),
+      std::min(wanted.height(), std::max(room.bottom() - geometry().top(), this->height())));
+  if (width != this->width() || height != this->height()) resize(width, height);
 }
 
 std::optional<report::Picks> AdviceDialog::Selected() const {
+  if (searching_) return std::nullopt;
   const QModelIndexList selected = table_->selectionModel()->selectedRows();
   if (selected.isEmpty()) return std::nullopt;
   return report::PicksOf(advice_, static_cast<std::size_t>(selected.front().row()));

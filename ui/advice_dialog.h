@@ -4,6 +4,9 @@
 // window, shown for the user to take or leave. The dialog only asks the
 // report library for the advice and shows it; the taken values come back as
 // the final lists' texts, which the window sets and then back-calculates.
+// Its series, RS3//RS4 box and chemistry are the window's design settings:
+// it opens with them and writes each change back. The search and the
+// judgement run on a worker; the dialog shows only the newest result.
 
 #include <QDialog>
 
@@ -11,14 +14,15 @@
 
 #include "engine/design_state.h"
 #include "engine/display_update.h"
+#include "report/design_file.h"
 #include "report/picks.h"
+#include "ui/latest_job.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class QTimer;
 
 namespace ui {
 
@@ -26,29 +30,48 @@ class AdviceDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AdviceDialog(QWidget* parent);
+  // `design` is the window's, and outlives the dialog.
+  AdviceDialog(QWidget* parent, report::DesignSettings* design);
 
   // Shows the best choices for the calculated `state`, modal; the texts of
   // the seven final lists when "采用" was pressed, nothing when closed.
   std::optional<engine::DisplayUpdates> Choose(const engine::DesignState& state);
 
-  // Shows the advice for `state` without running the dialog (Choose does
-  // this first); for the benchmark, which changes the series under a clock.
+  // Asks the advice for `state` under the design's settings without running
+  // the dialog (Choose does this first); for the benchmark, which changes
+  // the series under a clock.
   void SetDesign(const engine::DesignState& state);
 
-  // What the advice was last asked under, for the report's title block.
-  advisor::Series series() const;
-  double rpSpread() const;
+  // Asked and not yet shown: the table or the findings are not the newest.
+  bool Working() const { return job_.Busy(); }
+
+  // The width that shows every column of the table whole.
+  QSize sizeHint() const override;
+
+  struct Result;
+
+ signals:
+  // A result of the worker was shown: the newest asked for. Diagnostics
+  // for tests and tools.
+  void resultShown();
 
  private:
+  void LoadSettings();
   void Recompute();
-  void ShowFindings();
-  void JudgeSoon();
+  void Judge();
+  void Ask(bool search);
+  void Show(const Result& result);
+  void FillTable();
+  void FitTable();
+  int TableWidth() const;
+  void ShowFindings(const QString& text);
   std::optional<report::Picks> Selected() const;
 
+  report::DesignSettings* const design_;
   engine::DesignState state_;
   report::Advice advice_;
   std::optional<advisor::OverchargeChoice> pair_;
+  bool searching_ = false;  // a search asked whose table is not shown yet
   QComboBox* series_ = nullptr;
   QComboBox* chemistry_ = nullptr;
   QCheckBox* keepRP_ = nullptr;
@@ -58,10 +81,8 @@ class AdviceDialog : public QDialog {
   QLabel* overcharge_ = nullptr;
   QLabel* findings_ = nullptr;
   QPushButton* apply_ = nullptr;
-  // The findings of the selected choice come a moment after its table: the
-  // judgement (yield included) takes longer than the table.
-  QTimer* judge_ = nullptr;
   bool placed_ = false;  // sized and placed on the first showing
+  LatestJob job_{this};
 };
 
 }  // namespace ui

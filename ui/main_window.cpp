@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,8 +35,13 @@
 #include "engine/display_update.h"
 #include "engine/engine.h"
 #include "engine/setpoints.h"
+#include "fileio/read_file.h"
+#include "fileio/reasons.h"
+#include "fileio/save_file.h"
 #include "paramfile/messages.h"
 #include "paramfile/param_file.h"
+#include "report/design_file.h"
+#include "report/picks.h"
 #include "report/report.h"
 #include "stdvalues/std_values.h"
 #include "ui/advice_dialog.h"
@@ -79,6 +85,10 @@ constexpr std::string_view kAllFiles = "所有文件(*)";
 #endif
 constexpr std::array<std::string_view, 3> kFileTypes{"文本文件(*.txt)", "Word文档(*.dot)",
                                                      kAllFiles};
+constexpr std::string_view kDesignFileType = "设计文件(*.uc3909.json)";
+constexpr std::string_view kDesignFileSuffix = ".uc3909.json";
+constexpr std::string_view kNoChoice =
+    "注意：所选系列中没有可用的标准值组合，请用“推荐标准值…”另选";
 constexpr std::string_view kRejectedInput = "注意：有输入值超出范围，未被采用";
 
 QString EntryText(const QWidget* w) {
@@ -153,6 +163,10 @@ class MainWindow::Impl {
   std::optional<QString> ChooseFile(bool save);
   void OnAdvise();
   void OnReport();
+  void OnSaveDesign();
+  void OnOpenDesign();
+  std::optional<QString> ChooseDesignFile(bool save);
+  bool TakeDesign(const report::DesignFile& file);
   void OnHelp();
   static void OnEnd();
 
@@ -180,6 +194,13 @@ class MainWindow::Impl {
   // The name of the file last imported or saved, as the report names the
   // design; empty while the design was neither.
   QString designFile_;
+  // The twelve inputs as that file holds them: it names the design only
+  // while they are unchanged.
+  engine::Inputs designFileInputs_{};
+  // The rest of the design the tools work under: series, RS3//RS4 held or
+  // free, chemistry and tolerance; each dialog opens with them and writes
+  // its changes back.
+  report::DesignSettings design_;
   // Made on first use: building a file dialog costs more than the rest of
   // start-up together.
   QFileDialog* importDialog_ = nullptr;
@@ -195,6 +216,10 @@ class MainWindow::Impl {
   // The "工具" menu's commands and their dialogs, made on first use.
   QAction* adviseAction_ = nullptr;
   QAction* reportAction_ = nullptr;
+  QAction* saveDesignAction_ = nullptr;
+  // The whole design's two file dialogs, made on first use.
+  QFileDialog* designSaveDialog_ = nullptr;
+  QFileDialog* designOpenDialog_ = nullptr;
   AdviceDialog* adviceDialog_ = nullptr;
   ReportDialog* reportDialog_ = nullptr;
 };
@@ -313,6 +338,14 @@ void MainWindow::Impl::BuildMenu() {
   reportAction_->setObjectName(QStringLiteral("Report"));
   reportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   QObject::connect(reportAction_, &QAction::triggered, q_, command(&Impl::OnReport));
+  saveDesignAction_ = tools->addAction(QStringLiteral("保存完整设计…"));
+  saveDesignAction_->setObjectName(QStringLiteral("SaveDesign"));
+  saveDesignAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  QObject::connect(saveDesignAction_, &QAction::triggered, q_, command(&Impl::OnSaveDesign));
+  QAction* openDesign = tools->addAction(QStringLiteral("打开完整设计…"));
+  openDesign->setObjectName(QStringLiteral("OpenDesign"));
+  openDesign->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  QObject::connect(openDesign, &QAction::triggered, q_, command(&Impl::OnOpenDesign));
   OpenFirstMenuOnF10(q_);
 
   // The command buttons.
@@ -521,6 +554,8 @@ void MainWindow::Impl::UpdateReportAction() {
     ready = value && *value > 0 && !rejected_.contains(list);
   }
   reportAction_->setEnabled(ready);
+  // The whole design holds the seven picks, as the report describes them.
+  saveDesignAction_->setEnabled(ready);
 }
 
 // The first entry, in reading order, that the record did not take and that
@@ -582,22 +617,22 @@ void MainWindow::Impl::OnReverse() {
 // The picks go into the final lists as if typed, each list's own change
 // handling storing its value, then back-calculate as "反推" does.
 void MainWindow::Impl::OnAdvise() {
-  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_);
+  if (!adviceDialog_) adviceDialog_ = new AdviceDialog(q_, &design_);
   const std::optional<engine::DisplayUpdates> picks = adviceDialog_->Choose(state_);
   if (!picks) return;
   Show(*picks);
   OnReverse();
 }
 
-// The report names the series and the RS3//RS4 mode the advice was last
-// asked under, the table's and held when it never was, and the file the
-// design was last imported from or saved to.
+// The report names the design's series and RS3//RS4 mode, and the file the
+// design was last imported from or saved to while its inputs still are
+// that file's.
 void MainWindow::Impl::OnReport() {
-  if (!reportDialog_) reportDialog_ = new ReportDialog(q_);
+  if (!reportDialog_) reportDialog_ = new ReportDialog(q_, &design_);
   report::Settings settings;
-  settings.series = adviceDialog_ ? adviceDialog_->series() : advisor::Series::Table;
-  settings.rpSpread = adviceDialog_ ? adviceDialog_->rpSpread() : advisor::kRpSpread;
-  settings.fileName = designFile_.toStdString();
+  settings.series = design_.series;
+  settings.rpSpread = design_.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
+  if (engine::InputsOf(state_) == designFileInputs_) settings.fileName = designFile_.toStdString();
   settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   settings.version = QCoreApplication::applicationVersion().toStdString();
   reportDialog_->Present(state_, settings);
@@ -639,6 +674,7 @@ void MainWindow::Impl::OnImport() {
   }
   designFile_ = QFileInfo(*chosen).fileName();
   Show(result.updates);
+  designFileInputs_ = engine::InputsOf(state_);
 }
 
 void MainWindow::Impl::OnSave() {
@@ -652,6 +688,131 @@ void MainWindow::Impl::OnSave() {
     return;
   }
   designFile_ = QFileInfo(*chosen).fileName();
+  designFileInputs_ = engine::InputsOf(state_);
+}
+
+// ---- the whole design ------------------------------------------------------
+
+std::optional<QString> MainWindow::Impl::ChooseDesignFile(bool save) {
+  QFileDialog*& dialog = save ? designSaveDialog_ : designOpenDialog_;
+  if (!dialog) {
+    dialog = new QFileDialog(q_);
+    dialog->setObjectName(save ? QStringLiteral("DesignSaveDialog")
+                               : QStringLiteral("DesignOpenDialog"));
+    dialog->setWindowTitle(save ? QStringLiteral("保存完整设计") : QStringLiteral("打开完整设计"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilters({ToQ(kDesignFileType)});
+  }
+  dialog->setDirectory(StartFolder());
+  const int result = ExecFileDialog(dialog);
+  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  QString path = dialog->selectedFiles().front();
+  // A name typed without the type's suffix gets it, or the open dialog
+  // would never list the file.
+  if (save && !path.endsWith(ToQ(kDesignFileSuffix), Qt::CaseInsensitive)) {
+    path += ToQ(kDesignFileSuffix);
+  }
+  return path;
+}
+
+// The twelve inputs, the seven picks as the record holds them, and the
+// design's settings.
+void MainWindow::Impl::OnSaveDesign() {
+  const std::optional<QString> chosen = ChooseDesignFile(true);
+  if (!chosen) return;
+  report::DesignFile file;
+  file.inputs = engine::InputsOf(state_);
+  file.chosen = std::array<double, 7>{state_.pFRS1, state_.pFRS2, state_.pFRS3,  state_.pFRS4,
+                                      state_.pFRG1, state_.pFRG2, state_.pFROVC2};
+  file.settings = design_;
+  file.hasSettings = true;
+  if (const std::string key = report::UnwritableKey(file); !key.empty()) {
+    ShowWarning(q_, ToQ(fileio::kSaveFailed),
+                QStringLiteral("%1 没有可写下的数值").arg(QString::fromStdString(key)));
+    return;
+  }
+  const std::string bytes = report::WriteDesignFile(file);
+  const fileio::Error error =
+      fileio::WriteSafely(*chosen, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  if (error) {
+    qCInfo(lcWindow) << "design save to" << *chosen
+                     << "failed:" << QString::fromStdString(error.detail);
+    ShowWarning(q_, fileio::SaveFailedText(error), fileio::Reason(error));
+    return;
+  }
+  designFile_ = QFileInfo(*chosen).fileName();
+  designFileInputs_ = file.inputs;
+}
+
+// Read whole and judged before anything changes; then done as a user
+// would: the inputs imported, "计算", the picks into the final lists, "反推".
+void MainWindow::Impl::OnOpenDesign() {
+  const std::optional<QString> chosen = ChooseDesignFile(false);
+  if (!chosen) return;
+  const fileio::ReadResult read =
+      fileio::ReadCapped(*chosen, static_cast<qint64>(report::kMaxDesignFileBytes));
+  if (read.error) {
+    Warn(paramfile::kImportRefused, fileio::Reason(read.error));
+    return;
+  }
+  const report::DesignFileRead parsed =
+      report::ParseDesignFile(std::string_view(read.bytes.constData(), size_t(read.bytes.size())));
+  if (!parsed.file) {
+    qCInfo(lcWindow) << "design file" << *chosen
+                     << "refused:" << QString::fromStdString(parsed.refusal);
+    Warn(paramfile::kImportRefused, QString::fromStdString(parsed.refusal));
+    return;
+  }
+  if (!TakeDesign(*parsed.file)) return;
+  designFile_ = QFileInfo(*chosen).fileName();
+  designFileInputs_ = engine::InputsOf(state_);
+}
+
+// Returns false when the record refused the inputs (nothing changed then)
+// or a command refused on the way, as the user would see it.
+bool MainWindow::Impl::TakeDesign(const report::DesignFile& file) {
+  engine::DesignState loaded = state_;
+  engine::LoadOutcome load = engine::LoadInputs(loaded, file.inputs);
+  if (load.overflow) {
+    std::string_view key;
+    for (const engine::InputField& row : engine::kInputFields) {
+      if (row.control == engine::PercentDisplay(*load.overflow)) key = row.name;
+    }
+    Warn(paramfile::kImportRefused,
+         QStringLiteral("inputs.%1：所得设定值超出单精度范围").arg(ToQ(key)));
+    return false;
+  }
+  if (Control(stages::kReverseCommand)->isEnabled()) OnAdjust();
+  state_ = loaded;
+  Show(load.updates);
+  design_ = file.settings;
+  OnCalculate();
+  if (!Control(stages::kReverseCommand)->isEnabled()) return false;
+  engine::DisplayUpdates picks;
+  if (file.chosen) {
+    report::Picks given{};
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      given[i] = {engine::Input(std::size_t(engine::Input::FRS1) + i), (*file.chosen)[i]};
+    }
+    picks = report::PickTexts(given);
+  } else {
+    // The program chooses, as the advice's first choice under the design's
+    // settings would.
+    const report::Advice advice = report::Advise(
+        state_, design_.series, 1,
+        design_.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread, {},
+        design_.chemistry);
+    const std::optional<report::Picks> best = report::PicksOf(advice, 0);
+    if (!best) {
+      Warn(kNoChoice);
+      return false;
+    }
+    picks = report::PickTexts(*best);
+  }
+  Show(picks);
+  OnReverse();
+  return true;
 }
 
 void MainWindow::Impl::OnHelp() {

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -36,9 +37,12 @@
 #include "report/picks.h"
 #include "report/report.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/advice_dialog.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
+#include "ui/report/report_dialog.h"
 #include "ui/report/temperature_chart.h"
+#include "ui/tool_lists.h"
 
 using namespace uitest;
 
@@ -104,6 +108,13 @@ report::Report ReportOf(const engine::DesignState& s) {
   return std::move(*built.report);
 }
 
+// The dialog shows the newest result its worker was asked for.
+bool Settled(QDialog* d) {
+  if (auto* a = qobject_cast<ui::AdviceDialog*>(d)) return !a->Working();
+  if (auto* r = qobject_cast<ui::ReportDialog*>(d)) return !r->Working();
+  return true;
+}
+
 // With UC3909_SHOT_DIR set, the drawing for a person to look at.
 void SaveShot(const QImage& image, const QString& name) {
   const QString dir = qEnvironmentVariable("UC3909_SHOT_DIR");
@@ -130,6 +141,8 @@ class DialogsTest : public WindowFixture {
   void reportFollowsThePicksAsTheyStand();
   void reportDescribesTheCurrentPicks();
   void reportOffersEveryToleranceAndChemistry();
+  void aNewerChangeSupersedesTheRunningOne_data();
+  void aNewerChangeSupersedesTheRunningOne();
   void tabReachesEveryControl_data();
   void tabReachesEveryControl();
   void arrowsMoveInTheAdviceTable();
@@ -141,6 +154,8 @@ class DialogsTest : public WindowFixture {
   void dialogsFitTheSmallestSize();
   void dialogsOpenInsideTheScreen_data();
   void dialogsOpenInsideTheScreen();
+  void everyColumnShowsAtOpening_data();
+  void everyColumnShowsAtOpening();
   void chargeChartAxesFitEveryLevel_data();
   void chargeChartAxesFitEveryLevel();
   void chargeChartDrawsNothingOutsideItsPanels_data();
@@ -227,6 +242,7 @@ void DialogsTest::adviceTableIsTheAdvice() {
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
     In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(series);
+    QTRY_VERIFY(Settled(d));
     auto* table = In<QTableWidget>(d, "AdviceTable");
     QCOMPARE(table->rowCount(), 5);
     const auto text = [](double v) {
@@ -272,6 +288,7 @@ void DialogsTest::emptyAdviceSaysWhy() {
   EnterAndCalculate(design);
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
+    QTRY_VERIFY(Settled(d));
     auto* table = In<QTableWidget>(d, "AdviceTable");
     auto* reason = In<QLabel>(d, "AdviceReason");
     QCOMPARE(table->rowCount() == 0, empty);
@@ -391,11 +408,82 @@ void DialogsTest::reportOffersEveryToleranceAndChemistry() {
     QVERIFY(view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
     tolerance->setCurrentIndex(0);
     chemistry->setCurrentIndex(2);
+    QTRY_VERIFY(Settled(d));
     QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.05%")));
     QVERIFY(view->toPlainText().contains(QStringLiteral("富液式")));
     QVERIFY(!view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
     Shot(d, "report");
   });
+}
+
+// ---- the worker ------------------------------------------------------------
+
+void DialogsTest::aNewerChangeSupersedesTheRunningOne_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<int>("older");
+  QTest::addColumn<int>("newer");
+  QTest::addColumn<QString>("olderSays");
+  QTest::addColumn<QString>("newerSays");
+  // clang-format off
+  QTest::newRow("report: 0.05% then 5%")  << "ReportDialog" << "ReportTolerance" << 0 << 6 << "电阻 ±0.05%" << "电阻 ±5%";
+  QTest::newRow("report: gel then flooded") << "ReportDialog" << "ReportChemistry" << 1 << 2 << "胶体" << "富液式";
+  QTest::newRow("advice: E192 then E24")  << "AdviceDialog" << "AdviceSeries"    << 5 << 2 << "E192" << "E24";
+  // clang-format on
+}
+
+// Two changes, the second while the first is being worked out: only the
+// second's result is ever shown, once, and the dialog answers meanwhile.
+void DialogsTest::aNewerChangeSupersedesTheRunningOne() {
+  QFETCH(QString, dialog);
+  QFETCH(QString, list);
+  QFETCH(int, older);
+  QFETCH(int, newer);
+  QFETCH(QString, olderSays);
+  QFETCH(QString, newerSays);
+  DesignWithPicks();
+  const bool advice = dialog == QLatin1String("AdviceDialog");
+  InDialog([&] { Find<QAction>(advice ? "Advise" : "Report")->trigger(); },
+           dialog.toLatin1().constData(),
+           [&](QDialog* d) {
+             QTRY_VERIFY(Settled(d));
+             // What each shown result says: the report's text, or the
+             // series the advice's reason or findings name.
+             QStringList shown;
+             QMetaObject::Connection seen;
+             if (advice) {
+               auto* a = qobject_cast<ui::AdviceDialog*>(d);
+               seen = connect(a, &ui::AdviceDialog::resultShown, this, [&] {
+                 shown << In<QComboBox>(d, "AdviceSeries")->currentText() + QLatin1Char(':') +
+                              In<QTableWidget>(d, "AdviceTable")->item(0, 0)->text();
+               });
+             } else {
+               auto* r = qobject_cast<ui::ReportDialog*>(d);
+               seen = connect(r, &ui::ReportDialog::resultShown, this,
+                              [&] { shown << In<QTextEdit>(d, "ReportView")->toPlainText(); });
+             }
+             auto* choices = In<QComboBox>(d, list.toLatin1().constData());
+             choices->setCurrentIndex(older);
+             // The worker takes the older change up before the newer comes.
+             QThread::msleep(5);
+             choices->setCurrentIndex(newer);
+             QVERIFY(!Settled(d));
+             QTRY_VERIFY(Settled(d));
+             QApplication::processEvents();
+             disconnect(seen);
+             QCOMPARE(shown.size(), 1);
+             if (advice) {
+               const advisor::Series series = ui::kSeriesChoices[static_cast<std::size_t>(newer)];
+               const report::Advice want = report::Advise(window_->state(), series, 5, 0.25);
+               QVERIFY(!want.dividers.empty());
+               QCOMPARE(shown.front(), newerSays + QLatin1Char(':') +
+                                           QString::fromStdString(engine::format::Shortest(
+                                               static_cast<float>(want.dividers.front().rs1))));
+             } else {
+               QVERIFY2(shown.front().contains(newerSays), qPrintable(shown.front()));
+               QVERIFY2(!shown.front().contains(olderSays), qPrintable(shown.front()));
+             }
+           });
 }
 
 // ---- the keyboard ----------------------------------------------------------
@@ -619,6 +707,67 @@ void DialogsTest::dialogsOpenInsideTheScreen() {
              }
              Shot(d, qPrintable(dialog + "-open"));
            });
+}
+
+void DialogsTest::everyColumnShowsAtOpening_data() {
+  QTest::addColumn<QStringList>("design");
+  QTest::addColumn<int>("chemistry");
+  const auto battery = [](int volts, int ampHours, const char* rs) {
+    return QStringList{QStringLiteral("type:VBatParaCom:%1").arg(volts),
+                       QStringLiteral("type:AHBatParaCom:%1").arg(ampHours),
+                       "pick:RPVal:10",
+                       "pick:RSETVal:11.5",
+                       QStringLiteral("type:RSVal:%1").arg(rs),
+                       "type:ROVC1Val:10"};
+  };
+  // clang-format off
+  QTest::newRow("12 V 12 Ah")      << battery(12, 12, "0.1")   << 0;
+  QTest::newRow("24 V 24 Ah")      << battery(24, 24, "0.05")  << 0;
+  QTest::newRow("48 V 200 Ah")     << battery(48, 200, "0.01") << 0;
+  QTest::newRow("12 V 12 Ah gel")  << battery(12, 12, "0.1")   << 1;
+  // clang-format on
+}
+
+// On a screen as wide as 1280 at scale 1, each dialog opens showing every
+// column of its table whole, no column behind a scroll: the advice's table,
+// and the report's widest table. A narrower screen (or a larger scale)
+// keeps what dialogsFitTheSmallestSize asks.
+void DialogsTest::everyColumnShowsAtOpening() {
+  QFETCH(QStringList, design);
+  QFETCH(int, chemistry);
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280) {
+    QSKIP("the screen is narrower than 1280 logical pixels");
+  }
+  EnterAndCalculate(design);
+  InAdvice([&](QDialog* d) {
+    // The chemistry chosen here is the report's too.
+    In<QComboBox>(d, "AdviceChemistry")->setCurrentIndex(chemistry);
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    auto* table = In<QTableWidget>(d, "AdviceTable");
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    Shot(d, qPrintable(QStringLiteral("advice-open-") + QTest::currentDataTag()));
+    // The finest series' values, freed, are the widest: the dialog widens.
+    In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(5);
+    In<QCheckBox>(d, "AdviceKeepRP")->setChecked(false);
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(d->frameGeometry().right() < d->screen()->availableGeometry().right() + 1);
+    In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(0);
+    In<QCheckBox>(d, "AdviceKeepRP")->setChecked(true);
+    QTRY_VERIFY(Settled(d));
+    QTest::mouseClick(In<QPushButton>(d, "AdviceApply"), Qt::LeftButton);
+  });
+  InReport([&](QDialog* d) {
+    QTRY_VERIFY(Settled(d));
+    QApplication::processEvents();
+    QCOMPARE(In<QComboBox>(d, "ReportChemistry")->currentIndex(), chemistry);
+    auto* view = In<QTextEdit>(d, "ReportView");
+    Shot(d, qPrintable(QStringLiteral("report-open-") + QTest::currentDataTag()));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  });
 }
 
 // ---- the charts ------------------------------------------------------------

@@ -23,8 +23,12 @@
 #include <functional>
 #include <limits>
 
+#include <QLineEdit>
+#include <QMap>
+
 #include "advisor/advisor.h"
 #include "engine/engine.h"
+#include "report/design_file.h"
 #include "report/report.h"
 #include "tests/ui/window_fixture.h"
 
@@ -39,6 +43,10 @@ class ToolsTest : public WindowFixture {
   void adviceClosedChangesNothing();
   void reportShowsTheDesign();
   void reportNamesTheFileLastImportedOrSaved();
+  void bothDialogsWorkOnOneDesign();
+  void wholeDesignSavedAndOpened();
+  void refusedDesignFileChangesNothing_data();
+  void refusedDesignFileChangesNothing();
   void reportExports_data();
   void reportExports();
   void failedReportExportIsTold();
@@ -51,7 +59,9 @@ class ToolsTest : public WindowFixture {
 void ToolsTest::toolsFollowTheStages() {
   auto* tools = Find<QMenu>("Tools");
   QCOMPARE(tools->title(), QStringLiteral("工具(&T)"));
-  QCOMPARE(tools->actions(), (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report")}));
+  QCOMPARE(tools->actions(),
+           (QList<QAction*>{Find<QAction>("Advise"), Find<QAction>("Report"),
+                            Find<QAction>("SaveDesign"), Find<QAction>("OpenDesign")}));
   QCOMPARE(Find<QAction>("Advise")->text(), QStringLiteral("推荐标准值…"));
   QCOMPARE(Find<QAction>("Report")->text(), QStringLiteral("设计报告…"));
 
@@ -81,6 +91,9 @@ void ToolsTest::toolsFollowTheStages() {
     step.run();
     QVERIFY2(Find<QAction>("Advise")->isEnabled() == step.advise, step.what);
     QVERIFY2(Find<QAction>("Report")->isEnabled() == step.report, step.what);
+    // The whole design is saved where it can be reported; opened always.
+    QVERIFY2(Find<QAction>("SaveDesign")->isEnabled() == step.report, step.what);
+    QVERIFY2(Find<QAction>("OpenDesign")->isEnabled(), step.what);
   }
 }
 
@@ -165,12 +178,13 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
 
         // Recomputed when the box or the series changes.
         keep->setChecked(false);
-        QCOMPARE(firstRow(table), resistors(bestFree[0]));
+        QTRY_COMPARE(firstRow(table), resistors(bestFree[0]));
         keep->setChecked(true);
         series->setCurrentIndex(2);
-        QCOMPARE(firstRow(table), resistors(bestE24[0]));
+        QTRY_COMPARE(firstRow(table), resistors(bestE24[0]));
         series->setCurrentIndex(0);
-        QCOMPARE(firstRow(table), resistors(best[0]));
+        QTRY_COMPARE(firstRow(table), resistors(best[0]));
+        QTRY_VERIFY(apply->isEnabled());
 
         // The second choice, taken with Enter.
         table->selectRow(1);
@@ -275,13 +289,14 @@ void ToolsTest::reportShowsTheDesign() {
              Shot(temperature, "temperature");
              tolerance->setCurrentIndex(1);
              QCOMPARE(tolerance->currentText(), QStringLiteral("0.1%"));
-             QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
+             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
            });
 }
 
 // The title block names the file the design was last imported from or
-// saved to, by its name alone; a refused import, a failed save and a
-// cancelled dialog leave the name as it was.
+// saved to, by its name alone, while the twelve inputs are still that
+// file's; a refused import, a failed save and a cancelled dialog leave the
+// name as it was.
 void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -313,7 +328,7 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
     for (const char* l : kFinalLists) Run({QStringLiteral("pick:%1:10").arg(l)});
     Click("Reverse");
   };
-  enum Step { Picks, Import, RefusedImport, Save, FailedSave, Cancel };
+  enum Step { Picks, Import, RefusedImport, Save, FailedSave, Cancel, Edit };
   struct Case {
     const char* what;
     Step step;
@@ -330,6 +345,10 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
     {"an import refused",       RefusedImport, dir.filePath("bad.txt"),        "b.txt"},
     {"imported from a folder",  Import,        dir.filePath("子 文件夹/设计 一.txt"), "设计 一.txt"},
     {"the first file again",    Import,        dir.filePath("a.txt"),          "a.txt"},
+    {"an input changed",        Edit,          "118",                          "未保存的设计"},
+    {"changed back as in it",   Edit,          "117",                          "a.txt"},
+    {"changed, then saved",     Edit,          "116",                          "未保存的设计"},
+    {"saved as changed",        Save,          dir.filePath("d.txt"),          "d.txt"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -360,12 +379,213 @@ void ToolsTest::reportNamesTheFileLastImportedOrSaved() {
       case Cancel:
         ThroughDialog("SaveFinal", "SaveDialog", QString());
         break;
+      case Edit:  // Vf's percentage, typed
+        Click("Adjust");
+        Run({QStringLiteral("type:VfInitPer:") + c.path});
+        toFinal();
+        break;
     }
     QVERIFY2(Find<QAction>("Report")->isEnabled(), c.what);
     const QString shown = fileLine();
     QVERIFY2(shown == QString::fromUtf8(c.shown),
              qPrintable(QStringLiteral("%1: %2").arg(c.what, shown)));
   }
+}
+
+// The series, the RS3//RS4 box, the chemistry and the tolerance are the
+// window's: what one dialog was left at, the other opens with, and the
+// report's title block names them.
+void ToolsTest::bothDialogsWorkOnOneDesign() {
+  DesignWithPicks();
+  const auto titleValue = [](QTextEdit* view, const QString& label) {
+    const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(label);
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QString();
+  };
+  const auto advice = [this](const std::function<void(QComboBox*, QCheckBox*, QComboBox*)>& act) {
+    InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+             [&](QDialog* d) {
+               act(d->findChild<QComboBox*>(QStringLiteral("AdviceSeries")),
+                   d->findChild<QCheckBox*>(QStringLiteral("AdviceKeepRP")),
+                   d->findChild<QComboBox*>(QStringLiteral("AdviceChemistry")));
+             });
+  };
+  const auto report = [this](const std::function<void(QComboBox*, QComboBox*, QTextEdit*)>& act) {
+    InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+             [&](QDialog* d) {
+               act(d->findChild<QComboBox*>(QStringLiteral("ReportTolerance")),
+                   d->findChild<QComboBox*>(QStringLiteral("ReportChemistry")),
+                   d->findChild<QTextEdit*>(QStringLiteral("ReportView")));
+             });
+  };
+
+  advice([](QComboBox* series, QCheckBox* keep, QComboBox* chemistry) {
+    QCOMPARE(chemistry->currentText(), QStringLiteral("阀控式(AGM)"));
+    series->setCurrentIndex(2);
+    keep->setChecked(false);
+    chemistry->setCurrentIndex(1);
+  });
+  report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
+    QCOMPARE(chemistry->currentText(), QStringLiteral("胶体"));
+    QCOMPARE(tolerance->currentText(), QStringLiteral("1%"));
+    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("胶体"));
+    QCOMPARE(titleValue(view, QStringLiteral("标准值系列")), QStringLiteral("E24"));
+    QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")), QStringLiteral("不限"));
+    tolerance->setCurrentIndex(3);
+    chemistry->setCurrentIndex(2);
+    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("富液式"));
+  });
+  advice([](QComboBox* series, QCheckBox* keep, QComboBox* chemistry) {
+    QCOMPARE(series->currentText(), QStringLiteral("E24"));
+    QVERIFY(!keep->isChecked());
+    QCOMPARE(chemistry->currentText(), QStringLiteral("富液式"));
+    keep->setChecked(true);
+  });
+  report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
+    QCOMPARE(tolerance->currentText(), QStringLiteral("0.5%"));
+    QCOMPARE(chemistry->currentText(), QStringLiteral("富液式"));
+    QTRY_VERIFY(titleValue(view, QStringLiteral("容差")).startsWith(QStringLiteral("电阻 ±0.5%")));
+    QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")),
+             QStringLiteral("保持在输入值 10 kΩ 的 ±25% 内"));
+  });
+}
+
+namespace {
+
+// Every text the window itself shows (not its dialogs), by control, and
+// which buttons are enabled: what a user could compare.
+QMap<QString, QString> Shown(QWidget* window) {
+  QMap<QString, QString> texts;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || w->objectName().isEmpty() ||
+        w->objectName().startsWith(QLatin1String("qt_")))
+      continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) texts[w->objectName()] = l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) texts[w->objectName()] = e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) texts[w->objectName()] = c->currentText();
+    if (auto* b = qobject_cast<QPushButton*>(w))
+      texts[w->objectName()] += b->isEnabled() ? "+" : "-";
+  }
+  return texts;
+}
+
+}  // namespace
+
+// Saved whole and opened again into a window that has moved on, the design
+// comes back as it was: every text, the stage, the picks and the settings
+// both dialogs open with; the report names the file.
+void ToolsTest::wholeDesignSavedAndOpened() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  DesignWithPicks();
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [](QDialog* d) {
+             d->findChild<QComboBox*>(QStringLiteral("AdviceSeries"))->setCurrentIndex(2);
+             d->findChild<QCheckBox*>(QStringLiteral("AdviceKeepRP"))->setChecked(false);
+             d->findChild<QComboBox*>(QStringLiteral("AdviceChemistry"))->setCurrentIndex(1);
+           });
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [](QDialog* d) {
+             d->findChild<QComboBox*>(QStringLiteral("ReportTolerance"))->setCurrentIndex(3);
+           });
+  QCOMPARE(Find<QAction>("SaveDesign")->text(), QStringLiteral("保存完整设计…"));
+  QCOMPARE(Find<QAction>("OpenDesign")->text(), QStringLiteral("打开完整设计…"));
+  QCOMPARE(Find<QAction>("SaveDesign")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  QCOMPARE(Find<QAction>("OpenDesign")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+  const QMap<QString, QString> before = Shown(window_.get());
+  QStringList filters;
+  // Typed without its suffix: saved with it.
+  ThroughDialog("SaveDesign", "DesignSaveDialog", dir.filePath("整个设计"), nullptr, &filters);
+  QCOMPARE(filters, QStringList{"设计文件(*.uc3909.json)"});
+  const QString path = dir.filePath("整个设计.uc3909.json");
+  QFile saved(path);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  const report::DesignFileRead read = report::ParseDesignFile(bytes.toStdString());
+  QVERIFY2(read.file, bytes.constData());
+  QCOMPARE(read.file->chosen, (std::array<double, 7>{51, 4.7, 11, 120, 2, 5.1, 220}));
+  QVERIFY(read.file->settings ==
+          (report::DesignSettings{advisor::Series::E24, true, advisor::Chemistry::Gel, 0.005}));
+
+  // The window moves on: other inputs, other picks, other settings.
+  Click("Adjust");
+  Run({"type:VfInitPer:118", "type:RSVal:0.05"});
+  Click("Calculate");
+  Run({"pick:RS1FinalVal:47", "pick:RG2FinalVal:4.7"});
+  Click("Reverse");
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [](QDialog* d) {
+             d->findChild<QComboBox*>(QStringLiteral("AdviceSeries"))->setCurrentIndex(0);
+             d->findChild<QComboBox*>(QStringLiteral("AdviceChemistry"))->setCurrentIndex(0);
+           });
+  QVERIFY(Shown(window_.get()) != before);
+
+  ThroughDialog("OpenDesign", "DesignOpenDialog", path, nullptr, &filters);
+  QCOMPARE(filters, QStringList{"设计文件(*.uc3909.json)"});
+  const QMap<QString, QString> after = Shown(window_.get());
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    QVERIFY2(after.value(it.key()) == it.value(),
+             qPrintable(it.key() + ": " + after.value(it.key()) + " != " + it.value()));
+  }
+  InDialog([this] { Find<QAction>("Advise")->trigger(); }, "AdviceDialog",
+           [](QDialog* d) {
+             QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("AdviceSeries"))->currentText(),
+                      QStringLiteral("E24"));
+             QVERIFY(!d->findChild<QCheckBox*>(QStringLiteral("AdviceKeepRP"))->isChecked());
+             QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("AdviceChemistry"))->currentText(),
+                      QStringLiteral("胶体"));
+           });
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [](QDialog* d) {
+             QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("ReportTolerance"))->currentText(),
+                      QStringLiteral("0.5%"));
+             auto* view = d->findChild<QTextEdit*>(QStringLiteral("ReportView"));
+             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("整个设计.uc3909.json")));
+           });
+}
+
+void ToolsTest::refusedDesignFileChangesNothing_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("key");
+  const QByteArray inputs =
+      R"("inputs": {"perVch": 85, "perVoc": 125, "perVf": 117, "perItc": 0.4, "perIoct": 2, "perIbulk": 20, "pVRALV": 12, "pVRALAH": 12, "pROVC1": 10, "pRSET": 11.5, "pRS": 0.1, "pRP": 10})";
+  const QByteArray head = R"({"format": "uc3909-design", "version": 1, )";
+  // clang-format off
+  QTest::newRow("a percentage that is no number") << QByteArray(head + QByteArray(inputs).replace("\"perVf\": 117", "\"perVf\": \"x\"") + "}") << "inputs.perVf";
+  QTest::newRow("an input missing")               << QByteArray(head + QByteArray(inputs).replace("\"pRS\": 0.1, ", "") + "}")                << "inputs.pRS";
+  QTest::newRow("a pick missing")                 << QByteArray(head + inputs + R"(, "chosen": {"RS1": 51, "RS2": 4.7, "RS3": 11, "RS4": 120, "RG1": 2, "RG2": 5.1}})") << "chosen.ROVC2";
+  QTest::newRow("an unknown chemistry")           << QByteArray(head + inputs + R"(, "settings": {"chemistry": "lithium"}})")                 << "settings.chemistry";
+  // clang-format on
+}
+
+// A refused design file is told in a warning box naming the key, and the
+// window, its record and its settings stay as they were.
+void ToolsTest::refusedDesignFileChangesNothing() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, key);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("bad.uc3909.json");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  DesignWithPicks();
+  const QMap<QString, QString> before = Shown(window_.get());
+  const engine::Inputs inputs = engine::InputsOf(window_->state());
+  const SeenBox box = ExpectBox([&] { ThroughDialog("OpenDesign", "DesignOpenDialog", path); });
+  QVERIFY(box.seen);
+  QCOMPARE(box.text, QStringLiteral("注意：无法导入该文件"));
+  QVERIFY2(box.informative.contains(key), qPrintable(box.informative));
+  QVERIFY2(box.informative.contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
+           qPrintable(box.informative));
+  QVERIFY(engine::InputsOf(window_->state()) == inputs);
+  QCOMPARE(Shown(window_.get()), before);
+  InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
+           [](QDialog* d) {
+             auto* view = d->findChild<QTextEdit*>(QStringLiteral("ReportView"));
+             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("未保存的设计")));
+           });
 }
 
 void ToolsTest::reportExports_data() {

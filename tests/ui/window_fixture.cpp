@@ -1,6 +1,7 @@
 #include "tests/ui/window_fixture.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -354,7 +355,13 @@ void WindowFixture::ThroughDialog(const char* button, const char* dialogName, co
     });
   });
   poll.start();
-  Click(button);
+  // A button of the window, or a command of its menu.
+  if (auto* action = window_->findChild<QAction*>(QString::fromLatin1(button))) {
+    QVERIFY2(action->isEnabled(), button);
+    action->trigger();
+  } else {
+    Click(button);
+  }
   poll.stop();
   expecting_ = false;
   QVERIFY2(handled, dialogName);

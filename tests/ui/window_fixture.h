@@ -100,7 +100,8 @@ class WindowFixture : public QObject {
   // Each "control=text" names a control and the text it must show.
   void ExpectTexts(const QStringList& expected) const;
   SeenBox ExpectBox(const std::function<void()>& trigger, const char* observe = nullptr);
-  // Presses `button`, waits for the named file dialog, records how it was
+  // Presses `button` (or triggers the menu command of that name), waits for
+  // the named file dialog, records how it was
   // set up, picks the file type `type` when one is given, types `path` into
   // its file name box and accepts it (or cancels when `path` is empty).
   void ThroughDialog(const char* button, const char* dialogName, const QString& path,

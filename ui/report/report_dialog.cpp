@@ -7,14 +7,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "advisor/limits.h"
@@ -47,6 +51,14 @@ double GradeAt(int index) {
 // The width, in digits, from which the charts stand beside the text.
 constexpr int kSideBySideChars = 150;
 
+// The view's margin around the report, in pixels: the tables' collapsed
+// rules add a pixel or two to a table as wide as the page, which would
+// otherwise lie under a horizontal scroll bar.
+constexpr int kViewMargin = 3;
+
+// How long the dialog waits for its first report before it opens without.
+constexpr int kOpeningWaitMs = 300;
+
 // The height it would like, in lines of text.
 constexpr int kPreferredLines = 46;
 
@@ -62,19 +74,17 @@ QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
+ReportDialog::ReportDialog(QWidget* parent, report::DesignSettings* design)
+    : QDialog(parent), design_(design), title_(QStringLiteral("设计报告")) {
   setObjectName(QStringLiteral("ReportDialog"));
-  setWindowTitle(QStringLiteral("设计报告"));
+  setWindowTitle(title_);
   setSizeGripEnabled(true);
 
   tolerance_ = new QComboBox(this);
   tolerance_->setObjectName(QStringLiteral("ReportTolerance"));
   tolerance_->setAccessibleName(QStringLiteral("电阻容差"));
-  // By default the advisor's own resistor tolerance: 1 %, ordinary metal film.
-  const double usual = advisor::Tolerances{}.resistor;
   for (int i = 0; i < int(advisor::kToleranceGrades.size()); ++i) {
     tolerance_->addItem(SignificantText(GradeAt(i) * 100, kGradeDigits) + QLatin1Char('%'));
-    if (GradeAt(i) == usual) tolerance_->setCurrentIndex(i);
   }
   chemistry_ = new QComboBox(this);
   chemistry_->setObjectName(QStringLiteral("ReportChemistry"));
@@ -150,27 +160,54 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   setTabOrder(export_, close);
   setTabOrder(close, view_);
 
-  connect(tolerance_, &QComboBox::currentIndexChanged, this, &ReportDialog::Rebuild);
-  connect(chemistry_, &QComboBox::currentIndexChanged, this, &ReportDialog::Rebuild);
+  // Each change is the design's, and asks the report again.
+  connect(tolerance_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    design_->tolerance = GradeAt(index);
+    Rebuild();
+  });
+  connect(chemistry_, &QComboBox::currentIndexChanged, this, [this] {
+    design_->chemistry = ChemistryAt(chemistry_);
+    Rebuild();
+  });
+  connect(this, &QDialog::finished, this, [this] { job_.Forget(); });
   connect(export_, &QPushButton::clicked, this, &ReportDialog::Export);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QSize ReportDialog::sizeHint() const {
   const QFontMetrics fm(font());
-  return QSize(fm.horizontalAdvance(QLatin1Char('0')) * (kSideBySideChars + 10),
-               fm.lineSpacing() * kPreferredLines)
+  // Room for the report's widest table in each half, the charts beside it.
+  const int half =
+      textWidth_ + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+  const int sideBySide = 2 * half + body_->handleWidth() + layout()->contentsMargins().left() +
+                         layout()->contentsMargins().right();
+  return QSize(
+             std::max(fm.horizontalAdvance(QLatin1Char('0')) * (kSideBySideChars + 10), sideBySide),
+             fm.lineSpacing() * kPreferredLines)
       .expandedTo(minimumSizeHint());
 }
 
-// Wide, the charts stand in a column beside the text; narrower, in a row
-// beneath it, so the tables keep the whole width.
+// Wide enough for the report's widest table, the charts stand in a column
+// beside the text; narrower, in a row beneath it, so the tables keep the
+// whole width.
 void ReportDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  Share(false);
+}
+
+void ReportDialog::Share(bool again) {
   const QFontMetrics fm(font());
-  const bool wide = width() >= fm.horizontalAdvance(QLatin1Char('0')) * kSideBySideChars;
+  // The text's half of the width, less the splitter's handle and the view's
+  // frame and scroll bar, holds the widest table.
+  const int half = (width() - layout()->contentsMargins().left() -
+                    layout()->contentsMargins().right() - body_->handleWidth()) /
+                   2;
+  const int textRoom =
+      half - 2 * view_->frameWidth() - view_->verticalScrollBar()->sizeHint().width();
+  const bool wide = width() >= fm.horizontalAdvance(QLatin1Char('0')) * kSideBySideChars &&
+                    textRoom >= textWidth_;
   const Qt::Orientation body = wide ? Qt::Horizontal : Qt::Vertical;
-  if (body_->orientation() == body && shared_) return;
+  if (body_->orientation() == body && shared_ && !again) return;
   shared_ = true;
   body_->setOrientation(body);
   charts_->setOrientation(wide ? Qt::Vertical : Qt::Horizontal);
@@ -180,44 +217,117 @@ void ReportDialog::resizeEvent(QResizeEvent* event) {
   body_->setSizes({length * (wide ? 50 : 55) / 100, length * (wide ? 50 : 45) / 100});
 }
 
-void ReportDialog::Present(const engine::DesignState& state, const report::Settings& settings) {
+// The design's settings into the lists, quietly: opening is no change. A
+// tolerance between the grades shows the nearest and is judged as it is.
+void ReportDialog::LoadSettings() {
+  const QSignalBlocker a(tolerance_), b(chemistry_);
+  int nearest = 0;
+  for (int i = 0; i < tolerance_->count(); ++i) {
+    if (std::abs(GradeAt(i) - design_->tolerance) < std::abs(GradeAt(nearest) - design_->tolerance))
+      nearest = i;
+  }
+  tolerance_->setCurrentIndex(nearest);
+  const auto& chemistries = kChemistryChoices;
+  chemistry_->setCurrentIndex(static_cast<int>(std::distance(
+      chemistries.begin(), std::find(chemistries.begin(), chemistries.end(), design_->chemistry))));
+}
+
+// Asks the first report; false when the back-calculation refused (its
+// warning told).
+bool ReportDialog::Open(const engine::DesignState& state, const report::Settings& settings) {
   state_ = state;
   settings_ = settings;
-  if (!Rebuild()) return;
+  report_.reset();
+  LoadSettings();
+  Rebuild();
+  // Opened with its report where the worker has it soon, so it opens at the
+  // size the report needs; else it fills in when ready.
+  job_.Settle(kOpeningWaitMs);
+  if (!job_.Busy() && !report_) return false;
   if (!placed_) {
     FitIntoScreen(this);
     placed_ = true;
   }
+  return true;
+}
+
+void ReportDialog::Present(const engine::DesignState& state, const report::Settings& settings) {
+  if (!Open(state, settings)) return;
   tolerance_->setFocus();
   exec();
 }
 
-bool ReportDialog::Rebuild() {
+void ReportDialog::Show(const engine::DesignState& state, const report::Settings& settings) {
+  if (Open(state, settings)) show();
+}
+
+// What the worker hands back: the report, or the refusal, and its document
+// made for the view.
+struct ReportDialog::Result {
+  report::Built built;
+  std::unique_ptr<QTextDocument> doc;
+  int textWidth = 0;
+};
+
+void ReportDialog::Rebuild() {
+  export_->setEnabled(false);
+  setWindowTitle(title_ + QStringLiteral("（更新中…）"));
   advisor::Judgement judgement;
   judgement.chemistry = ChemistryAt(chemistry_);
-  judgement.tolerances.resistor = GradeAt(tolerance_->currentIndex());
-  report::Built built = report::Build(state_, judgement, settings_);
-  if (!built.report) {
-    report_.reset();
-    ShowWarning(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), ToQ(built.refusal));
-    if (isVisible()) reject();
-    return false;
-  }
-  report_ = std::move(built.report);
+  judgement.tolerances.resistor = design_->tolerance;
   DocumentStyle style;
   style.body = ReportFace(font().pointSizeF() > 0 ? font().pointSizeF() : 9);
-  std::unique_ptr<QTextDocument> doc = ReportDocument(*report_, style);
+  const engine::DesignState state = state_;
+  const report::Settings settings = settings_;
+  QThread* home = thread();
+  job_.Post<Result>(
+      [=] {
+        Result r;
+        r.built = report::Build(state, judgement, settings);
+        if (r.built.report) {
+          r.doc = ReportDocument(*r.built.report, style);
+          r.doc->setDocumentMargin(kViewMargin);
+          // Laid out as narrow as it goes: the widest table's least width.
+          r.doc->setTextWidth(1);
+          r.textWidth = static_cast<int>(std::ceil(r.doc->size().width()));
+          // That layout's timers belong to this thread: it goes with them,
+          // and the view lays the document out afresh for its own width.
+          // With no page size the view's first look at the document's size
+          // lays out nothing; only its own width does, once.
+          r.doc->setDocumentLayout(nullptr);
+          r.doc->setPageSize(QSizeF(0, 0));
+          r.doc->moveToThread(home);
+        }
+        return r;
+      },
+      [this](Result r) { Show(std::move(r)); });
+}
+
+void ReportDialog::Show(Result result) {
+  setWindowTitle(title_);
+  if (!result.built.report) {
+    report_.reset();
+    ShowWarning(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
+                ToQ(result.built.refusal));
+    if (isVisible()) reject();
+    return;
+  }
+  report_ = std::move(result.built.report);
   // The view deletes only the document it made itself; the earlier reports
   // are the dialog's to delete.
   QTextDocument* old = view_->document();
   const bool ours = old && old->parent() == view_;
-  doc->setParent(view_);
-  view_->setDocument(doc.release());
+  result.doc->setParent(view_);
+  view_->setDocument(result.doc.release());
   if (ours) delete old;
   chart_->SetData(ChargeDataOf(*report_));
   temperature_->SetData(TemperatureDataOf(*report_));
   export_->setEnabled(true);
-  return true;
+  if (result.textWidth != textWidth_) {
+    textWidth_ = result.textWidth;
+    Share(true);
+  }
+  emit resultShown();
 }
 
 void ReportDialog::Export() {

@@ -7,10 +7,13 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 #include "engine/design_state.h"
+#include "report/design_file.h"
 #include "report/report.h"
+#include "ui/latest_job.h"
 
 class QComboBox;
 class QFileDialog;
@@ -28,23 +31,42 @@ class ReportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit ReportDialog(QWidget* parent);
+  // `design` is the window's, and outlives the dialog.
+  ReportDialog(QWidget* parent, report::DesignSettings* design);
 
   // Shows the report of the record's seven picks, modal, until the user
   // closes it; when the back-calculation refuses them, its warning instead.
   void Present(const engine::DesignState& state, const report::Settings& settings);
 
+  // The same, shown without running the dialog; for the benchmark.
+  void Show(const engine::DesignState& state, const report::Settings& settings);
+
+  // Asked and not yet shown: the report on view is not the newest.
+  bool Working() const { return job_.Busy(); }
+
   // Wide enough for the charts beside the text, as a larger screen allows;
   // the dialog opens smaller where the screen is.
   QSize sizeHint() const override;
+
+  struct Result;
+
+ signals:
+  // A result of the worker was shown: the newest asked for. Diagnostics
+  // for tests and tools.
+  void resultShown();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool Rebuild();
+  bool Open(const engine::DesignState& state, const report::Settings& settings);
+  void LoadSettings();
+  void Rebuild();
+  void Show(Result result);
+  void Share(bool again);
   void Export();
 
+  report::DesignSettings* const design_;
   engine::DesignState state_;
   report::Settings settings_;
   std::optional<report::Report> report_;
@@ -60,6 +82,9 @@ class ReportDialog : public QDialog {
   QFileDialog* saveDialog_ = nullptr;  // made on the first export
   bool placed_ = false;                // sized and placed on the first showing
   bool shared_ = false;                // the room shared out between text and charts
+  int textWidth_ = 0;                  // the least width the report's text needs, in pixels
+  QString title_;
+  LatestJob job_{this};
 };
 
 }  // namespace ui
