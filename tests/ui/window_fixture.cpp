@@ -402,8 +402,9 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              QVERIFY(dialog);
              QCOMPARE(dialog->parent(), report);
              QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-             QCOMPARE(dialog->nameFilters(), (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)",
-                                                          "JSON文件(*.json)", "文本文件(*.txt)"}));
+             QCOMPARE(dialog->nameFilters(),
+                      (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)", "JSON文件(*.json)",
+                                   "文本文件(*.txt)", "物料清单 CSV(*.bom.csv)"}));
              dialog->selectNameFilter(filter);
              QCOMPARE(dialog->selectedNameFilter(), filter);
              // A dialog just made may empty its name box once its folder has
