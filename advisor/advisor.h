@@ -110,7 +110,7 @@ struct ChemistryData {
   double bulkRateMax;      // largest bulk current, in C
   double cellCoefficient;  // recommended, V/°C per cell (negative)
 };
-// Agm: float 2.25–2.30, over-charge 2.40–2.50, 0.3 C.
+// Agm: float 2.25–2.30, over-charge 2.385–2.485 (25 °C), 0.25 C.
 const ChemistryData& DataOf(Chemistry);
 
 struct Tolerances {

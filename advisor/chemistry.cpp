@@ -28,13 +28,14 @@ constexpr ChemistryData kAgm{
     Window{2.25, 2.30},
     // Yuasa, "The Little Red Book of Batteries", Charging: cyclic voltage for
     // the NP range 2.4-2.5 V per cell, stated at 20 degC (its NP float,
-    // 2.275 V, lies in the window above).
-    Window{2.40, 2.50},
+    // 2.275 V, lies in the window above). Moved to 25 degC by the AGM
+    // coefficient below, -3 mV per cell per degC over 5 degC: 2.385-2.485.
+    Window{2.385, 2.485},
     kChargeEnable,
-    // Remco, VRLA charging instructions: "The maximum initial charging current
-    // should be 0.3CA" (at 25 degC). EnerSys asks 0.25 CA for cyclic NP use
-    // and none for standby.
-    0.3,
+    // EnerSys, Genesis NP and NPX Application Manual, "Charging Current": an
+    // initial current of at most 0.25 CA for cyclic use; Yuasa's NP manual
+    // ("Charging", constant voltage) limits it to 1/4 C too.
+    0.25,
     // EnerSys, Genesis Selection Guide (US-GPL-SG-002, 2006): compensate the
     // charger by about 18 mV per 12 V battery per degC from 25 degC, negative,
     // which is 3 mV per cell. Champion's VRLA charging methods give the same
@@ -48,8 +49,9 @@ constexpr ChemistryData kGel{
     // 25 degC. Trojan's User's Guide, Table 6 (deep-cycle gel), floats at
     // 2.25 V per cell.
     Window{2.25, 2.30},
-    // The same Haze sheet: cycling 2.35 V per cell, at most 2.4 V per cell;
-    // Trojan's Table 6: bulk charge 2.40 V per cell.
+    // The same Haze sheet: cycling 2.35 V per cell, at most 2.4 V per cell,
+    // at 25 degC; Trojan's Table 6 (at 77 degF, 25 degC): bulk charge 2.40 V
+    // per cell.
     Window{2.35, 2.40},
     kChargeEnable,
     // Champion, "Charging Methods of VRLA Battery": the current is limited to

@@ -25,6 +25,10 @@ inline constexpr std::array<double, 7> kToleranceGrades{0.05,   0.02,  0.01,  0.
 inline constexpr double kSenseDropMax = 0.02;
 inline constexpr double kSensePowerMax = 2.0;  // W
 inline constexpr double kSenseDropSuggested = 0.01;
+// Beyond these the sense resistor is a fault, not a compromise: a tenth of
+// the float voltage lost across it, or the heat of a power resistor.
+inline constexpr double kSenseDropError = 0.10;
+inline constexpr double kSensePowerError = 10.0;  // W
 // A sense resistor rated for this many times its dissipation.
 inline constexpr double kSenseRatingMargin = 2.0;
 
@@ -66,6 +70,18 @@ constexpr const Package* SmallestPackage(double watts, double volts) {
   }
   return nullptr;
 }
+
+// An achieved set-point this many times its allowance off its request is an
+// error: the charger would not do what was asked of it.
+inline constexpr double kAccuracyErrorFactor = 4.0;
+
+// A per-cell voltage this far outside its window, V per cell, is an error:
+// 50 mV per cell is as wide as a whole VRLA float window.
+inline constexpr double kCellErrorVolts = 0.05;
+
+// A worst-case band that leaves its window while at least this share of the
+// boards lands inside is told as a hint, else as a warning.
+inline constexpr double kBandYieldHint = 0.99;
 
 // Boards drawn for the yield by default.
 inline constexpr std::size_t kYieldDraws = 100000;

@@ -144,14 +144,12 @@ const Ziggurat& TheZiggurat() {
 }
 
 // Doornik's ZIGNOR: a layer and a uniform from one draw (its low 7 bits, which
-// Uniform01's 53 leave unused, and its top 53); inside the layer's core the
-// deviate is one product, else the wedge or the tail decides.
-double BoardSampler::Normal() {
+// the 53 of the uniform leave unused, and its top 53); inside the layer's core
+// the deviate is one product (Refill's loop), else the wedge or the tail
+// decides here, drawing afresh as often as they reject.
+double BoardSampler::Normal(double u, std::size_t i) {
   const Ziggurat& z = TheZiggurat();
   for (;;) {
-    const std::uint64_t bits = rng_.Next();
-    const double u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
-    const std::size_t i = bits & (Ziggurat::kLayers - 1);
     if (std::fabs(u) < z.ratio[i]) return u * z.x[i];
     if (i == 0) {
       // Marsaglia's tail beyond R: x = -ln(U1)/R, kept while -2 ln(U2) >= x^2.
@@ -166,6 +164,9 @@ double BoardSampler::Normal() {
     const double f0 = PortableExp(-0.5 * (z.x[i] * z.x[i] - x * x));
     const double f1 = PortableExp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));
     if (f1 + rng_.Uniform01() * (f0 - f1) < 1.0) return x;
+    const std::uint64_t bits = rng_.Next();
+    u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
+    i = bits & (Ziggurat::kLayers - 1);
   }
 }
 
@@ -175,7 +176,13 @@ void BoardSampler::Refill() {
     for (double& d : batch_) d = 2 * rng_.Uniform01() - 1;
     return;
   }
-  for (double& d : batch_) d = Normal();
+  const Ziggurat& z = TheZiggurat();
+  for (double& d : batch_) {
+    const std::uint64_t bits = rng_.Next();
+    const double u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
+    const std::size_t i = bits & (Ziggurat::kLayers - 1);
+    d = std::fabs(u) < z.ratio[i] ? u * z.x[i] : Normal(u, i);
+  }
 }
 
 Parts BoardSampler::Next() {

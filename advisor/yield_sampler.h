@@ -73,7 +73,7 @@ class BoardSampler {
  private:
   static constexpr std::size_t kBatch = 512;
   void Refill();
-  double Normal();
+  double Normal(double u, std::size_t layer);
 
   Parts nominal_;
   double refScale_, resistorScale_, senseScale_;

@@ -1,27 +1,19 @@
 #pragma once
 
-// The program's command line. With no arguments the program is the window;
-// any argument makes it a command-line tool that needs no display and
-// starts no window toolkit (a QCoreApplication at most).
-
-#include <QString>
-#include <QStringList>
+// The window program's command line. With no arguments the program is the
+// window; any argument makes it the command-line tool (cli/run.h), which
+// needs no display: only a PDF report starts the window toolkit, on its
+// offscreen platform.
 
 #include <optional>
 
-#include "cli/report_command.h"
+#include "cli/options.h"
 
 namespace cli {
 
-struct Request {
-  enum class Kind { Help, Version, Report, UsageError };
-  Kind kind = Kind::UsageError;
-  ReportOptions report;  // Kind::Report
-  QString message;       // Kind::UsageError: one line, without the program's name
-};
-
-// `arguments` as QCoreApplication::arguments() gives them, the program first.
-Request ParseArguments(const QStringList& arguments);
+// The window program as the command line knows it: its name, its window,
+// and its PDF writer.
+Program WindowProgram();
 
 // Everything main() does before the window: answers the arguments, or, with
 // none, makes sure there is a display. Returns the exit status when the

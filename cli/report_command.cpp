@@ -1,56 +1,86 @@
 #include "cli/report_command.h"
 
-#include <QDate>
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "advisor/limits.h"
-#include "appinfo/app_info.h"
+#include "cli/printable.h"
 #include "engine/engine.h"
 #include "engine/format.h"
-#include "fileio/read_file.h"
-#include "paramfile/messages.h"
-#include "paramfile/param_file.h"
+#include "fileio/capped_read.h"
+#include "fileio/reason_text.h"
+#include "fileio/safe_write.h"
+#include "paramfile/param_set.h"
+#include "paramfile/refusal_text.h"
+#include "report/design_file.h"
 #include "report/picks.h"
 #include "report/report.h"
 #include "uc3909/version.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace cli {
 namespace {
 
-void Say(std::string_view line) {
-  std::string text = std::string(appinfo::kProgramName) + ": ";
-  text.append(line).append("\n");
-  std::fputs(text.c_str(), stderr);
-}
+constexpr std::string_view kStandardInputName = "标准输入";
 
-// Standard input read as the file would be: at most the parameter file's
-// cap, then parsed and imported all or nothing.
-paramfile::ImportFileResult ImportStandardInput(engine::DesignState& state) {
-  QFile in;
-  // Its descriptor, not its C stream: on Windows the stream takes the end of
-  // a pipe for an error.
-  if (!in.open(fileno(stdin), QIODevice::ReadOnly)) {
-    fileio::Error error;
-    error.kind = fileio::ErrorKind::Read;
-    error.detail = in.errorString().toStdString();
-    return {std::move(error), {}, {}};
+// The picks in a design file's order of `chosen`.
+constexpr std::array<engine::Input, 7> kChosenInputs{
+    engine::Input::FRS1, engine::Input::FRS2, engine::Input::FRS3,  engine::Input::FRS4,
+    engine::Input::FRG1, engine::Input::FRG2, engine::Input::FROVC2};
+
+// What the file gave: the design's inputs imported into the record, and,
+// from a design file, its picks and settings.
+struct Imported {
+  std::optional<std::string> refusal;  // why the file was refused
+  std::optional<report::Picks> picks;
+  report::DesignSettings settings;
+};
+
+Imported Import(const fileio::BytesRead& read, engine::DesignState& state) {
+  if (read.error) return {fileio::ReasonText(read.error), {}, {}};
+  paramfile::ParameterSet inputs;
+  Imported imported;
+  if (report::LooksLikeDesignFile(read.bytes)) {
+    report::DesignFileRead design = report::ParseDesignFile(read.bytes);
+    if (!design.file) return {std::move(design.refusal), {}, {}};
+    inputs = design.file->inputs;
+    imported.settings = design.file->settings;
+    if (design.file->chosen) {
+      report::Picks picks{};
+      for (std::size_t i = 0; i < picks.size(); ++i) {
+        picks[i] = {kChosenInputs[i], (*design.file->chosen)[i]};
+      }
+      imported.picks = picks;
+    }
+  } else {
+    const paramfile::ParseResult parsed = paramfile::Parse(read.bytes);
+    if (!parsed.set) return {paramfile::ImportRefusalText({}, parsed.error), {}, {}};
+    inputs = *parsed.set;
   }
-  return paramfile::ImportRead(fileio::ReadCapped(in, paramfile::kMaxFileBytes), state);
+  engine::DesignState next = state;
+  const paramfile::ImportResult loaded = paramfile::ApplyImport(next, inputs);
+  if (!loaded.ok()) return {paramfile::ImportRefusalText({}, loaded.error), {}, {}};
+  // As the window's entry controls take the imported values.
+  engine::EnterAsShown(next, loaded.updates);
+  state = next;
+  return imported;
 }
 
 // Why the advice is empty, and what would help.
-std::string NoChoice(const report::Advice& advice, const ReportOptions& options) {
+std::string NoChoice(const report::Advice& advice, bool freeRp) {
   if (advice.dividers.empty()) {
-    if (!options.freeRp) {
+    if (!freeRp) {
       return "注意：所选系列中没有 RS3//RS4 在输入值 ±" +
              engine::format::Significant(advisor::kRpSpread * 100, 3) +
              "% 以内的分压电阻组合；可加 --free-rp 放开 RS3//RS4，或用更细的系列（如 --series "
@@ -62,81 +92,145 @@ std::string NoChoice(const report::Advice& advice, const ReportOptions& options)
   return "注意：没有可用的过充电阻 ROVC2（需要 ROVC1、RS 和 Ioct 均大于零）";
 }
 
+// The day in the user's time zone, as the window's report writes it.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[16] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// The last part of a path, as the report names the design's file.
+std::string FileName(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.rfind('/');
+#endif
+  return ValidUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace
 
-bool WriteOut(std::string_view text) {
+void Say(const Program& program, std::string_view line) {
+  const std::string text = std::string(program.name) + ": " + Printable(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool WriteOut(const Program& program, std::string_view text) {
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0) return true;
   const int cause = errno;
-  Say("无法写入标准输出：" + std::string(cause != 0 ? std::strerror(cause) : "未知错误"));
+  Say(program, "无法写入标准输出：" +
+                   (cause != 0 ? fileio::SystemErrorText(cause) : std::string("未知错误")));
   return false;
 }
 
-int RunReport(const ReportOptions& options) {
-  const bool standardInput = options.file == QLatin1String(kStandardInput);
+Made MakeReport(const ReportOptions& options, const Program& program,
+                const fileio::BytesRead& read) {
+  const bool standardInput = options.file == kStandardInput;
   engine::DesignState state;
-  const paramfile::ImportFileResult imported =
-      standardInput ? ImportStandardInput(state) : paramfile::ImportFile(options.file, state);
-  if (!imported.ok()) {
-    const QString name = standardInput ? QStringLiteral("标准输入") : options.file;
-    Say(QStringLiteral("无法导入 %1：%2")
-            .arg(name, paramfile::ImportRefusalReason(imported))
-            .toStdString());
-    return kExitFileRefused;
+  const Imported imported = Import(read, state);
+  if (imported.refusal) {
+    const std::string name = standardInput ? std::string(kStandardInputName) : options.file;
+    return {kExitFileRefused, {}, "无法导入 " + name + "：" + *imported.refusal, 0};
   }
-  // As the window's entry controls take the imported values.
-  engine::EnterAsShown(state, imported.updates);
+
+  // An option overrides the design file's setting, which overrides the default.
+  const report::DesignSettings& file = imported.settings;
+  const Series series = options.series.value_or(file.series);
+  const bool freeRp = options.freeRp.value_or(file.freeRp);
+  advisor::Judgement judgement;
+  judgement.chemistry = options.chemistry.value_or(file.chemistry);
+  judgement.tolerances.resistor =
+      options.tolerancePercent ? *options.tolerancePercent / 100.0 : file.tolerance;
+  const double spread = freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
 
   const engine::Outcome calculated = engine::Calculate(state);
-  if (calculated.refusal) {
-    Say(*calculated.refusal);
-    return kExitRefused;
-  }
-
-  advisor::Judgement judgement;
-  judgement.chemistry = options.chemistry;
-  judgement.tolerances.resistor = options.tolerancePercent / 100.0;
-  const double spread =
-      options.freeRp ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
-  const report::Advice advice =
-      report::Advise(state, options.series, 1, spread, judgement.allowances, judgement.chemistry);
-  const std::optional<report::Picks> picks = report::PicksOf(advice);
+  if (calculated.refusal) return {kExitRefused, {}, *calculated.refusal, 0};
+  std::optional<report::Picks> picks = imported.picks;
   if (!picks) {
-    Say(NoChoice(advice, options));
-    return kExitRefused;
+    const report::Advice advice =
+        report::Advise(state, series, 1, spread, judgement.allowances, judgement.chemistry);
+    picks = report::PicksOf(advice);
+    if (!picks) return {kExitRefused, {}, NoChoice(advice, freeRp), 0};
   }
   const engine::Outcome reversed = report::ApplyPicks(state, *picks);
-  if (reversed.refusal) {
-    Say(*reversed.refusal);
-    return kExitRefused;
-  }
+  if (reversed.refusal) return {kExitRefused, {}, *reversed.refusal, 0};
 
   report::Settings settings;
-  settings.series = options.series;
+  settings.series = series;
   settings.rpSpread = spread;
-  settings.fileName = standardInput ? "标准输入" : QFileInfo(options.file).fileName().toStdString();
-  settings.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  settings.fileName = standardInput ? std::string(kStandardInputName) : FileName(options.file);
+  settings.date = Today();
   settings.version = uc3909::kVersion;
   const report::Built built = report::Build(state, judgement, settings);
-  if (!built.report) {
-    Say(built.refusal);
-    return kExitRefused;
+  if (!built.report) return {kExitRefused, {}, built.refusal, 0};
+  Made made{kExitOk, {}, {}, 0};
+  switch (options.format) {
+    case Format::Text:
+      made.bytes = report::Text(*built.report);
+      break;
+    case Format::Json:
+      made.bytes = report::Json(*built.report);
+      break;
+    case Format::Csv:
+      made.bytes = report::Csv(*built.report);
+      break;
+    case Format::Bom:
+      made.bytes = report::BomCsv(*built.report);
+      break;
+    case Format::Pdf: {
+      std::string refusal;
+      made.bytes = program.pdf ? program.pdf(*built.report, refusal) : std::string();
+      if (made.bytes.empty()) {
+        return {kExitUsage,
+                {},
+                "无法生成 PDF：" + (refusal.empty() ? std::string("未知错误") : refusal),
+                0};
+      }
+      break;
+    }
   }
-  const std::string text =
-      options.format == Format::Json ? report::Json(*built.report) : report::Text(*built.report);
-  if (!WriteOut(text)) return kExitUsage;
-
   if (options.failOn) {
     const auto& checks = built.report->data.checks;
-    const auto failing = std::count_if(checks.begin(), checks.end(), [&](const auto& f) {
+    made.failing = static_cast<int>(std::count_if(checks.begin(), checks.end(), [&](const auto& f) {
       return static_cast<int>(f.level) >= static_cast<int>(*options.failOn);
-    });
-    if (failing > 0) {
-      Say("有 " + std::to_string(failing) + " 项检查结果达到 " +
-          std::string(report::LevelLabel(*options.failOn)) + " 或更严重（--fail-on）");
-      return kExitFailOn;
-    }
+    }));
+  }
+  return made;
+}
+
+int RunReport(const ReportOptions& options, const Program& program) {
+  // A design file is a few hundred bytes, as a parameter file is.
+  constexpr std::size_t kCap = std::max(paramfile::kMaxTextBytes, report::kMaxDesignFileBytes);
+  const fileio::BytesRead read = options.file == kStandardInput
+                                     ? fileio::ReadCappedDescriptor(fileno(stdin), kCap)
+                                     : fileio::ReadCappedFile(options.file, kCap);
+  const Made made = MakeReport(options, program, read);
+  if (made.status != kExitOk) {
+    Say(program, made.message);
+    return made.status;
+  }
+  if (options.output.empty()) {
+    if (!WriteOut(program, made.bytes)) return kExitUsage;
+  } else if (const fileio::Error error = fileio::WriteFileSafely(options.output, made.bytes)) {
+    Say(program, "无法写入 " + options.output + "：" + fileio::ReasonText(error) +
+                     (error.existed ? std::string(fileio::kOldFileKept) : std::string()));
+    return kExitUsage;
+  }
+  if (made.failing > 0) {
+    Say(program, "有 " + std::to_string(made.failing) + " 项检查结果达到 " +
+                     std::string(report::LevelLabel(*options.failOn)) + " 或更严重（--fail-on）");
+    return kExitFailOn;
   }
   return kExitOk;
 }

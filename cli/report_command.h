@@ -1,50 +1,42 @@
 #pragma once
 
-// The report command: a parameter file read as the window's "导入" reads it,
-// calculated, given the best standard values, back-calculated and printed,
-// without a window. What the command line asks for, and the one entry point
-// that runs it.
+// The report command: a parameter file read as the window's "导入" reads it
+// (or a design file, its picks used as they stand), calculated, given the
+// best standard values, back-calculated and written in the asked format,
+// without a window. Plain C++: the executable without Qt runs it as the
+// window's program does.
 
-#include <QString>
-
-#include <optional>
+#include <string>
 #include <string_view>
 
-#include "advisor/advisor.h"
+#include "cli/options.h"
+#include "fileio/capped_read.h"
 
 namespace cli {
 
-using advisor::Series;
-
-enum class Format { Text, Json };
-
-// The file name that stands for standard input.
-inline constexpr char kStandardInput[] = "-";
-
-struct ReportOptions {
-  QString file;                   // the parameter file to import, or "-"
-  Series series = Series::Table;  // the standard value table unless asked
-  bool freeRp = false;            // let RS3//RS4 stray from the file's value
-  advisor::Chemistry chemistry = advisor::Judgement{}.chemistry;
-  // +/- of every resistor but RS, for the worst case
-  double tolerancePercent = advisor::Tolerances{}.resistor * 100;
-  Format format = Format::Text;
-  std::optional<advisor::Level> failOn;  // exit 4 when a finding is at least this
-};
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;  // also a failed write to standard output
-inline constexpr int kExitFileRefused = 2;
-inline constexpr int kExitRefused = 3;  // the calculation, the choice or the back-calculation
-inline constexpr int kExitFailOn = 4;
-
 // Writes all of `text` to standard output and flushes it; on a failure says
-// so on standard error and returns false.
-bool WriteOut(std::string_view text);
+// so on standard error (as `program`) and returns false.
+bool WriteOut(const Program& program, std::string_view text);
+
+// Says one line on standard error, after the program's name, with anything
+// that would act on a terminal shown escaped.
+void Say(const Program& program, std::string_view line);
+
+// The report of what a read gave, without touching a file or a stream: the
+// exit status it comes to, the document's bytes on success, and otherwise
+// the line to say. `failing` counts the findings at --fail-on's level or
+// worse (exit 4 once the document is out).
+struct Made {
+  int status;
+  std::string bytes;
+  std::string message;
+  int failing;
+};
+Made MakeReport(const ReportOptions& options, const Program& program,
+                const fileio::BytesRead& read);
 
 // Runs the report command; messages go to standard error. Returns the
 // program's exit status.
-int RunReport(const ReportOptions& options);
+int RunReport(const ReportOptions& options, const Program& program);
 
 }  // namespace cli

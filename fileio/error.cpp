@@ -20,6 +20,8 @@ Cause CauseOf(int code) {
       return Cause::Missing;
     case EFBIG:
       return Cause::FileTooLarge;
+    case ENAMETOOLONG:
+      return Cause::NameTooLong;
     case EBUSY:
 #ifdef ETXTBSY
     case ETXTBSY:

@@ -23,6 +23,7 @@ enum class Cause {
   NoFilesHere,   // the folder is there but takes no files (/proc, /sys)
   FileTooLarge,  // over the size a file may have there
   Busy,          // the file is in use and cannot be replaced (a mount point)
+  NameTooLong,   // a name on the path is longer than the file system takes
 };
 
 struct Error {
@@ -31,6 +32,7 @@ struct Error {
   // For a failed save: a file stood at the path before, and it is as it was.
   bool existed = false;
   std::string detail;  // the system's own words, or what went wrong, in English
+  int code = 0;        // the system's error number, where one was given
 
   explicit operator bool() const { return kind != ErrorKind::None; }
 };

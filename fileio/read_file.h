@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-class QIODevice;
-
 #include "fileio/error.h"
+
+class QIODevice;
 
 namespace fileio {
 

@@ -9,18 +9,15 @@
 #include <string_view>
 
 #include "fileio/error.h"
+#include "fileio/reason_text.h"
 
 namespace fileio {
-
-inline constexpr std::string_view kSaveFailed = "注意：无法保存到该文件";
-inline constexpr std::string_view kOldFileKept = "，原有文件未被改动";
 
 // The message of a failed save: that it failed, and, only where a file stood
 // at the path before, that the file is as it was.
 QString SaveFailedText(const Error& error);
 
-// Why a read or a save failed: the cause when the system names one,
-// otherwise the system's own words. Empty for kind None.
+// Why a read or a save failed, as ReasonText says it.
 QString Reason(const Error& error);
 
 }  // namespace fileio

@@ -5,49 +5,21 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <string_view>
 
-#ifdef __linux__
-#include <linux/magic.h>
-#include <sys/vfs.h>
-
-#include <algorithm>
-#include <array>
-#endif
+#include "fileio/safe_write.h"
 
 namespace fileio {
+#ifdef _WIN32
 namespace {
 
-// Whether `folder` lies on one of the kernel's own filesystems, which show
-// the system's state as files and take no files of a user's: a save there
-// fails with ENOENT, EACCES or EPERM by the filesystem's whim, even for root.
-bool KernelFolder(const QString& folder) {
-#ifdef __linux__
-  constexpr std::array<unsigned long, 12> kKernelFilesystems{
-      PROC_SUPER_MAGIC,   SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-      DEBUGFS_MAGIC,      TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,
-      DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC, EFIVARFS_MAGIC,     BPF_FS_MAGIC};
-  struct statfs info {};
-  if (::statfs(QFile::encodeName(folder).constData(), &info) != 0) return false;
-  const auto type = static_cast<unsigned long>(info.f_type);
-  return std::find(kKernelFilesystems.begin(), kKernelFilesystems.end(), type) !=
-         kKernelFilesystems.end();
-#else
-  (void)folder;
-  return false;
-#endif
-}
-
-// What the system said about the failed step. The error number is read at
-// once, before anything else can change it; where it tells nothing, the
+// What the system said about the failed step; where it tells nothing, the
 // target's folder is looked at, which explains the usual open failures.
 Error WriteFailure(const QFileDevice& file, int code, const QString& path, bool existed) {
   Cause cause = CauseOf(code);
   const QFileInfo target(path);
   const QFileInfo folder(target.absolutePath());
-  if (folder.isDir() && (cause == Cause::Missing || KernelFolder(folder.filePath()))) {
-    // The folder is there, yet no file can be made in it.
-    cause = Cause::NoFilesHere;
-  } else if (cause == Cause::Other) {
+  if (cause == Cause::Other) {
     if (!folder.isDir()) {
       cause = Cause::Missing;
     } else if (!folder.isWritable() || (target.isFile() && !target.isWritable())) {
@@ -58,15 +30,28 @@ Error WriteFailure(const QFileDevice& file, int code, const QString& path, bool 
   error.kind = ErrorKind::Write;
   error.cause = cause;
   error.existed = existed;
+  error.code = code;
   error.detail = file.errorString().toStdString();
   return error;
 }
 
 }  // namespace
+#endif
 
 Error WriteSafely(const QString& path, QByteArrayView bytes) {
+#ifndef _WIN32
+  return WriteFileSafely(QFile::encodeName(path).toStdString(),
+                         std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+#else
   const QFileInfo before(path);
-  const bool existed = before.exists() && !before.isDir();
+  // A folder or a device stands at the path: refused, as a read refuses it.
+  if (before.exists() && !before.isFile()) {
+    Error error;
+    error.kind = ErrorKind::NotRegular;
+    error.detail = "not a regular file";
+    return error;
+  }
+  const bool existed = before.exists();
   // commit() alone is not enough: on Qt 6.4 it can report success after its
   // final flush failed (disk full), so every step is checked here, and any
   // failure cancels the write, which removes the temporary file.
@@ -83,9 +68,10 @@ Error WriteSafely(const QString& path, QByteArrayView bytes) {
   if (file.write(bytes.data(), bytes.size()) != bytes.size()) return fail();
   if (!file.flush()) return fail();
   // The last step renames the temporary file over the target, which can
-  // fail on its own (the target a mount point: EBUSY).
+  // fail on its own.
   if (!file.commit()) return WriteFailure(file, errno, path, existed);
   return {};
+#endif
 }
 
 }  // namespace fileio

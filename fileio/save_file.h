@@ -11,7 +11,8 @@
 
 namespace fileio {
 
-// Returns kind None on success, kind Write with the cause otherwise.
+// Returns kind None on success, NotRegular for a target that is no regular
+// file (a folder, a FIFO, a device), kind Write with the cause otherwise.
 Error WriteSafely(const QString& path, QByteArrayView bytes);
 
 }  // namespace fileio

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "paramfile/param_file.h"
+#include "paramfile/refusal_text.h"
 
 namespace paramfile {
-
-inline constexpr std::string_view kImportRefused = "注意：无法导入该文件";
 
 // Why an import was refused: the file's reason, or the line to blame.
 QString ImportRefusalReason(const ImportFileResult& result);

@@ -16,9 +16,8 @@
 
 namespace paramfile {
 
-// A parameter file is a few hundred bytes; anything larger is refused
-// without being read in full.
-inline constexpr qint64 kMaxFileBytes = 64 * 1024;
+// The cap of a parameter file's read, as the file commands take it.
+inline constexpr qint64 kMaxFileBytes = static_cast<qint64>(kMaxTextBytes);
 
 // A file command ends on the file (it cannot be read or written) or on what
 // it holds; at most one of the two errors is set.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/numeric.h"
+#include "fileio/text_kind.h"
 
 namespace paramfile {
 namespace {
@@ -147,6 +148,7 @@ std::string Serialize(const ParameterSet& set) {
 }
 
 ParseResult Parse(std::string_view bytes) {
+  if (fileio::IsWideText(bytes)) return Refuse(ErrorKind::NotText, 0, "not UTF-8 text");
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 

@@ -3,6 +3,7 @@
 // The parameter set and its text form, free of Qt so that the reader can be
 // fuzzed on its own. Include "paramfile/param_file.h" for the file commands.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ using ParameterSet = engine::Inputs;
 
 inline constexpr int kLineCount = 12;
 
+// A parameter file is a few hundred bytes; anything larger is refused
+// without being read in full.
+inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
 // What is wrong with a parameter set or its text. Reading or writing the
 // file itself fails with a fileio::Error instead.
 enum class ErrorKind {
@@ -27,6 +32,7 @@ enum class ErrorKind {
   BadLine,           // strict reading refused the line, or it is missing
   OutOfRange,        // the line's value does not fit its field, or has no text
   SetpointOverflow,  // a recomputed set-point does not fit in single precision
+  NotText,           // UTF-16 or UTF-32, not the ASCII (UTF-8) text of the file
 };
 
 struct Error {
@@ -58,7 +64,7 @@ int FirstUnwritableLine(const ParameterSet& set);
 // Lines end with CR LF or with LF alone. A carriage return that is not
 // followed by a line feed is no line end: it stays in the line, and strict
 // reading then refuses that line. A UTF-8 byte-order mark at the very start
-// is skipped.
+// is skipped. Bytes that are UTF-16 or UTF-32 text are refused as such.
 struct ParseResult {
   std::optional<ParameterSet> set;
   Error error;

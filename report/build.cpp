@@ -247,7 +247,8 @@ Table Setpoints(const Data& d) {
     if (q.window && d.cells > 0) {
       perCell = Measured(achieved / d.cells, kVoltDigits);
       const advisor::Window& w = chemistry.*q.window;
-      window = format::Fixed(w.low, 2) + " – " + format::Fixed(w.high, 2);
+      window = format::Fixed(w.low, advisor::kPerCellDecimals) + " – " +
+               format::Fixed(w.high, advisor::kPerCellDecimals);
     }
     t.rows.push_back(
         {std::string(q.name),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/numeric.h"
+#include "fileio/text_kind.h"
 #include "paramfile/param_set.h"
 #include "report/report.h"
 
@@ -24,12 +25,19 @@ constexpr int kMaxDepth = 32;
 
 // ---- a small JSON reader ---------------------------------------------------
 
+struct Member;
+
 struct Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   std::string text;  // a number's own characters, or a string decoded to UTF-8
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;  // in the file's order
+  std::vector<Member> members;  // in the file's order
+};
+
+struct Member {
+  std::string first;  // the key
+  Value second;
 };
 
 bool IsBlank(char c) {
@@ -182,7 +190,7 @@ class Reader {
       if (!Take(":")) return std::nullopt;
       std::optional<Value> member = Parse(depth + 1);
       if (!member) return std::nullopt;
-      value.members.emplace_back(std::move(*key), std::move(*member));
+      value.members.push_back({std::move(*key), std::move(*member)});
       SkipBlanks();
       if (Take("}")) return value;
       if (!Take(",")) return std::nullopt;
@@ -440,7 +448,8 @@ std::string Name(std::string_view name) {
 
 DesignFileRead ParseDesignFile(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  if (!IsUtf8(bytes)) return {std::nullopt, "不是UTF-8文本"};
+  if (!IsUtf8(bytes) || fileio::IsWideText(bytes))
+    return {std::nullopt, std::string(fileio::kNotUtf8Text)};
   Reader reader(bytes);
   const std::optional<Value> document = reader.Document();
   if (!document) {

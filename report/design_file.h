@@ -22,8 +22,8 @@ namespace report {
 struct DesignSettings {
   advisor::Series series = advisor::Series::Table;
   bool freeRp = false;  // RS3//RS4 free ("rp": "free") or held near its input
-  advisor::Chemistry chemistry = advisor::Chemistry::Agm;
-  double tolerance = 0.01;  // the report's resistor tolerance, +/- fraction
+  advisor::Chemistry chemistry = advisor::Judgement{}.chemistry;
+  double tolerance = advisor::Tolerances{}.resistor;  // the report's resistor tolerance, +/- fraction
 
   friend bool operator==(const DesignSettings&, const DesignSettings&) = default;
 };

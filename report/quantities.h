@@ -12,6 +12,7 @@
 
 #include "advisor/advisor.h"
 #include "advisor/limits.h"
+#include "advisor/setpoints.h"
 #include "engine/design_state.h"
 #include "report/report.h"
 
@@ -22,8 +23,8 @@ inline constexpr std::string_view kOhm = "Ω";
 
 // Significant digits for people: enough to tell a 0.1 % error apart, few
 // enough that a single never shows its binary tail (93.99999).
-inline constexpr int kVoltDigits = 4;
-inline constexpr int kCurrentDigits = 4;
+inline constexpr int kVoltDigits = advisor::kSetpointDigits;
+inline constexpr int kCurrentDigits = advisor::kSetpointDigits;
 inline constexpr int kResistorDigits = 4;
 inline constexpr int kPowerDigits = 3;
 
@@ -43,6 +44,16 @@ struct SetpointQuantity {
   advisor::Window advisor::ChemistryData::*window;  // null for the currents
 };
 
+// The advisor's row of a set-point with the record's fields for it.
+constexpr SetpointQuantity QuantityOf(advisor::SetpointIndex i,
+                                      float engine::DesignState::*requested,
+                                      float engine::DesignState::*achieved,
+                                      float engine::DesignState::*achievedPercent) {
+  const advisor::SetpointRow& r = advisor::kSetpointRows[i];
+  return {r.name,          r.unit, r.digits,    requested, achieved,
+          achievedPercent, r.band, r.allowance, r.share,   r.window};
+}
+
 struct FieldQuantity {
   std::string_view name;   // as the data writers name it
   std::string_view label;  // Chinese
@@ -52,19 +63,15 @@ struct FieldQuantity {
 
 namespace quantity_rows {
 using S = engine::DesignState;
-using A = advisor::Allowances;
-using W = advisor::WorstCase;
-using Y = advisor::Yield;
-using C = advisor::ChemistryData;
 // In the order of engine::Setpoint and of the advisor's sensitivity rows.
 // clang-format off
 inline constexpr std::array<SetpointQuantity, 6> kSetpointQuantities{{
-  {"Vch",   "V",  kVoltDigits,    &S::pVch,   &S::pFVch,   &S::perFVch,   &W::vch,   &A::vch,   &Y::vch,   &C::chargeEnableCell},
-  {"Voc",   "V",  kVoltDigits,    &S::pVoc,   &S::pFVoc,   &S::perFVoc,   &W::voc,   &A::voc,   &Y::voc,   &C::overchargeCell},
-  {"Vf",    "V",  kVoltDigits,    &S::pVf,    &S::pFVf,    &S::perFVf,    &W::vf,    &A::vf,    &Y::vf,    &C::floatCell},
-  {"Itc",   "mA", kCurrentDigits, &S::pItc,   &S::pFItc,   &S::perFItc,   &W::itc,   &A::itc,   &Y::itc,   nullptr},
-  {"Ioct",  "A",  kCurrentDigits, &S::pIoct,  &S::pFIoct,  &S::perFIoct,  &W::ioct,  &A::ioct,  &Y::ioct,  nullptr},
-  {"Ibulk", "A",  kCurrentDigits, &S::pIbulk, &S::pFIbulk, &S::perFIbulk, &W::ibulk, &A::ibulk, &Y::ibulk, nullptr},
+  QuantityOf(advisor::kVch,   &S::pVch,   &S::pFVch,   &S::perFVch),
+  QuantityOf(advisor::kVoc,   &S::pVoc,   &S::pFVoc,   &S::perFVoc),
+  QuantityOf(advisor::kVf,    &S::pVf,    &S::pFVf,    &S::perFVf),
+  QuantityOf(advisor::kItc,   &S::pItc,   &S::pFItc,   &S::perFItc),
+  QuantityOf(advisor::kIoct,  &S::pIoct,  &S::pFIoct,  &S::perFIoct),
+  QuantityOf(advisor::kIbulk, &S::pIbulk, &S::pFIbulk, &S::perFIbulk),
 }};
 // clang-format on
 

@@ -74,7 +74,8 @@ class Emitter {
     Add({Key(std::move(section))}, Kind::EmptyList, {}, {}, {});
   }
 
-  // The rows added since the last call stand only in the nesting.
+  // The row just added stands only in the nesting; its section stands on
+  // one line.
   void OnlyNested() { rows_.back().onlyNested = true; }
   void OneLine() { rows_.back().oneLine = true; }
 

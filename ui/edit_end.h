@@ -4,7 +4,8 @@
 // leaving it for another control (Tab, a click elsewhere). A menu, a popup
 // or another window taking the focus for a moment ends nothing: the user
 // comes back to the same caret, and a command run from there ends the edit
-// itself. A paste by keyboard is an edit whole, so it ends at once.
+// itself. A paste (its key, the middle button) or a change made from the
+// field's own menu is an edit whole, so it ends at once.
 
 #include <QObject>
 

@@ -4,13 +4,14 @@
 //
 // How data flows: every control is built from the layout table; its text is
 // the only input. A change of an entry control's text (typed, pasted, or set
-// from code) or the user's pick of a list item runs that kind of control's
-// one handler, routed by the entry tables: it reads the text by the control's
-// reading rule, calls an engine operation on the window's DesignState, and
-// shows the DisplayUpdates the engine returns, in their order. Showing a
-// percentage text sets that field's text, which runs the field's own change
-// handling again, nested; that is how a percentage is rewritten to its
-// pattern (a number typed up to its decimal point waits for the next key).
+// from code) or the user's pick of a list item goes to the engine's one
+// router of entry (engine::Enter), which reads the text by the control's
+// reading rule, stores it in the window's DesignState, and returns the
+// DisplayUpdates to show, in their order. Showing a percentage text sets
+// that field's text, which runs the field's own change handling again,
+// nested; that is how a percentage is rewritten to its pattern. A text typed
+// key by key waits for its rewrite until the edit ends (Enter, the focus
+// leaving, any command), so each key lands where the user put it.
 // The command buttons call Calculate or Reverse, show the updates,
 // then the refusal box or the stage change; an import shows the updates the
 // loaded record gives. The stage table decides which controls are enabled

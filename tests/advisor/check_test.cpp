@@ -71,10 +71,14 @@ engine::DesignState Design(const Given& g, Series series = Series::E96, double s
   return Picked(Calculated(g), series, spread);
 }
 
-// Sound designs use 0.1 % resistors, as such a divider needs.
+// Sound designs use 0.1 % resistors, as such a divider needs, and a
+// reference trimmed to +/-0.5 %: with the default +/-1.5 % alone the float
+// band spans 0.07 V per cell, wider than the 50 mV AGM window, and no design
+// keeps 99 % of its boards inside.
 Judgement Precise() {
   Judgement j;
   j.tolerances.resistor = 0.001;
+  j.tolerances.reference = 0.005;
   return j;
 }
 
@@ -111,6 +115,7 @@ std::string Describe(const std::vector<Finding>& findings) {
 
 TEST(Check, AlwaysGivesEveryIdInOrderOnOneLineEach) {
   const std::vector<std::string> want{"request",
+                                      "achieved-order",
                                       "resistors",
                                       "cells",
                                       "accuracy",
@@ -122,6 +127,7 @@ TEST(Check, AlwaysGivesEveryIdInOrderOnOneLineEach) {
                                       "current-order",
                                       "bulk-rate",
                                       "sense",
+                                      "part-stress",
                                       "divider",
                                       "temperature"};
   for (const engine::DesignState& s :
@@ -135,6 +141,8 @@ TEST(Check, AlwaysGivesEveryIdInOrderOnOneLineEach) {
       EXPECT_EQ(f.text.find('\n'), std::string::npos) << f.text;
       EXPECT_EQ(f.text.find("{}"), std::string::npos) << f.text;
       EXPECT_EQ(f.text.find("-0.00"), std::string::npos) << f.text;
+      EXPECT_EQ(f.text.find("nan"), std::string::npos) << f.text;
+      EXPECT_EQ(f.text.find("inf"), std::string::npos) << f.text;
     }
     EXPECT_EQ(ids, want);
   }
@@ -206,11 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         MisleadingCase{"FloatAboveOverchargeRequest",     [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "request", Level::Error, {"Vf 15.60 V不低于Voc 15.00 V"}},
         MisleadingCase{"FloatAboveOverchargeNegativeRs4", [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS4算得-", "Vf不低于Voc"}},
         MisleadingCase{"NegativeParallel",                [] { return Design({12, 12, 85, 122, 114, 0.4, 2, 20, -5, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS3//RS4为-5 kΩ", "RS3//RS4不为正"}},
-        MisleadingCase{"TinySenseMissesItc",              [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "accuracy", Level::Warning, {"Itc", "偏+"}},
-        MisleadingCase{"TinySenseRg1AtTableEnd",          [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "series-range", Level::Warning, {"RG1选1 kΩ", "更细的系列"}},
-        MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Warning, {"功耗", "请改用约0.014 Ω"}},
-        MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%或2 W"}},
-        MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Warning, {"910 kΩ", "--free-rp"}},
+        MisleadingCase{"TinySenseMissesItc",              [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "accuracy", Level::Error, {"Itc 400 mA偏+733.33%（允许±5%，超出4倍）", "电流：改用更细的系列重选RG1、RG2、ROVC2"}},
+        MisleadingCase{"TinySenseRg1AtTableEnd",          [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "series-range", Level::Error, {"Itc偏+733.33%：RG1算得0.12 kΩ，只能选1 kΩ，已到标准值表的一端（1～910 kΩ）", "Itc：调整RSET、RS使RG1落在系列之内", "Ibulk：调整RS使RG1落在系列之内"}},
+        MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"功耗166.007 W", "请改用0.0011 Ω（大电流最坏42.045 A时压降0.046 V，为Vf的0.0845%，功耗1.945 W）"}},
+        MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%与2 W：请改用0.054 Ω"}},
+        MisleadingCase{"Sense45WattsAt24V",               [] { return Design({24, 100, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"超过2%与2 W：请改用"}},
+        MisleadingCase{"VchAboveVfFromThePicks",          [] { engine::DesignState s = Design(k12V); s.pFRS1 = 45; s.pFRS2 = 0.1f; s.pFRS3 = 10; s.pFRS4 = 110; return s; }, Judgement{}, "achieved-order", Level::Error, {"选用的电阻使实际电压顺序不对：Vch 13.47 V不低于Vf 12.67 V"}},
+        MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Error, {"RS1算得1157 kΩ，只能选910 kΩ，已到标准值表的一端（1～910 kΩ）", "RS3的步距", "--free-rp"}},
         MisleadingCase{"OnePercentPartsTooLoose",         [] { return Design(k12V); }, Judgement{}, "tolerance", Level::Warning, {"电阻±1%", "±0.25%", "RS3（灵敏度"}}),
     [](const testing::TestParamInfo<MisleadingCase>& row) { return std::string(row.param.name); });
 // clang-format on
@@ -345,13 +355,13 @@ Case Currents(double rovc2, double rset) {
 }
 
 // The resistor tolerance that puts the worst-case high Ibulk of the sound
-// design at 0.3 C of its 12 Ah, times `factor`.
+// design at 0.25 C of its 12 Ah, times `factor`.
 Case BulkAt(double factor) {
   Case s{Design(k12V), Judgement{}};
   const engine::DesignState& r = s.state;
   const double ts = s.judgement.tolerances.sense;
   const double base = static_cast<double>(r.pFRG1) / r.pFRG2 / (r.pRS * (1 - ts)) / 1.852;
-  const double ratio = 0.3 * 12 / base;  // (1 + t) / (1 - t)
+  const double ratio = 0.25 * 12 / base;  // (1 + t) / (1 - t)
   s.judgement.tolerances.resistor = (ratio - 1) / (ratio + 1) * factor;
   return s;
 }
@@ -395,9 +405,13 @@ Case DrainAt(double factor) {
 }
 
 // The reference slope that puts the float coefficient per cell 1 mV/degC
-// beyond AGM's -3 mV/degC, times `factor`.
+// beyond AGM's -3 mV/degC, times `factor`. The float is requested at
+// 2.27 V per cell, where -4 mV/degC still keeps it inside the window moved
+// by AGM's own coefficient at 0 and 40 degC.
 Case SlopeAt(double factor) {
-  Case s{Design(k12V), Judgement{}};
+  Given g = k12V;
+  g.perVf = 113.5;
+  Case s{Design(g), Judgement{}};
   const engine::DesignState& r = s.state;
   const double vfPerReference = AchievedOf(r).vf / 2.3;
   s.judgement.referenceSlope = (-0.003 - 0.001) * 6 / vfPerReference * factor;
@@ -428,6 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"VocWithinAllowance",        [] { return AllowanceAt(&Achieved::voc, &Allowances::voc, &engine::DesignState::pVoc, kOut); },       "accuracy", Level::Ok, nullptr},
         BoundaryCase{"VocBeyondAllowance",        [] { return AllowanceAt(&Achieved::voc, &Allowances::voc, &engine::DesignState::pVoc, kIn); },        "accuracy", Level::Warning, "Voc"},
         BoundaryCase{"VfWithinAllowance",         [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, kOut); },          "accuracy", Level::Ok, nullptr},
+        BoundaryCase{"VfWithinFourAllowances",    [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, 0.25 * kOut); }, "accuracy", Level::Warning, "Vf"},
+        BoundaryCase{"VfBeyondFourAllowances",    [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, 0.25 * kIn); },  "accuracy", Level::Error, "超出4倍"},
         BoundaryCase{"VfBeyondAllowance",         [] { return AllowanceAt(&Achieved::vf, &Allowances::vf, &engine::DesignState::pVf, kIn); },           "accuracy", Level::Warning, "Vf"},
         BoundaryCase{"ItcWithinAllowance",        [] { return AllowanceAt(&Achieved::itc, &Allowances::itc, &engine::DesignState::pItc, kOut); },       "accuracy", Level::Ok, nullptr},
         BoundaryCase{"ItcBeyondAllowance",        [] { return AllowanceAt(&Achieved::itc, &Allowances::itc, &engine::DesignState::pItc, kIn); },        "accuracy", Level::Warning, "Itc"},
@@ -435,28 +451,31 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"IbulkBeyondAllowance",      [] { return AllowanceAt(&Achieved::ibulk, &Allowances::ibulk, &engine::DesignState::pIbulk, kIn); },  "accuracy", Level::Warning, "Ibulk"},
         BoundaryCase{"IoctWithinAllowance",       [] { return AllowanceAt(&Achieved::ioct, &Allowances::ioct, &engine::DesignState::pIoct, kOut); },    "accuracy", Level::Ok, nullptr},
         BoundaryCase{"IoctBeyondAllowance",       [] { return AllowanceAt(&Achieved::ioct, &Allowances::ioct, &engine::DesignState::pIoct, kIn); },     "accuracy", Level::Warning, "Ioct"},
-        BoundaryCase{"PickAtTableTopMissing",     [] { return Rovc2At(910); },                      "series-range", Level::Warning, "ROVC2选910 kΩ"},
+        BoundaryCase{"PickAtTableTopMissing",     [] { return Rovc2At(910); },                      "series-range", Level::Warning, "只能选910 kΩ，已到标准值表的一端（1～910 kΩ）"},
         BoundaryCase{"PickBelowTableTopMissing",  [] { return Rovc2At(909.9); },                    "series-range", Level::Ok, nullptr},
-        BoundaryCase{"PickAtTableBottomMissing",  [] { return Rovc2At(1); },                        "series-range", Level::Warning, "ROVC2选1 kΩ"},
+        BoundaryCase{"PickAtTableBottomMissing",  [] { return Rovc2At(1); },                        "series-range", Level::Warning, "只能选1 kΩ，已到标准值表的一端（1～910 kΩ）"},
         BoundaryCase{"PickAboveTableBottomMissing", [] { return Rovc2At(1.001); },                  "series-range", Level::Ok, nullptr},
         BoundaryCase{"FloatRequestAtWindowTop",   [] { return Asked(85, 122, 115); },        "float-per-cell", Level::Ok, nullptr},
         BoundaryCase{"FloatRequestAboveWindow",   [] { return Asked(85, 122, 115.01); },     "float-per-cell", Level::Warning, "要求的浮充电压每节"},
         BoundaryCase{"FloatRequestAtWindowFoot",  [] { return Asked(85, 122, 112.5); },      "float-per-cell", Level::Ok, nullptr},
-        BoundaryCase{"FloatRequestBelowWindow",   [] { return Asked(85, 122, 112.49); },     "float-per-cell", Level::Warning, "请把Vf调到13.65 V"},
-        BoundaryCase{"FloatChosenAboveWindow",    ChosenAboveFloat,                                  "float-per-cell", Level::Warning, "选用的电阻使浮充电压每节2.324 V"},
+        BoundaryCase{"FloatRequestBelowWindow",   [] { return Asked(85, 122, 112.49); },     "float-per-cell", Level::Warning, "请把Vf百分比改为114%（13.68 V，每节2.280 V）"},
+        BoundaryCase{"FloatRequest50mVAbove",     [] { return Asked(85, 122, 117.5); },      "float-per-cell", Level::Warning, "要求的浮充电压每节2.350 V，超出阀控式(AGM)的2.250～2.300 V："},
+        BoundaryCase{"FloatRequestFurtherAbove",  [] { return Asked(85, 122, 117.51); },     "float-per-cell", Level::Error, "超出阀控式(AGM)的2.250～2.300 V达0.050 V"},
+        BoundaryCase{"OverchargeFarAbove",        [] { return Asked(85, 134, 114); },        "overcharge-per-cell", Level::Error, "请把Voc百分比改为122%（14.64 V，每节2.440 V）（窗口中央）"},
+        BoundaryCase{"FloatChosenAboveWindow",    ChosenAboveFloat,                                  "float-per-cell", Level::Warning, "实际浮充电压每节2.324 V（要求每节2.280 V），超出阀控式(AGM)的2.250～2.300 V：要求在窗口内"},
         BoundaryCase{"FloatBandInsideWindow",     [] { return FloatBandAt(1 - 1e-3); },                  "float-per-cell", Level::Ok, nullptr},
         BoundaryCase{"FloatBandLeavesWindow",     [] { return FloatBandAt(1 + 1e-3); },                 "float-per-cell", Level::Hint, "的板子落在窗口内"},
-        BoundaryCase{"OverchargeAtWindowTop",     [] { return Asked(85, 125, 114); },        "overcharge-per-cell", Level::Ok, nullptr},
-        BoundaryCase{"OverchargeAboveWindow",     [] { return Asked(85, 125.01, 114); },     "overcharge-per-cell", Level::Warning, "请把Voc调到14.70 V"},
+        BoundaryCase{"OverchargeAtWindowTop",     [] { return Asked(85, 124.25, 114); },     "overcharge-per-cell", Level::Ok, nullptr},
+        BoundaryCase{"OverchargeAboveWindow",     [] { return Asked(85, 124.26, 114); },     "overcharge-per-cell", Level::Warning, "请把Voc百分比改为122%（14.64 V，每节2.440 V）"},
         BoundaryCase{"ChargeEnableAtWindowTop",   [] { return Asked(90, 122, 114); },        "charge-enable-per-cell", Level::Ok, nullptr},
-        BoundaryCase{"ChargeEnableAboveWindow",   [] { return Asked(90.01, 122, 114); },     "charge-enable-per-cell", Level::Hint, "请把Vch调到10.20 V"},
+        BoundaryCase{"ChargeEnableAboveWindow",   [] { return Asked(90.01, 122, 114); },     "charge-enable-per-cell", Level::Hint, "请把Vch百分比改为85%（10.20 V，每节1.700 V）"},
         BoundaryCase{"ToleranceAtTheGrade",       [] { return ToleranceAt(false); },                "tolerance", Level::Ok, nullptr},
         BoundaryCase{"ToleranceLooserThanGrade",  [] { return ToleranceAt(true); },                 "tolerance", Level::Warning, "须用±0.25%"},
         BoundaryCase{"IoctJustBelowIbulk",        [] { return Currents(4.01, 11.5); },              "current-order", Level::Ok, nullptr},
         BoundaryCase{"IoctEqualsIbulk",           [] { return Currents(4, 11.5); },                 "current-order", Level::Warning, "应为Itc < Ioct < Ibulk"},
         BoundaryCase{"ItcAboveIoct",              [] { return Currents(4.01, 0.115); },             "current-order", Level::Warning, "Itc 800.0 mA"},
         BoundaryCase{"BulkJustWithinRate",        [] { return BulkAt(kIn); },                       "bulk-rate", Level::Ok, nullptr},
-        BoundaryCase{"BulkJustBeyondRate",        [] { return BulkAt(kOut); },                      "bulk-rate", Level::Warning, "超过阀控式(AGM)的0.3 C"},
+        BoundaryCase{"BulkJustBeyondRate",        [] { return BulkAt(kOut); },                      "bulk-rate", Level::Warning, "超过阀控式(AGM)的0.25 C（3.000 A）"},
         BoundaryCase{"SenseDropJustWithin",       [] { return SenseDropAt(kIn); },                  "sense", Level::Ok, nullptr},
         BoundaryCase{"SenseDropJustBeyond",       [] { return SenseDropAt(kOut); },                 "sense", Level::Warning, "（Vf的2%）"},
         BoundaryCase{"SensePowerJustWithin",      [] { return SensePowerAt(kIn); },                 "sense", Level::Ok, nullptr},
@@ -468,6 +487,163 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"CoefficientJustBeyond",     [] { return SlopeAt(kOut); },                     "temperature", Level::Hint, "需另加温度补偿"}),
     [](const testing::TestParamInfo<BoundaryCase>& row) { return std::string(row.param.name); });
 // clang-format on
+
+// ---- thresholds on the analysis itself --------------------------------------
+
+// The sound design with parts of its one analysis set by hand, so that a
+// rule meets its threshold exactly.
+struct AnalysedCase {
+  const char* name;
+  std::function<void(engine::DesignState&, Analysis&)> set;
+  const char* id;
+  Level level;
+  const char* text;  // the whole text, or a part of it where `whole` is false
+  bool whole;
+};
+
+class Analysed : public testing::TestWithParam<AnalysedCase> {};
+
+TEST_P(Analysed, IsGradedAtItsThreshold) {
+  const AnalysedCase& c = GetParam();
+  engine::DesignState s = Design(k12V);
+  Analysis a = Analyse(s, Precise(), Series::E96);
+  c.set(s, a);
+  const std::vector<Finding> findings = Check(s, Precise(), a);
+  const Finding& f = Find(findings, c.id);
+  EXPECT_EQ(f.level, c.level) << f.text;
+  if (c.whole) {
+    EXPECT_EQ(f.text, c.text);
+  } else {
+    EXPECT_NE(f.text.find(c.text), std::string::npos) << f.text;
+  }
+}
+
+// A float band from 2.240 to 2.310 V per cell around the sound design's
+// 2.280 V, with `share` of the boards inside.
+std::function<void(engine::DesignState&, Analysis&)> FloatBand(double share) {
+  return [share](engine::DesignState&, Analysis& a) {
+    a.worst.vf.low = 2.24 * 6;
+    a.worst.vf.high = 2.31 * 6;
+    a.yield.vf = share;
+  };
+}
+
+// Itc in mA against Ioct in A, Ibulk 2 A.
+std::function<void(engine::DesignState&, Analysis&)> OrderOf(double itc, double ioct) {
+  return [itc, ioct](engine::DesignState&, Analysis& a) {
+    a.worst.itc.nominal = itc;
+    a.worst.ioct.nominal = ioct;
+    a.worst.ibulk.nominal = 2;
+  };
+}
+
+// RS 10 Ohm at the worst case carrying `factor` times the current that drops
+// a tenth of the requested Vf (13.68 V, as its single holds it), at a fifth
+// of a watt.
+std::function<void(engine::DesignState&, Analysis&)> TenOhmSense(double factor) {
+  return [factor](engine::DesignState& s, Analysis& a) {
+    s.pRS = 10;
+    const double amps = 0.1 * static_cast<double>(s.pVf) / 10 * factor;
+    a.worst.ibulk = {amps, amps, amps};
+  };
+}
+
+// RS 0.625 Ohm (exact) carrying `amps`: 10 W at 4 A, a drop of 2.5 V, 18 %
+// of Vf; the drop is pinned below its limit by a larger Vf request.
+std::function<void(engine::DesignState&, Analysis&)> TenWattSense(double amps) {
+  return [amps](engine::DesignState& s, Analysis& a) {
+    s.pRS = 0.625f;
+    s.pVf = 54.72f;
+    a.worst.ibulk = {amps, amps, amps};
+  };
+}
+
+// RS1 at `watts` and `volts`, the rest of the divider lightly loaded.
+std::function<void(engine::DesignState&, Analysis&)> Rs1Load(double watts, double volts) {
+  return [watts, volts](engine::DesignState&, Analysis& a) {
+    a.dividerLoad = {{{watts, volts}, {0.001, 1}, {0.01, 2.3}, {0.001, 2.3}}};
+  };
+}
+
+const double kJustAbove = 1 + 1e-9;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, Analysed,
+    testing::Values(
+        AnalysedCase{"BandOutWith99PercentIn",  FloatBand(0.99),                        "float-per-cell", Level::Hint, "实际浮充电压每节2.280 V，最坏情况2.240～2.310 V超出阀控式(AGM)的2.250～2.300 V，约99.0%的板子落在窗口内", true},
+        AnalysedCase{"BandOutWithLessIn",       FloatBand(0.9899),                      "float-per-cell", Level::Warning, "实际浮充电压每节2.280 V，最坏情况2.240～2.310 V超出阀控式(AGM)的2.250～2.300 V，约99.0%的板子落在窗口内：请把Vf百分比改为114%（13.68 V，每节2.280 V）使最坏范围居中；其中基准±0.5%的部分只有微调（trim）能消除", true},
+        AnalysedCase{"BandShareNeverShowsAll",  FloatBand(0.9996),                      "float-per-cell", Level::Hint, "约>99.9%的板子落在窗口内", false},
+        AnalysedCase{"BandShareNeverShowsNone", FloatBand(0.0004),                      "float-per-cell", Level::Warning, "约<0.1%的板子落在窗口内", false},
+        AnalysedCase{"ChargeEnableBandIsNotJudged", [](engine::DesignState&, Analysis& a) { a.worst.vch.low = 1.5 * 6; }, "charge-enable-per-cell", Level::Ok, "（最坏1.500～", false},
+        AnalysedCase{"ItcJustBelowIoct",        OrderOf(500, std::nextafter(0.5, 1.0)),  "current-order", Level::Ok, "实际电流顺序正确：Itc 500.0 mA < Ioct 0.500 A < Ibulk 2.000 A", true},
+        AnalysedCase{"ItcEqualsIoct",           OrderOf(500, 0.5),                      "current-order", Level::Warning, "实际电流顺序不对：Itc 500.0 mA、Ioct 0.500 A、Ibulk 2.000 A，应为Itc < Ioct < Ibulk：请检查三个电流百分比并重选RG1、RG2、ROVC2", true},
+        AnalysedCase{"SenseDropAtTenPercent",   TenOhmSense(1),                    "sense", Level::Warning, "（Vf的10%）", false},
+        AnalysedCase{"SenseDropBeyondTenPercent", TenOhmSense(kJustAbove),     "sense", Level::Error, "（Vf的10%）", false},
+        AnalysedCase{"SenseAtTenWatts",         TenWattSense(4),                        "sense", Level::Warning, "功耗10.000 W", false},
+        AnalysedCase{"SenseBeyondTenWatts",     TenWattSense(4 * kJustAbove),           "sense", Level::Error, "功耗10.000 W", false},
+        AnalysedCase{"PartsFitAn0805",          Rs1Load(0.0625, 150),                   "part-stress", Level::Ok, "分压电阻在最坏情况最高Voc下：RS1 0.0625 W、150 V用0805，RS2 0.001 W、1 V用0603，RS3 0.01 W、2.3 V用0603，RS4 0.001 W、2.3 V用0603（功耗按2倍余量）", true},
+        AnalysedCase{"PowerNeedsA1206",         Rs1Load(0.0626, 10),                    "part-stress", Level::Hint, "分压电阻在最坏情况最高Voc下：RS1 0.0626 W、10 V须用1206（大于0805）（功耗按2倍余量）：请按比例增大RS1～RS4以减小分压电流", true},
+        AnalysedCase{"VoltageNeedsA1206",       Rs1Load(0.001, 150.5),                  "part-stress", Level::Hint, "RS1 0.001 W、150.5 V须用1206（大于0805）", false},
+        AnalysedCase{"PowerFitsA1206",          Rs1Load(0.125, 200),                    "part-stress", Level::Hint, "须用1206", false},
+        AnalysedCase{"PowerNeedsA2512",         Rs1Load(0.1251, 10),                    "part-stress", Level::Warning, "RS1 0.125 W、10 V须用2512", false},
+        AnalysedCase{"PowerFitsA2512",          Rs1Load(0.5, 200),                      "part-stress", Level::Warning, "须用2512", false},
+        AnalysedCase{"PowerFitsNoPackage",      Rs1Load(0.5001, 10),                    "part-stress", Level::Error, "RS1 0.5 W、10 V，没有封装承受得了（最大2512额定1 W、200 V）", false},
+        AnalysedCase{"VoltageFitsNoPackage",    Rs1Load(0.001, 200.5),                  "part-stress", Level::Error, "没有封装承受得了", false}),
+    [](const testing::TestParamInfo<AnalysedCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// ---- remedies entered as given ---------------------------------------------
+
+// The advised percentage typed into its field as the window's entry reads it,
+// then "计算", the best picks and "反推".
+engine::DesignState Entered(engine::DesignState s, engine::Setpoint setpoint,
+                            std::string_view text) {
+  EXPECT_FALSE(engine::EnterPercent(s, setpoint, text).empty()) << text;
+  engine::Calculate(s);
+  return Picked(s, Series::E96, kFree);
+}
+
+TEST(Remedies, TheAdvisedPercentageClearsItsFinding) {
+  // 112.49 % of 12 V floats at 2.249 V per cell; whole percentages only go
+  // 112 or 113, and 114 lies nearest the window's middle.
+  const Case asked = Asked(85, 122, 112.49);
+  const Finding before = Find(Check(asked.state, asked.judgement), "float-per-cell");
+  ASSERT_EQ(before.level, Level::Warning) << before.text;
+  ASSERT_NE(before.text.find("Vf百分比改为114%"), std::string::npos) << before.text;
+  const engine::DesignState after = Entered(asked.state, engine::Setpoint::Vf, "114");
+  const Finding f = Find(Check(after, asked.judgement, Series::E96), "float-per-cell");
+  EXPECT_EQ(f.level, Level::Ok) << f.text;
+
+  const Case over = Asked(85, 134, 114);
+  const engine::DesignState fixed = Entered(over.state, engine::Setpoint::Voc, "122");
+  const Finding o = Find(Check(fixed, over.judgement, Series::E96), "overcharge-per-cell");
+  EXPECT_EQ(o.level, Level::Ok) << o.text;
+}
+
+TEST(Remedies, TheAdvisedSenseResistorClearsItsFinding) {
+  for (const Given& g : {Given{24, 100, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10},
+                         Given{48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}}) {
+    const Finding before = Find(Check(Design(g), Judgement{}), "sense");
+    ASSERT_EQ(before.level, Level::Error) << before.text;
+    const std::size_t at = before.text.find("请改用") + std::string_view("请改用").size();
+    const std::string advised = before.text.substr(at, before.text.find(' ', at) - at);
+    Given entered = g;
+    entered.rs = std::stod(advised);
+    const Finding after = Find(Check(Design(entered), Judgement{}), "sense");
+    EXPECT_EQ(after.level, Level::Ok) << advised << ": " << after.text;
+  }
+}
+
+// ---- no figure that is not a number --------------------------------------------
+
+TEST(Check, ABatteryWithoutCellsIsToldWhyNotJudged) {
+  Given g = k12V;
+  g.volts = 0;
+  const std::vector<Finding> findings = Check(Design(g), Judgement{});
+  EXPECT_EQ(Find(findings, "temperature").text, "电池电压为0 V，无法按节判断浮充电压的温度系数");
+  EXPECT_EQ(Find(findings, "float-per-cell").text, "电池电压为0 V，无法按节判断浮充电压");
+}
 
 }  // namespace
 }  // namespace advisor

@@ -40,14 +40,38 @@ TEST(Cells, RoundBatteryVoltsOverTwo) {
   }
 }
 
-TEST(Chemistry, AgmIsTheDefaultWithTheSealedMakersFigures) {
-  const advisor::ChemistryData& agm = DataOf(advisor::Judgement{}.chemistry);
-  EXPECT_EQ(std::string_view(agm.name), "阀控式(AGM)");
-  EXPECT_EQ(agm.floatCell.low, 2.25);
-  EXPECT_EQ(agm.floatCell.high, 2.30);
-  EXPECT_EQ(agm.overchargeCell.low, 2.40);
-  EXPECT_EQ(agm.overchargeCell.high, 2.50);
-  EXPECT_EQ(agm.bulkRateMax, 0.3);
+TEST(Chemistry, AgmIsTheDefault) {
+  EXPECT_EQ(advisor::Judgement{}.chemistry, Chemistry::Agm);
+}
+
+// Every preset's figures at 25 degC as its makers give them (chemistry.cpp
+// names the sources); AGM's over-charge window is Yuasa's 2.40-2.50 at 20 degC
+// moved by -3 mV per cell per degC over 5 degC.
+struct FigureRow {
+  Chemistry chemistry;
+  double floatLow, floatHigh, overLow, overHigh, enableLow, enableHigh, bulk, coefficient;
+};
+// clang-format off
+constexpr std::array<FigureRow, 3> kFigureRows{{
+    {Chemistry::Agm,     2.25,  2.30,  2.385, 2.485, 1.60, 1.80, 0.25, -0.003},
+    {Chemistry::Gel,     2.25,  2.30,  2.35,  2.40,  1.60, 1.80, 0.2,  -0.005},
+    {Chemistry::Flooded, 2.175, 2.225, 2.42,  2.52,  1.60, 1.80, 0.2,  -0.005},
+}};
+// clang-format on
+
+TEST(Chemistry, EveryPresetHasItsMakersFiguresAt25Degrees) {
+  for (const FigureRow& row : kFigureRows) {
+    const advisor::ChemistryData& d = DataOf(row.chemistry);
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(d.floatCell.low, row.floatLow);
+    EXPECT_EQ(d.floatCell.high, row.floatHigh);
+    EXPECT_EQ(d.overchargeCell.low, row.overLow);
+    EXPECT_EQ(d.overchargeCell.high, row.overHigh);
+    EXPECT_EQ(d.chargeEnableCell.low, row.enableLow);
+    EXPECT_EQ(d.chargeEnableCell.high, row.enableHigh);
+    EXPECT_EQ(d.bulkRateMax, row.bulk);
+    EXPECT_EQ(d.cellCoefficient, row.coefficient);
+  }
 }
 
 // What makes a preset usable at all, whatever its maker's figures: each

@@ -374,5 +374,178 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOnPartOfE96) {
   }
 }
 
+// The ranking with a chemistry against the exhaustive one under the same
+// order (inside the windows that count first): windows that count for both
+// set-points, for one, and for none; requests on a window's edge (14.4 V is
+// 2.400 V per cell, gel's over-charge top, to single precision); the
+// table and E24, RS3//RS4 held and free.
+struct WindowCase {
+  const char* name;
+  double volts;
+  Chemistry chemistry;
+  double perVch, perVoc, perVf, rp;
+  Series series;
+};
+
+class RankedInsideFirst : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(RankedInsideFirst, AsTheExhaustiveSearch) {
+  const WindowCase& c = GetParam();
+  const engine::DesignState s = Design(c.volts, c.perVch, c.perVoc, c.perVf, c.rp);
+  const std::vector<double> values = SeriesValues(c.series);
+  for (const double spread : {0.25, kFree}) {
+    SCOPED_TRACE(spread == kFree ? "RP free" : "RP held");
+    const auto want = BruteDividers(values, TargetsOf(s, spread, c.chemistry), 5);
+    ASSERT_EQ(want.size(), 5u);
+    EXPECT_TRUE(SameDividers(BestDividers(s, c.series, 5, spread, {}, c.chemistry), want));
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RankedInsideFirst,
+    testing::Values(
+        WindowCase{"GelVocOnTheTopEdge",       12, Chemistry::Gel,     85, 120, 113, 10,  Series::Table},
+        WindowCase{"GelVocOnTheTopEdgeE24",    12, Chemistry::Gel,     85, 120, 113, 10,  Series::E24},
+        WindowCase{"Gel24VVocOnTheTopEdge",    24, Chemistry::Gel,     85, 120, 114, 22,  Series::Table},
+        WindowCase{"AgmBothInside",            12, Chemistry::Agm,     85, 122, 114, 10,  Series::Table},
+        WindowCase{"AgmBothInside48VE24",      48, Chemistry::Agm,     88, 121, 113, 33,  Series::E24},
+        WindowCase{"FloodedBothInside",        12, Chemistry::Flooded, 85, 124, 110, 4.7, Series::Table},
+        WindowCase{"GelFloatOutsideVocInside", 12, Chemistry::Gel,     85, 118, 117, 10,  Series::Table},
+        WindowCase{"AgmFloatInsideVocOutside", 12, Chemistry::Agm,     85, 130, 114, 10,  Series::Table},
+        WindowCase{"AgmBothOutside",           12, Chemistry::Agm,     85, 130, 120, 10,  Series::Table}),
+    [](const testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Every choice of a small set with windows that only some meet: all of
+// them, each once, those inside first and each group in the order without
+// windows; the two searches (inside, then the rest) must neither lose nor
+// repeat one.
+TEST(BestDividers, RanksEveryChoiceInsideTheWindowsFirst) {
+  const std::vector<double> values{1, 4.7, 10, 33, 220};
+  detail::DividerRequest request{10.2, 14.4, 13.56};
+  request.cells = 6;
+  request.floatWindow = Window{2.0, 2.5};
+  request.overchargeWindow = Window{2.2, 2.7};
+  testing_support::DividerTargets targets{10.2, 14.4, 13.56};
+  targets.cells = 6;
+  targets.floatWindow = targets.overchargeWindow = true;
+  targets.floatCell = {2.0, 2.5};
+  targets.overchargeCell = {2.2, 2.7};
+  const auto all = detail::SearchDividers(values, request, 1000);
+  EXPECT_EQ(all.size(), 625u);
+  EXPECT_TRUE(SameDividers(all, BruteDividers(values, targets, 1000, /*skipByVf=*/false)));
+  const auto inside = [](const DividerChoice& c) {
+    return 2.0 <= c.vf / 6 && c.vf / 6 <= 2.5 && 2.2 <= c.voc / 6 && c.voc / 6 <= 2.7;
+  };
+  ASSERT_TRUE(inside(all.front())) << "the set must hold choices inside";
+  EXPECT_FALSE(inside(all.back())) << "and outside";
+}
+
+// A gel design whose Voc request sits on the window's 2.400 V per cell top:
+// the best by the allowances alone is 2.4012 V per cell, above the window;
+// with the gel's windows the first choice is (107, 9.09, 23.7, 324) from the
+// same series, inside both: RP = 23.7*324/347.7 = 22.0846, Voc = 2.3*(116.09
+// + RP)/RP = 14.390 V, 2.3984 per cell; Vf = 2.3*139.79/23.7 = 13.566 V,
+// 2.2610 per cell.
+TEST(BestDividers, GelDesignOnTheWindowsTopGetsAFirstChoiceInside) {
+  const engine::DesignState s = Design(12, 85, 120, 113, 10);
+  const auto plain = BestDividers(s, Series::E96, 1, kFree);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_GT(plain[0].voc / 6, 2.400);
+  const auto gel = BestDividers(s, Series::E96, 1, kFree, {}, Chemistry::Gel);
+  ASSERT_EQ(gel.size(), 1u);
+  EXPECT_EQ(std::tie(gel[0].rs1, gel[0].rs2, gel[0].rs3, gel[0].rs4),
+            std::make_tuple(107.0, 9.09, 23.7, 324.0));
+  EXPECT_NEAR(gel[0].voc / 6, 2.3984, 5e-5);
+  EXPECT_NEAR(gel[0].vf / 6, 2.2610, 5e-5);
+}
+
+// A request just outside a window (Voc 2.420 V per cell, above gel's 2.400;
+// Vf 2.340, above its float window) is the user's own: the ranking aims at it
+// as without a chemistry. A battery of no cells has no windows.
+TEST(BestDividers, WindowsCountOnlyWhereTheRequestLiesInside) {
+  const engine::DesignState outside = Design(12, 85, 121, 117, 10);
+  EXPECT_TRUE(SameDividers(BestDividers(outside, Series::E96, 5, kFree, {}, Chemistry::Gel),
+                           BestDividers(outside, Series::E96, 5, kFree)));
+  engine::DesignState noCells = Design(12, 85, 120, 113, 10);
+  noCells.pVRALV = 0;
+  EXPECT_TRUE(SameDividers(BestDividers(noCells, Series::Table, 5, kFree, {}, Chemistry::Gel),
+                           BestDividers(noCells, Series::Table, 5, kFree)));
+}
+
+// Requests no choice can come close to, each past one end of what the
+// series can reach, on a small set that holds the series' ends: the search
+// returns the exhaustive ranking. Where Vf or Voc is out of reach by far,
+// every choice has the same score and only the sum of the others ranks them.
+struct HopelessCase {
+  const char* name;
+  double vch, voc, vf;
+  double rpLow, rpHigh;  // held when rpLow > 0
+};
+
+class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
+  const HopelessCase& c = GetParam();
+  const std::vector<double> values{0.1, 0.47, 1, 3.3, 10, 22, 47, 100, 330, 1000, 4700, 9760};
+  testing_support::DividerTargets targets{c.vch, c.voc, c.vf};
+  detail::DividerRequest request{c.vch, c.voc, c.vf};
+  request.rpFilter = targets.rpFilter = c.rpLow > 0;
+  request.rpLow = targets.rpLow = c.rpLow;
+  request.rpHigh = targets.rpHigh = c.rpHigh;
+  const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
+  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
+}
+
+constexpr double kHuge = 1.44e29;  // 1e30 % of a 12 V set-point, in single precision
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HopelessRequests,
+    testing::Values(HopelessCase{"VfHuge",          10.2, 15,    kHuge,     0,   0},
+                    HopelessCase{"VfInfinite",      10.2, 15,    kInfinite, 0,   0},
+                    HopelessCase{"VfBelowTheReference", 10.2, 15, 0.12,     0,   0},
+                    HopelessCase{"VocHuge",         10.2, kHuge, 14.04,     0,   0},
+                    HopelessCase{"VocTiny",         10.2, 0.15,  14.04,     0,   0},
+                    HopelessCase{"VchHuge",         kHuge, 15,   14.04,     0,   0},
+                    HopelessCase{"VchOnePercent",   0.12, 15,    14.04,     0,   0},
+                    HopelessCase{"VchOnePercentHeld", 0.12, 15,  14.04,     7.5, 12.5},
+                    HopelessCase{"AllHuge",         kHuge, kHuge, kHuge,    0,   0},
+                    HopelessCase{"VfHugeHeld",      10.2, 15,    kHuge,     7.5, 12.5},
+                    HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// The same requests over E192 with RS3//RS4 free, as the window stores them:
+// the search finishes (the benchmark times it), with five choices whose
+// score is the one no choice can beat: for Vf out of reach by far, every
+// score is 1/0.005 = 200.
+TEST(BestDividers, HopelessRequestsOverE192Finish) {
+  engine::DesignState s = Design(12, 85, 125, 1e30, 10);
+  const auto best = BestDividers(s, Series::E192, 5, kFree);
+  ASSERT_EQ(best.size(), 5u);
+  for (const DividerChoice& c : best) EXPECT_EQ(c.score, 200.0);
+  // Only the sum ranks them, so the best meets Vch and Voc closely.
+  EXPECT_LT(std::fabs(best[0].voc / s.pVoc - 1), 1e-4);
+  EXPECT_LT(std::fabs(best[0].vch / s.pVch - 1), 1e-4);
+  s = Design(12, 1, 125, 117, 10);
+  EXPECT_EQ(BestDividers(s, Series::E192, 5, kFree).size(), 5u);
+}
+
+// A series of E48's size and more is searched from a seed (every eighth
+// value and, when free, the held search): still the exhaustive ranking.
+TEST(BestDividers, SeededSearchOverE48EqualsTheExhaustiveSearch) {
+  const std::vector<double> e48 = SeriesValues(Series::E48);
+  ASSERT_GE(e48.size(), 240u);
+  const engine::DesignState s = Design(12, 85, 125, 117, 10);
+  for (const double spread : {0.25, kFree}) {
+    SCOPED_TRACE(spread == kFree ? "RP free" : "RP held");
+    EXPECT_TRUE(SameDividers(BestDividers(s, Series::E48, 3, spread),
+                             BruteDividers(e48, TargetsOf(s, spread), 3)));
+  }
+}
+
 }  // namespace
 }  // namespace advisor

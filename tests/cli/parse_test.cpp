@@ -2,13 +2,14 @@
 // asks for, and that every usage error is refused with one line naming the
 // argument at fault. Expected values are written from the interface.
 
-#include <QCoreApplication>
-#include <QTest>
-
-#include "appinfo/app_info.h"
-#include "cli/command_line.h"
+#include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
 
 namespace {
 
@@ -16,9 +17,16 @@ using cli::Format;
 using cli::Series;
 using Kind = cli::Request::Kind;
 
-QStringList Arguments(const char* line) {
-  return QStringList{QStringLiteral("uc3909-design")} +
-         QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+// The window's program, with a PDF writer, and the one without Qt.
+const cli::Program kWindow{"uc3909-design", true,
+                           [](const report::Report&, std::string&) { return std::string("%PDF"); }};
+const cli::Program kPlain{"uc3909", false, {}};
+
+std::vector<std::string> Arguments(const char* line) {
+  std::vector<std::string> out{"uc3909-design"};
+  std::istringstream words(line);
+  for (std::string word; words >> word;) out.push_back(word);
+  return out;
 }
 
 using advisor::Chemistry;
@@ -34,26 +42,30 @@ struct AcceptedRow {
   Chemistry chemistry;
   double tolerance;
   Format format;
+  const char* output;
   std::optional<Level> failOn;
 };
 
 // clang-format off
 constexpr AcceptedRow kAccepted[] = {
-    {"defaults",                "--report d.txt",                                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"every option",            "--report d.txt --series e96 --free-rp --chemistry gel --tolerance 0.5 --format json --fail-on warning", "d.txt", Series::E96, true, Chemistry::Gel, 0.5, Format::Json, Level::Warning},
-    {"equals signs",            "--report=d.txt --series=e24 --tolerance=2 --format=text --chemistry=flooded",   "d.txt", Series::E24,   false, Chemistry::Flooded, 2.0,  Format::Text, kNever},
-    {"options before the file", "--format json --tolerance 5 --report d.txt",                                      "d.txt", Series::Table, false, Chemistry::Agm,     5.0,  Format::Json, kNever},
-    {"standard input",          "--report -",                                                                      "-",     Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"table by name",           "--report d.txt --series table",                                                   "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"E12",                     "--report d.txt --series e12",                                                     "d.txt", Series::E12,   false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"E48",                     "--report d.txt --series e48",                                                     "d.txt", Series::E48,   false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"E192",                    "--report d.txt --series e192",                                                    "d.txt", Series::E192,  false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"AGM by name",             "--report d.txt --chemistry agm",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, kNever},
-    {"fail on errors",          "--report d.txt --fail-on error",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, Level::Error},
-    {"any letter case",         "--report d.txt --series E24 --format JSON --chemistry GEL --fail-on Error",       "d.txt", Series::E24,   false, Chemistry::Gel,     1.0,  Format::Json, Level::Error},
-    {"zero tolerance",          "--report d.txt --tolerance 0",                                                    "d.txt", Series::Table, false, Chemistry::Agm,     0.0,  Format::Text, kNever},
-    {"just below 100",          "--report d.txt --tolerance 99.9",                                                 "d.txt", Series::Table, false, Chemistry::Agm,     99.9, Format::Text, kNever},
-    {"file in a folder",        "--report /tmp/a/设计.txt",                                                        "/tmp/a/设计.txt", Series::Table, false, Chemistry::Agm, 1.0, Format::Text, kNever},
+    {"defaults",                "--report d.txt",                                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"every option",            "--report d.txt --series e96 --free-rp --chemistry gel --tolerance 0.5 --format json --fail-on warning", "d.txt", Series::E96, true, Chemistry::Gel, 0.5, Format::Json, "", Level::Warning},
+    {"equals signs",            "--report=d.txt --series=e24 --tolerance=2 --format=text --chemistry=flooded",   "d.txt", Series::E24,   false, Chemistry::Flooded, 2.0,  Format::Text, "", kNever},
+    {"options before the file", "--format json --tolerance 5 --report d.txt",                                      "d.txt", Series::Table, false, Chemistry::Agm,     5.0,  Format::Json, "", kNever},
+    {"standard input",          "--report -",                                                                      "-",     Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"table by name",           "--report d.txt --series table",                                                   "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"E12",                     "--report d.txt --series e12",                                                     "d.txt", Series::E12,   false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"E48",                     "--report d.txt --series e48",                                                     "d.txt", Series::E48,   false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"E192",                    "--report d.txt --series e192",                                                    "d.txt", Series::E192,  false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"AGM by name",             "--report d.txt --chemistry agm",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, "", kNever},
+    {"fail on errors",          "--report d.txt --fail-on error",                                                  "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Text, "", Level::Error},
+    {"any letter case",         "--report d.txt --series E24 --format JSON --chemistry GEL --fail-on Error",       "d.txt", Series::E24,   false, Chemistry::Gel,     1.0,  Format::Json, "", Level::Error},
+    {"zero tolerance",          "--report d.txt --tolerance 0",                                                    "d.txt", Series::Table, false, Chemistry::Agm,     0.0,  Format::Text, "", kNever},
+    {"just below 100",          "--report d.txt --tolerance 99.9",                                                 "d.txt", Series::Table, false, Chemistry::Agm,     99.9, Format::Text, "", kNever},
+    {"file in a folder",        "--report /tmp/a/设计.txt",                                                        "/tmp/a/设计.txt", Series::Table, false, Chemistry::Agm, 1.0, Format::Text, "", kNever},
+    {"csv to a file",           "--report d.txt --format csv --output r.csv",                                     "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Csv,  "r.csv", kNever},
+    {"bom to a file",           "--report d.txt --format bom --output r.bom.csv",                                 "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Bom,  "r.bom.csv", kNever},
+    {"pdf to a file",           "--report d.txt --output=r.pdf --format PDF",                                     "d.txt", Series::Table, false, Chemistry::Agm,     1.0,  Format::Pdf,  "r.pdf", kNever},
 };
 // clang-format on
 
@@ -102,6 +114,11 @@ constexpr RefusedRow kRefused[] = {
     {"version beside one",     "--version --report d.txt",         "--report"},
     {"version then a word",    "--version x",                      "x"},
     {"help and version",       "--help --version",                 "--version"},
+    {"output without report",  "--output r.txt",                   "--output"},
+    {"output twice",           "--report d.txt --output a --output b", "--output"},
+    {"output empty",           "--report d.txt --output=",         "--output"},
+    {"pdf to standard output", "--report d.txt --format pdf",      "--output"},
+    {"format unknown too",    "--report d.txt --format xls",      "xls"},
 };
 // clang-format on
 
@@ -120,54 +137,70 @@ constexpr AnsweredRow kAnswered[] = {
 };
 // clang-format on
 
-template <typename Row, std::size_t N>
-void AddRows(const Row (&rows)[N]) {
-  QTest::addColumn<int>("row");
-  for (int i = 0; i < static_cast<int>(N); ++i) QTest::newRow(rows[i].name) << i;
+TEST(ParseArguments, Accepted) {
+  for (const AcceptedRow& r : kAccepted) {
+    const cli::Request request = cli::ParseArguments(Arguments(r.arguments), kWindow);
+    EXPECT_EQ(request.message, "") << r.name;
+    ASSERT_EQ(request.kind, Kind::Report) << r.name;
+    EXPECT_EQ(request.report.file, r.file) << r.name;
+    EXPECT_EQ(request.report.series.value_or(Series::Table), r.series) << r.name;
+    EXPECT_EQ(request.report.freeRp.value_or(false), r.freeRp) << r.name;
+    EXPECT_EQ(request.report.chemistry.value_or(Chemistry::Agm), r.chemistry) << r.name;
+    EXPECT_EQ(request.report.tolerancePercent.value_or(1.0), r.tolerance) << r.name;
+    EXPECT_EQ(request.report.format, r.format) << r.name;
+    EXPECT_EQ(request.report.output, r.output) << r.name;
+    EXPECT_EQ(request.report.failOn, r.failOn) << r.name;
+  }
+}
+
+// What no option gives stays open, for a design file's settings to fill.
+TEST(ParseArguments, LeavesWhatNoOptionGivesOpen) {
+  const cli::Request request = cli::ParseArguments(Arguments("--report d.uc3909.json"), kWindow);
+  ASSERT_EQ(request.kind, Kind::Report);
+  EXPECT_FALSE(request.report.series);
+  EXPECT_FALSE(request.report.freeRp);
+  EXPECT_FALSE(request.report.chemistry);
+  EXPECT_FALSE(request.report.tolerancePercent);
+}
+
+TEST(ParseArguments, Refused) {
+  for (const RefusedRow& r : kRefused) {
+    const cli::Request request = cli::ParseArguments(Arguments(r.arguments), kWindow);
+    EXPECT_EQ(request.kind, Kind::UsageError) << r.name;
+    EXPECT_NE(request.message.find(r.names), std::string::npos)
+        << r.name << ": " << request.message;
+    EXPECT_EQ(request.message.find('\n'), std::string::npos) << r.name << ": " << request.message;
+  }
+}
+
+TEST(ParseArguments, Answered) {
+  for (const AnsweredRow& r : kAnswered) {
+    EXPECT_EQ(cli::ParseArguments(Arguments(r.arguments), kWindow).kind, r.kind) << r.name;
+  }
+}
+
+// Arguments are the system's bytes: a name that is not UTF-8 is taken as
+// it is, and whatever an argument holds is echoed escaped, never raw.
+TEST(ParseArguments, TakesBytesAndEchoesThemEscaped) {
+  const cli::Request latin = cli::ParseArguments({"uc3909", "--report", "\xff\xfe.txt"}, kPlain);
+  ASSERT_EQ(latin.kind, Kind::Report);
+  EXPECT_EQ(latin.report.file, "\xff\xfe.txt");
+  // clang-format off
+  const struct { const char* name; std::vector<std::string> arguments; std::string message; } cases[] = {
+    {"escape in a value",  {"uc3909", "--report", "d", "--series", "e\x1b[2J"}, "--series 的值“e\\x1b[2J”无效，应为 table、e12、e24、e48、e96、e192"},
+    {"bell in an option",  {"uc3909", "--bo\ago"},                               "未知选项 --bo\\x07go"},
+    {"C1 control, Latin-1", {"uc3909", "\xc2\x9b\xe9"},                         "多余的参数“\\xc2\\x9b\\xe9”；参数文件请用 --report FILE 给出"},
+    {"Chinese kept",       {"uc3909", "设计.txt"},                                "多余的参数“设计.txt”；参数文件请用 --report FILE 给出"},
+    {"pdf without Qt",     {"uc3909", "--report", "d", "--format", "pdf", "--output", "r.pdf"}, "--format pdf 须用 uc3909-design：uc3909 不含绘制 PDF 的图形库"},
+    {"no report asked",    {"uc3909", "--free-rp"},                               "--free-rp 只能与 --report FILE 一起使用"},
+    {"nothing asked",      {"uc3909", "--"},                                      "缺少 --report FILE"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const cli::Request request = cli::ParseArguments(c.arguments, kPlain);
+    EXPECT_EQ(request.kind, Kind::UsageError) << c.name;
+    EXPECT_EQ(request.message, c.message) << c.name;
+  }
 }
 
 }  // namespace
-
-class ParseTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  // As the program does: Qt's parser speaks through its Chinese catalogue.
-  void initTestCase() { appinfo::SetUpCoreApplication(*QCoreApplication::instance()); }
-
-  void accepted_data() { AddRows(kAccepted); }
-  void accepted() {
-    QFETCH(int, row);
-    const AcceptedRow& r = kAccepted[row];
-    const cli::Request request = cli::ParseArguments(Arguments(r.arguments));
-    QCOMPARE(request.message, QString());
-    QCOMPARE(request.kind, Kind::Report);
-    QCOMPARE(request.report.file, QString::fromUtf8(r.file));
-    QCOMPARE(request.report.series, r.series);
-    QCOMPARE(request.report.freeRp, r.freeRp);
-    QCOMPARE(request.report.chemistry, r.chemistry);
-    QCOMPARE(request.report.tolerancePercent, r.tolerance);
-    QCOMPARE(request.report.format, r.format);
-    QCOMPARE(request.report.failOn, r.failOn);
-  }
-
-  void refused_data() { AddRows(kRefused); }
-  void refused() {
-    QFETCH(int, row);
-    const RefusedRow& r = kRefused[row];
-    const cli::Request request = cli::ParseArguments(Arguments(r.arguments));
-    QCOMPARE(request.kind, Kind::UsageError);
-    QVERIFY2(request.message.contains(QString::fromUtf8(r.names)), qPrintable(request.message));
-    QVERIFY2(!request.message.contains(QLatin1Char('\n')), qPrintable(request.message));
-  }
-
-  void answered_data() { AddRows(kAnswered); }
-  void answered() {
-    QFETCH(int, row);
-    const cli::Request request = cli::ParseArguments(Arguments(kAnswered[row].arguments));
-    QCOMPARE(request.kind, kAnswered[row].kind);
-  }
-};
-
-QTEST_GUILESS_MAIN(ParseTest)
-#include "parse_test.moc"

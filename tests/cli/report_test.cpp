@@ -84,7 +84,7 @@ Direct Expected(const QString& path, advisor::Series series, double spread, doub
   }
   if (engine::Reverse(d.state).refusal) qFatal("the chosen values do not back-calculate");
   d.worst = advisor::Worst(d.state, judgement.tolerances);
-  d.checks = advisor::Check(d.state, judgement);
+  d.checks = advisor::Check(d.state, judgement, series);
   return d;
 }
 

@@ -1,4 +1,6 @@
 #include "fileio/save_file.h"
+#include "fileio/reason_text.h"
+#include "fileio/safe_write.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,6 @@ TEST_P(WriteRefused, TellsWhyAndTouchesNothing) {
 const Refusal kRefusals[] = {
     {"FolderMissing", "missing/design.txt",    Cause::Missing,     false},
     {"UnderAFile",    "design.txt/design.txt", Cause::Missing,     false},
-    {"PathIsAFolder", "sub",                   Cause::Other,       false},
 #ifndef _WIN32
     // The folder is there, but the kernel makes no files in it, and says
     // so with ENOENT here and EACCES there, even to root.
@@ -99,6 +100,55 @@ INSTANTIATE_TEST_SUITE_P(Paths, WriteRefused, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<Refusal>& row) {
                            return std::string(row.param.name);
                          });
+
+// Whatever stands at the path and is no regular file is refused before
+// anything is made: the rename would put a file in its place.
+TEST_F(WriteSafelyTest, RefusesWhatIsNoRegularFile) {
+  fs::create_directory(Path("folder"));
+  std::vector<std::string> targets{"folder"};
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(Path("report.pdf").c_str(), 0600), 0);
+  fs::create_symlink(Path("report.pdf"), Path("link.pdf"));
+  targets.insert(targets.end(), {"report.pdf", "link.pdf"});
+#endif
+  const std::vector<std::string> before = Listing(Path(""));
+  for (const std::string& target : targets) {
+    const Error e = Save(Path(target.c_str()));
+    EXPECT_EQ(e.kind, ErrorKind::NotRegular) << target;
+    EXPECT_EQ(ReasonText(e), "不是普通文件") << target;
+    EXPECT_EQ(SaveFailedMessage(e), "注意：无法保存到该文件") << target;
+  }
+  EXPECT_EQ(Listing(Path("")), before);
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_fifo(Path("report.pdf")));
+#endif
+}
+
+#ifndef _WIN32  // the window's save there is Qt's, with Qt's temporary names
+// A name the folder can hold is saved and replaced, however close to the
+// limit: the temporary file's name is cut to fit beside it. One byte more
+// is a name the file system refuses.
+TEST_F(WriteSafelyTest, NamesUpToTheLimit) {
+  const std::string longest = std::string(251, 'n') + ".txt";
+  ASSERT_EQ(longest.size(), kMaxNameBytes);
+  EXPECT_FALSE(Save(Path(longest.c_str()), kOld));
+  EXPECT_FALSE(Save(Path(longest.c_str())));
+  EXPECT_EQ(Slurp(Path(longest.c_str())), kNew);
+  // Cut within a Chinese character, the temporary name would not be UTF-8.
+  const std::string chinese = std::string(1, 'n') + [] {
+    std::string s;
+    for (int i = 0; i < 84; ++i) s += "设";
+    return s;
+  }() + "x";
+  ASSERT_EQ(chinese.size(), 254u);
+  EXPECT_FALSE(Save(Path(chinese.c_str())));
+  EXPECT_FALSE(Save(Path(chinese.c_str())));
+  const Error tooLong = Save(Path((longest + "x").c_str()));
+  EXPECT_EQ(tooLong.kind, ErrorKind::Write);
+  EXPECT_EQ(ReasonText(tooLong), "文件名过长");
+  EXPECT_EQ(Listing(Path("")), (std::vector<std::string>{longest, chinese}));
+}
+#endif
 
 #ifndef _WIN32  // the failures below are made with POSIX calls in a forked child
 // The common part of the child tests: an old file, a save that must fail,

@@ -106,6 +106,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// The text in a wider encoding, little-endian: each ASCII byte followed by
+// `width` - 1 NUL bytes, after a byte-order mark if one is given.
+std::string Widened(const std::string& text, std::size_t width, const std::string& mark) {
+  std::string out = mark;
+  for (const char c : text) out += c + std::string(width - 1, '\0');
+  return out;
+}
+
 // Valid twelve lines padded with blanks after the first number to `size` bytes.
 std::string PaddedTo(std::size_t size) {
   return Replace(kTypicalText, "85\r\n",
@@ -124,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         ImportRefusal{"CapacityFortyThousand", Replace(kTypicalText, "12\r\n12\r\n", "12\r\n40000\r\n"), ErrorKind::OutOfRange,       8},
         ImportRefusal{"ResistorTooLarge",      Replace(kTypicalText, "30\r\n", std::string(40, '9')),    ErrorKind::OutOfRange,       12},
         ImportRefusal{"SetpointTooLarge",      Replace(Replace(kTypicalText, "125", "300000000000000000000000000000000000000"),
-                                                       "12\r\n12\r\n", "200\r\n12\r\n"),                 ErrorKind::SetpointOverflow, 0}),
+                                                       "12\r\n12\r\n", "200\r\n12\r\n"),                 ErrorKind::SetpointOverflow, 0},
+        ImportRefusal{"Utf16WithMark",         Widened(kTypicalText, 2, "\xFF\xFE"),                     ErrorKind::NotText,          0},
+        ImportRefusal{"Utf16BigEndianMark",    "\xFE\xFF" + Widened(kTypicalText, 2, "").substr(1),       ErrorKind::NotText,          0},
+        ImportRefusal{"Utf32WithoutMark",      Widened(kTypicalText, 4, ""),                             ErrorKind::NotText,          0}),
     [](const testing::TestParamInfo<ImportRefusal>& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -300,7 +300,7 @@ TEST(Layout, FindingsLeadWithErrorsThenWarnings) {
   engine::DesignState s = Sound();
   engine::SetSetpointPercent(s, engine::Setpoint::Vf, 80);
   const Report r = Made(s);
-  ASSERT_EQ(r.findings.size(), 14u);
+  ASSERT_EQ(r.findings.size(), 16u);
   EXPECT_EQ(r.findings.front().level, advisor::Level::Error);
   EXPECT_TRUE(std::is_sorted(
       r.findings.begin(), r.findings.end(),
@@ -328,7 +328,8 @@ TEST(Layout, TablesInOrderWithTheirRows) {
   EXPECT_EQ(Cell(TableOf(r, "bom"), "RG1", "chosen"), "2.4");
   EXPECT_EQ(Cell(TableOf(r, "bom"), "RS", "unit"), "Ω");
   EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "per_cell"), "2.281");  // 13.685 / 6
-  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "window"), "2.25 – 2.30");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Vf", "window"), "2.250 – 2.300");
+  EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Voc", "window"), "2.385 – 2.485");
   EXPECT_EQ(Cell(TableOf(r, "setpoints"), "Itc", "window"), "—");
   EXPECT_EQ(Cell(TableOf(r, "sensitivity"), "Vf", "RS4"), "0");
 }
@@ -404,6 +405,44 @@ TEST(Bom, WorstCaseVoltageAndPowerByHand) {
   }
   EXPECT_FALSE(d.bom[6].fromSeries);  // ROVC1 is entered
   EXPECT_TRUE(d.bom[7].fromSeries);
+}
+
+// The smallest package of each divider part at its worst case, twice its
+// power: the sound divider draws a quarter milliampere (all 0603). A hundred
+// times lower in value it draws about 26 mA: RS1 0.45 kOhm at 11.8 V, 0.31 W
+// (2512), RS2 0.045 kOhm 0.031 W (0603), RS3 0.1 kOhm at 2.4 V, 0.057 W
+// (0805), RS4 1 kOhm 0.0057 W (0603). A thousand times lower RS1 carries
+// 3.1 W, more than any: none. The JSON writes the same.
+engine::DesignState Scaled(double by) {
+  engine::DesignState s = Sound();
+  for (auto [input, value] : {std::pair{Input::FRS1, 45 / by},
+                              {Input::FRS2, 4.5 / by},
+                              {Input::FRS3, 10 / by},
+                              {Input::FRS4, 100 / by}}) {
+    EXPECT_TRUE(engine::SetInput(s, input, value));
+  }
+  return s;
+}
+
+TEST(Bom, EachDividerPartNamesTheSmallestPackageThatCarriesIt) {
+  const Report sound = Made(Sound());
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(sound.data.bom[i].package, "0603") << i;
+  for (std::size_t i = 4; i < 10; ++i) EXPECT_FALSE(sound.data.bom[i].package) << i;
+
+  const Report heavy = Made(Scaled(100));
+  EXPECT_EQ(heavy.data.bom[0].package, "2512");
+  EXPECT_EQ(heavy.data.bom[1].package, "0603");
+  EXPECT_EQ(heavy.data.bom[2].package, "0805");
+  EXPECT_EQ(heavy.data.bom[3].package, "0603");
+  EXPECT_NE(Json(heavy).find("{\"ref\": \"RS1\", \"computed\""), std::string::npos);
+  EXPECT_NE(Json(heavy).find("\"package\": \"2512\""), std::string::npos);
+
+  const Report none = Made(Scaled(1000));
+  EXPECT_FALSE(none.data.bom[0].package);
+  const std::string json = Json(none);
+  const std::size_t rs1 = json.find("{\"ref\": \"RS1\"");
+  ASSERT_NE(rs1, std::string::npos);
+  EXPECT_LT(json.find("\"package\": null", rs1), json.find('}', rs1));
 }
 
 // A divider resistor needs the tolerance finding's grade once its Vf

@@ -1,8 +1,8 @@
 // The two tool dialogs as a user meets them: what they offer, what they say
 // when there is nothing to offer, the keyboard, small screens; the two charts
-// drawn from a report; the PDF a reviewer reads. The dialogs are opened from
-// the window's 工具 menu; the charts and the PDF are made from records built
-// with the engine, as the window builds them.
+// drawn from a report. The dialogs are opened from the window's 工具 menu;
+// the charts are made from records built with the engine, as the window
+// builds them. The PDF is read back in pdf_test.cpp.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,15 +16,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -42,7 +38,6 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
-#include "ui/report/report_export.h"
 #include "ui/report/temperature_chart.h"
 
 using namespace uitest;
@@ -56,7 +51,6 @@ struct Design {
 };
 // clang-format off
 constexpr Design k12V{12, 12, 85, 125, 117, 10, 11.5, 0.1, 10};
-constexpr Design k48V{48, 100, 85, 121, 113.5, 10, 11.5, 0.02, 10};
 // Float below the charge-enable threshold: Vf 9.6 V beneath Vch 10.2 V.
 constexpr Design kFloatBelowEnable{12, 12, 85, 125, 80, 10, 11.5, 0.1, 10};
 // clang-format on
@@ -110,15 +104,6 @@ report::Report ReportOf(const engine::DesignState& s) {
   return std::move(*built.report);
 }
 
-QString RunTool(const QString& program, const QStringList& arguments) {
-  const QString path = QStandardPaths::findExecutable(program);
-  if (path.isEmpty()) qFatal("%s missing: poppler-utils installs it", qPrintable(program));
-  QProcess p;
-  p.start(path, arguments);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // With UC3909_SHOT_DIR set, the drawing for a person to look at.
 void SaveShot(const QImage& image, const QString& name) {
   const QString dir = qEnvironmentVariable("UC3909_SHOT_DIR");
@@ -161,8 +146,6 @@ class DialogsTest : public WindowFixture {
   void chargeChartDrawsNothingOutsideItsPanels_data();
   void chargeChartDrawsNothingOutsideItsPanels();
   void temperatureChartShowsTheTable();
-  void pdfIsADesignReviewDocument_data();
-  void pdfIsADesignReviewDocument();
 
  private:
   // Enters `design` in the window and presses 计算.
@@ -768,11 +751,11 @@ void DialogsTest::temperatureChartShowsTheTable() {
   QCOMPARE(data.celsius, (std::vector<double>{0, 10, 25, 40, 50}));
   QCOMPARE(data.lines.size(), std::size_t{3});
   QCOMPARE(data.windows.size(), std::size_t{2});
-  // AGM, 6 cells: float 2.25-2.30 V and over-charge 2.40-2.50 V per cell,
-  // -3 mV/°C per cell.
+  // AGM, 6 cells: float 2.25-2.30 V and over-charge 2.385-2.485 V per cell
+  // at 25 °C, -3 mV/°C per cell.
   QCOMPARE(data.windows[1].low, 2.25 * 6);
   QCOMPARE(data.windows[1].high, 2.30 * 6);
-  QCOMPARE(data.windows[0].low, 2.40 * 6);
+  QCOMPARE(data.windows[0].low, 2.385 * 6);
   QCOMPARE(data.windows[0].slope, -0.003 * 6);
   QImage image(800, 500, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -798,119 +781,6 @@ void DialogsTest::temperatureChartShowsTheTable() {
     QVERIFY2(m.placed.top() >= layout.plot.top() - 0.5 &&
                  m.placed.bottom() <= layout.plot.bottom() + 0.5,
              qPrintable(m.text));
-  }
-}
-
-// ---- the PDF ---------------------------------------------------------------
-
-void DialogsTest::pdfIsADesignReviewDocument_data() {
-  QTest::addColumn<int>("volts");
-  QTest::newRow("12 V") << 12;
-  QTest::newRow("48 V") << 48;
-}
-
-// What pdftotext reads back: the title block, then the findings, then the
-// tables; "第 n 页 共 m 页" beneath every page; A4 pages; and no word or
-// number of the report broken across two lines.
-void DialogsTest::pdfIsADesignReviewDocument() {
-  QFETCH(int, volts);
-  const report::Report r = ReportOf(Advised(volts == 12 ? k12V : k48V));
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("report.pdf"));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ui::ExportBytes(r, ui::ExportKind::Pdf));
-  }
-  if (!qEnvironmentVariableIsEmpty("UC3909_SHOT_DIR")) {
-    const QString shot = QDir(qEnvironmentVariable("UC3909_SHOT_DIR"))
-                             .filePath(QStringLiteral("report-%1V.pdf").arg(volts));
-    QFile::remove(shot);
-    QFile::copy(path, shot);
-  }
-#ifdef Q_OS_WIN
-  QSKIP("pdfinfo and pdftotext are Linux programs: the same PDF is read back there");
-#endif
-  const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
-  const QRegularExpressionMatch pages =
-      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-  QVERIFY(pages.hasMatch());
-  const int count = pages.captured(1).toInt();
-  QVERIFY2(count >= 2, qPrintable(info));
-  QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-
-  const QString text = RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", path, "-"});
-  // Qt 6.4 alone would name 大 by the Kangxi radical that shares its glyph.
-  QVERIFY(!text.contains(QRegularExpression(QStringLiteral("[\\x{2e80}-\\x{2fdf}]"))));
-  const auto at = [&](const QString& what, qsizetype from = 0) {
-    const qsizetype i = text.indexOf(what, from);
-    if (i < 0) qWarning("not in the PDF: %s", qPrintable(what));
-    return i;
-  };
-  const qsizetype title = at(QString::fromStdString(r.title));
-  const qsizetype block = at(QString::fromStdString(r.titleBlock.back().value).left(6));
-  const qsizetype findings = at(QString::fromStdString(r.findings.front().text).left(8));
-  // A heading is a line of its own (the first of a page follows a form
-  // feed); its words may also stand in the text and in the tables' cells.
-  const auto heading = [&](const std::string& name) {
-    const qsizetype from = text.indexOf(QString::fromStdString("\n" + r.findingsHeading + "\n"));
-    const QRegularExpression line(QStringLiteral("[\n\f]") +
-                                  QRegularExpression::escape(QString::fromStdString(name)) +
-                                  QStringLiteral("\n"));
-    const qsizetype i = text.indexOf(line, from);
-    if (i < 0) qWarning("no heading in the PDF: %s", name.c_str());
-    return i;
-  };
-  const qsizetype tables = heading(r.tables.front().title);
-  QVERIFY(title >= 0 && block >= 0 && findings >= 0 && tables >= 0);
-  QVERIFY(title < block);
-  QVERIFY(block < findings);
-  QVERIFY(findings < tables);
-  for (const report::Table& t : r.tables) {
-    QVERIFY2(heading(t.title) > findings, t.title.c_str());
-  }
-  // The charts' pages follow the tables, under the model's numbered headings.
-  const qsizetype charge = heading(r.chargeChartHeading);
-  QVERIFY2(charge > heading(r.tables.back().title), r.chargeChartHeading.c_str());
-  QVERIFY2(heading(r.temperatureChartHeading) > charge, r.temperatureChartHeading.c_str());
-  for (const char* chart : {"涓流", "大电流", "过充", "浮充", "理想浮充"}) {
-    QVERIFY2(text.contains(QString::fromUtf8(chart)), chart);
-  }
-
-  for (int page = 1; page <= count; ++page) {
-    const QString one = RunTool(
-        QStringLiteral("pdftotext"),
-        {"-enc", "UTF-8", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
-    // pdftotext keeps or drops the spaces between CJK characters as it likes.
-    QVERIFY2(one.simplified()
-                 .remove(QLatin1Char(' '))
-                 .contains(QStringLiteral("第%1页共%2页").arg(page).arg(count)),
-             qPrintable(one.right(200)));
-  }
-
-  // A word broken at a line's end shows more often once the lines are
-  // joined than in the lines themselves. Read where the words were written:
-  // the title block, the assumptions and the findings (a table's cells
-  // stand on lines of their own, and "25" over "%" joins to a word).
-  QStringList words;
-  const QRegularExpression word(QStringLiteral("[A-Za-z0-9][A-Za-z0-9.%/+\\-]*[A-Za-z0-9%]"));
-  const auto collect = [&](const std::string& s) {
-    auto it = word.globalMatch(QString::fromStdString(s));
-    while (it.hasNext()) words << it.next().captured();
-  };
-  for (const advisor::Finding& f : r.findings) collect(f.text);
-  for (const report::TitleLine& l : r.titleBlock) collect(l.value);
-  for (const std::string& a : r.assumptions) collect(a);
-  words.removeDuplicates();
-  QVERIFY(words.size() > 20);
-  const QStringList lines = text.mid(title, tables - title).split(QLatin1Char('\n'));
-  const QString joined = lines.join(QString());
-  for (const QString& w : words) {
-    if (w.size() < 3) continue;
-    qsizetype inLines = 0;
-    for (const QString& l : lines) inLines += l.count(w);
-    QVERIFY2(joined.count(w) == inLines, qPrintable(QStringLiteral("broken: ") + w));
   }
 }
 

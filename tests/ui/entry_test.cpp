@@ -3,10 +3,14 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +30,8 @@ class EntryTest : public WindowFixture {
   void entryExamples();
   void typingKeyByKey_data();
   void typingKeyByKey();
+  void aPasteIsRewrittenAtOnce_data();
+  void aPasteIsRewrittenAtOnce();
   void firstKeyReplacesTheInitialText_data();
   void firstKeyReplacesTheInitialText();
   void rejectedEntryIsMarkedUntilValid();
@@ -227,6 +233,54 @@ void EntryTest::typingKeyByKey() {
   QCOMPARE(observed, text);
   QCOMPARE(edit->text(), text);
   QCOMPARE(Text(value.constData()), display);
+}
+
+// However it comes, a paste is an edit whole: rewritten at once, while the
+// focus stays in the field.
+void EntryTest::aPasteIsRewrittenAtOnce_data() {
+  QTest::addColumn<QString>("how");
+  // clang-format off
+  QTest::newRow("Ctrl+V")          << "ctrl+v";
+  QTest::newRow("Shift+Insert")    << "shift+insert";
+  QTest::newRow("the field's menu") << "menu";
+  if (QGuiApplication::clipboard()->supportsSelection()) QTest::newRow("middle button") << "middle";
+  // clang-format on
+}
+
+void EntryTest::aPasteIsRewrittenAtOnce() {
+  QFETCH(QString, how);
+  Run({"pick:VBatParaCom:12"});
+  auto* edit = Find<QLineEdit>("VchInitPer");
+  Focus(edit);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(edit->text(), QString());
+  QGuiApplication::clipboard()->setText(QStringLiteral("85.7"));
+  if (how == "ctrl+v") {
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  } else if (how == "shift+insert") {
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+  } else if (how == "menu") {
+    const QPoint at(4, edit->height() / 2);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &open);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    // The entry that names Ctrl+V beside it, in any language.
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text().endsWith(QStringLiteral("\tCtrl+V"))) paste = a;
+    }
+    QVERIFY(paste);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QTRY_VERIFY(!menu->isVisible());
+  } else {
+    QGuiApplication::clipboard()->setText(QStringLiteral("85.7"), QClipboard::Selection);
+    QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(4, edit->height() / 2));
+  }
+  QCOMPARE(edit->text(), QStringLiteral("86"));
+  QCOMPARE(Text("VchInitVal"), QStringLiteral("10.3"));
+  QTRY_VERIFY(edit->hasFocus());
 }
 
 // Focus starts in the battery-voltage list, which shows "输入"; a field

@@ -379,6 +379,8 @@ void ToolsTest::reportExports_data() {
   QTest::newRow("text chosen, no suffix typed")  << "notes"     << "文本文件(*.txt)" << "notes.txt"  << "txt";
   QTest::newRow("a typed .csv wins over PDF")    << "table.csv" << "PDF文件(*.pdf)"  << "table.csv"  << "csv";
   QTest::newRow("a typed .PDF wins over text")   << "out.PDF"   << "文本文件(*.txt)" << "out.PDF"    << "pdf";
+  QTest::newRow("a typed .json wins over PDF")  << "r.json"    << "PDF文件(*.pdf)"  << "r.json"     << "json";
+  QTest::newRow("JSON chosen, no suffix typed")  << "design"    << "JSON文件(*.json)" << "design.json" << "json";
   // clang-format on
 }
 
@@ -422,6 +424,8 @@ void ToolsTest::reportExports() {
     }
     QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
 #endif
+  } else if (kind == "json") {
+    QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Json));
   } else if (kind == "csv") {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Csv));

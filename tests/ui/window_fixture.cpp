@@ -391,8 +391,8 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              QVERIFY(dialog);
              QCOMPARE(dialog->parent(), report);
              QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-             QCOMPARE(dialog->nameFilters(),
-                      (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)", "文本文件(*.txt)"}));
+             QCOMPARE(dialog->nameFilters(), (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)",
+                                                          "JSON文件(*.json)", "文本文件(*.txt)"}));
              dialog->selectNameFilter(filter);
              QCOMPARE(dialog->selectedNameFilter(), filter);
              // A dialog just made may empty its name box once its folder has
@@ -407,6 +407,8 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              }
              QVERIFY(!dialog->isVisible());
            });
+  // The export is made on a worker: done, or told, once the button is back.
+  QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
 }
 
 void WindowFixture::DesignWithPicks() {

@@ -41,17 +41,20 @@ constexpr Equivalent kEquivalents[] = {
     {0x2EE8, 0x9EA6}, {0x2EE9, 0x9EC4}, {0x2EEA, 0x9EFE}, {0x2EEB, 0x6589}, {0x2EEC, 0x9F50},
     {0x2EEE, 0x9F7F}, {0x2EEF, 0x7ADC}, {0x2EF0, 0x9F99}, {0x2EF1, 0x9F9C}, {0x2EF2, 0x4E80},
     {0x2F3E, 0x6237},
+    // Not a radical: the faces draw the wave dash and the full-width tilde
+    // the report writes its ranges with ("2.250～2.300 V") with one glyph.
+    {0x301C, 0xFF5E},
 };
 // clang-format on
 
-// The ideograph a radical stands for, or 0 when `code` is none of the
-// radicals that have one.
+// The ideograph a radical stands for (or the character the report writes
+// for one that shares its glyph), or 0 when `code` is none of those.
 char16_t Ideograph(char16_t code) {
-  if (code < 0x2E80 || code > 0x2FDF) return 0;
   const auto listed =
       std::lower_bound(std::begin(kEquivalents), std::end(kEquivalents), code,
                        [](const Equivalent& e, char16_t c) { return e.radical < c; });
   if (listed != std::end(kEquivalents) && listed->radical == code) return listed->ideograph;
+  if (code < 0x2E80 || code > 0x2FDF) return 0;
   const QString folded = QString(QChar(code)).normalized(QString::NormalizationForm_KC);
   if (folded.size() != 1 || folded.front().unicode() == code) return 0;
   return folded.front().unicode();

@@ -5,7 +5,9 @@
 // radicals (U+2F00...) and many of the CJK Radicals Supplement (U+2E80...)
 // with the same glyphs as the ideographs they stand for, so a copied or
 // searched "大电流" came out as "⼤电流", "第 1 页" as "第 1 ⻚". Each such
-// radical in a font's ToUnicode map is replaced here by its ideograph.
+// radical in a font's ToUnicode map is replaced here by its ideograph; so is
+// the wave dash (U+301C) by the full-width tilde the report writes ranges
+// with, which the faces draw alike ("2.250～2.300" read back as "2.250〜2.300").
 
 #include <QByteArray>
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,13 +19,13 @@
 
 #include "advisor/limits.h"
 #include "fileio/reasons.h"
-#include "fileio/save_file.h"
 #include "ui/dialog_geometry.h"
 #include "ui/file_dialog.h"
 #include "ui/focus_frame.h"
 #include "ui/qt_text.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
+#include "ui/report/export_job.h"
 #include "ui/report/report_document.h"
 #include "ui/report/report_export.h"
 #include "ui/report/report_numbers.h"
@@ -93,6 +94,9 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   close->setDefault(true);
   ShowFocusFrame(export_);
   ShowFocusFrame(close);
+  exporting_ = new QLabel(QStringLiteral("正在导出…"), this);
+  exporting_->setObjectName(QStringLiteral("ReportExportProgress"));
+  exporting_->hide();
 
   view_ = new QTextEdit(this);
   view_->setObjectName(QStringLiteral("ReportView"));
@@ -133,6 +137,7 @@ ReportDialog::ReportDialog(QWidget* parent) : QDialog(parent) {
   top->addWidget(BuddyLabel(QStringLiteral("电池类型："), chemistry_, this));
   top->addWidget(chemistry_);
   top->addStretch();
+  top->addWidget(exporting_);
   top->addWidget(export_);
   top->addWidget(close);
   auto* layout = new QVBoxLayout(this);
@@ -232,9 +237,17 @@ void ReportDialog::Export() {
   if (result != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
   const ExportTarget target =
       TargetOf(saveDialog_->selectedFiles().front(), saveDialog_->selectedNameFilter());
-  const QByteArray bytes = ExportBytes(*report_, target.kind);
-  const fileio::Error error = fileio::WriteSafely(target.path, bytes);
-  if (error) ShowWarning(this, fileio::SaveFailedText(error), fileio::Reason(error));
+  // Made and written on a worker; a progress line once it takes longer
+  // than a moment; the button back once it is done or told.
+  export_->setEnabled(false);
+  auto* job = new ExportJob(*report_, target, this);
+  QTimer::singleShot(200, job, [this] { exporting_->show(); });
+  job->Start([this, job](const fileio::Error& error) {
+    exporting_->hide();
+    if (error) ShowWarning(this, fileio::SaveFailedText(error), fileio::Reason(error));
+    export_->setEnabled(report_.has_value());
+    job->deleteLater();
+  });
 }
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QFileDialog;
+class QLabel;
 class QPushButton;
 class QSplitter;
 class QTextEdit;
@@ -55,6 +56,7 @@ class ReportDialog : public QDialog {
   QSplitter* body_ = nullptr;    // the text and the charts
   QSplitter* charts_ = nullptr;  // the two charts
   QPushButton* export_ = nullptr;
+  QLabel* exporting_ = nullptr;        // the progress line of an export that takes a while
   QFileDialog* saveDialog_ = nullptr;  // made on the first export
   bool placed_ = false;                // sized and placed on the first showing
   bool shared_ = false;                // the room shared out between text and charts

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -23,7 +24,7 @@ namespace {
 enum ChartKind { kChargeChart = 0, kTemperatureChart = 1 };
 constexpr int kChartObject = QTextFormat::UserObject + 1;
 constexpr int kChartKindProperty = QTextFormat::UserProperty + 1;
-constexpr int kHeadingProperty = QTextFormat::UserProperty + 2;
+constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
 
 // Draws the charts where the document holds their object characters: as
 // vector drawing, so the PDF's charts are as sharp as its text.
@@ -75,7 +76,10 @@ QColor LevelColour(advisor::Level level) {
 
 class Writer {
  public:
+  // The whole document is written in one edit: laid out once, at its end,
+  // rather than again after every cell.
   Writer(QTextDocument& doc, const DocumentStyle& style) : cursor_(&doc), style_(style) {
+    cursor_.beginEditBlock();
     body_.setFont(style.body);
     body_.setForeground(Qt::black);
     bold_ = body_;
@@ -86,30 +90,33 @@ class Writer {
     small_.setFont(smaller);
   }
 
-  void Heading(const QString& text, double scale, double spaceBefore, bool newPage = false) {
+  ~Writer() { cursor_.endEditBlock(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void Heading(const QString& text, double scale, double spaceBefore) {
     QTextBlockFormat block;
     block.setTopMargin(spaceBefore);
     block.setBottomMargin(Line() * 0.3);
-    block.setPageBreakPolicy(newPage ? QTextFormat::PageBreak_AlwaysBefore
-                                     : QTextFormat::PageBreak_Auto);
-    block.setProperty(kHeadingProperty, true);
+    block.setProperty(kKeepWithNextProperty, true);
     QTextCharFormat format = bold_;
     QFont f = style_.body;
     f.setBold(true);
     f.setPointSizeF(style_.body.pointSizeF() * scale);
     format.setFont(f);
     NewBlock(block, format);
-    cursor_.insertText(text, format);
+    cursor_.insertText(GlueUnits(text), format);
   }
 
   void Paragraph(const QString& text, const QTextCharFormat& format, double indent = 0,
-                 double hanging = 0) {
+                 double hanging = 0, bool keepWithNext = false) {
     QTextBlockFormat block;
     block.setLeftMargin(indent + hanging);
     block.setTextIndent(-hanging);
     block.setBottomMargin(Line() * 0.15);
+    if (keepWithNext) block.setProperty(kKeepWithNextProperty, true);
     NewBlock(block, format);
-    cursor_.insertText(text, format);
+    cursor_.insertText(GlueUnits(text), format);
   }
 
   void Finding(const advisor::Finding& f) {
@@ -125,7 +132,7 @@ class Writer {
     block.setBottomMargin(Line() * 0.2);
     NewBlock(block, text);
     cursor_.insertText(tag, label);
-    cursor_.insertText(ToQ(f.text), text);
+    cursor_.insertText(GlueUnits(ToQ(f.text)), text);
   }
 
   // A table with rules above and below it and beneath its header, none
@@ -181,7 +188,7 @@ class Writer {
                              : Qt::AlignLeft);
       block.setNonBreakableLines(false);
       at.setBlockFormat(block);
-      at.insertText(text, chars);
+      at.insertText(GlueUnits(text), chars);
     };
     for (int c = 0; c < static_cast<int>(header.size()); ++c) {
       fill(0, c, header[static_cast<std::size_t>(c)], heading);
@@ -243,19 +250,18 @@ class Writer {
 
 }  // namespace
 
-void KeepHeadingsWithText(QTextDocument& doc, double room) {
-  const double page = doc.pageSize().height();
-  if (!(page > 0)) return;
-  QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (!block.blockFormat().hasProperty(kHeadingProperty)) continue;
-    const QRectF at = layout->blockBoundingRect(block);
-    const double left = (std::floor(at.top() / page) + 1) * page - at.bottom();
-    if (left >= room) continue;
-    QTextBlockFormat format = block.blockFormat();
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor(block).setBlockFormat(format);
-  }
+bool KeepsWithNext(const QTextBlock& block) {
+  return block.blockFormat().hasProperty(kKeepWithNextProperty);
+}
+
+QString GlueUnits(const QString& text) {
+  // A unit is a prefix and a symbol, or a symbol of its own, and no longer
+  // word ("2 Vf" is a number and a name, free to break).
+  thread_local const QRegularExpression kNumberSpaceUnit(
+      QStringLiteral("(?<=\\d) (?=(?:[kMmµ]?(?:Ω|V|A|W)|Ah|°C|%|ppm|h)(?![A-Za-z]))"));
+  QString glued = text;
+  glued.replace(kNumberSpaceUnit, QStringLiteral("\u00A0"));
+  return glued;
 }
 
 // Latin letters and digits from a Latin face first: Qt 6.4 writes no text
@@ -283,53 +289,60 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
   option.setWrapMode(QTextOption::WordWrap);
   doc->setDefaultTextOption(option);
   doc->setDocumentMargin(0);
+  // The device and the width come before the content, so the one layout at
+  // the edit's end is the last.
   if (style.device) doc->documentLayout()->setPaintDevice(style.device);
-  Writer w(*doc, style);
-  const double line = w.Line();
-
-  w.Heading(ToQ(report.title), 1.6, 0);
-  std::vector<std::vector<QString>> block;
-  for (const report::TitleLine& t : report.titleBlock)
-    block.push_back({ToQ(t.label), ToQ(t.value)});
-  w.Table({report::Align::Left, report::Align::Left}, {}, block, true, false);
-  if (!report.assumptions.empty()) {
-    w.Paragraph(ToQ(report.assumptionsHeading), w.Bold());
-    for (const std::string& a : report.assumptions) {
-      w.Paragraph(QStringLiteral("· ") + ToQ(a), w.Body(), line, line * 0.7);
-    }
-  }
-
-  w.Heading(ToQ(report.findingsHeading), 1.25, line * 0.8);
-  for (const advisor::Finding& f : report.findings) w.Finding(f);
-
-  for (const report::Table& t : report.tables) {
-    w.Heading(ToQ(t.title), 1.25, line * 0.8);
-    std::vector<report::Align> aligns;
-    std::vector<QString> header;
-    for (const report::Column& c : t.columns) {
-      aligns.push_back(c.align);
-      header.push_back(ToQ(c.heading));
-    }
-    std::vector<std::vector<QString>> rows;
-    for (const report::Row& r : t.rows) {
-      std::vector<QString> cells;
-      for (const std::string& c : r.cells) cells.push_back(ToQ(c));
-      rows.push_back(std::move(cells));
-    }
-    w.Table(aligns, header, rows, false, true);
-    // A note's lines after the first stand clear of its label.
-    const QString label = ToQ(report.noteLabel);
-    const double hanging = w.Measure(w.Small().font()).horizontalAdvance(label);
-    for (const std::string& n : t.notes) w.Paragraph(label + ToQ(n), w.Small(), line, hanging);
-  }
-
+  if (style.width > 0) doc->setTextWidth(style.width);
   if (style.charts) {
     doc->documentLayout()->registerHandler(kChartObject,
                                            new ChartObject(doc.get(), report, style.chartFont));
-    w.Heading(ToQ(report.chargeChartHeading), 1.25, 0, true);
-    w.Chart(kChargeChart);
-    w.Heading(ToQ(report.temperatureChartHeading), 1.25, line * 0.8);
-    w.Chart(kTemperatureChart);
+  }
+  {
+    Writer w(*doc, style);
+    const double line = w.Line();
+
+    w.Heading(ToQ(report.title), 1.6, 0);
+    std::vector<std::vector<QString>> block;
+    for (const report::TitleLine& t : report.titleBlock)
+      block.push_back({ToQ(t.label), ToQ(t.value)});
+    w.Table({report::Align::Left, report::Align::Left}, {}, block, true, false);
+    if (!report.assumptions.empty()) {
+      w.Paragraph(ToQ(report.assumptionsHeading), w.Bold(), 0, 0, true);
+      for (const std::string& a : report.assumptions) {
+        w.Paragraph(QStringLiteral("· ") + ToQ(a), w.Body(), line, line * 0.7);
+      }
+    }
+
+    w.Heading(ToQ(report.findingsHeading), 1.25, line * 0.8);
+    for (const advisor::Finding& f : report.findings) w.Finding(f);
+
+    for (const report::Table& t : report.tables) {
+      w.Heading(ToQ(t.title), 1.25, line * 0.8);
+      std::vector<report::Align> aligns;
+      std::vector<QString> header;
+      for (const report::Column& c : t.columns) {
+        aligns.push_back(c.align);
+        header.push_back(ToQ(c.heading));
+      }
+      std::vector<std::vector<QString>> rows;
+      for (const report::Row& r : t.rows) {
+        std::vector<QString> cells;
+        for (const std::string& c : r.cells) cells.push_back(ToQ(c));
+        rows.push_back(std::move(cells));
+      }
+      w.Table(aligns, header, rows, false, true);
+      // A note's lines after the first stand clear of its label.
+      const QString label = ToQ(report.noteLabel);
+      const double hanging = w.Measure(w.Small().font()).horizontalAdvance(label);
+      for (const std::string& n : t.notes) w.Paragraph(label + ToQ(n), w.Small(), line, hanging);
+    }
+
+    if (style.charts) {
+      w.Heading(ToQ(report.chargeChartHeading), 1.25, line * 0.8);
+      w.Chart(kChargeChart);
+      w.Heading(ToQ(report.temperatureChartHeading), 1.25, line * 0.8);
+      w.Chart(kTemperatureChart);
+    }
   }
   return doc;
 }

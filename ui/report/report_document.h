@@ -7,12 +7,14 @@
 // same as the text report: all three are laid out from the one report.
 
 #include <QFont>
+#include <QString>
 
 #include <memory>
 
 #include "report/report.h"
 
 class QPaintDevice;
+class QTextBlock;
 class QTextDocument;
 
 namespace ui {
@@ -20,7 +22,8 @@ namespace ui {
 struct DocumentStyle {
   QFont body;                      // the report's face and size; headings are made from it
   QPaintDevice* device = nullptr;  // what it is laid out for; the screen when none
-  bool charts = false;             // the two charts on a page of their own, as vector drawing
+  double width = 0;                // the text's width in the device's units; 0: the view sets it
+  bool charts = false;             // the two charts after the tables, as vector drawing
   double chartWidth = 0;           // in the device's units
   double chartHeight = 0;
   QFont chartFont;  // the charts' texts
@@ -29,10 +32,13 @@ struct DocumentStyle {
 std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
                                               const DocumentStyle& style);
 
-// On a paged document: moves each heading that has less than `room` (in
-// the device's units) left beneath it on its page to the next page, so no
-// heading stands alone at a page's foot.
-void KeepHeadingsWithText(QTextDocument& doc, double room);
+// Whether a top-level block of the document must stand on the same page as
+// what follows it: a heading, the line that names the assumptions.
+bool KeepsWithNext(const QTextBlock& block);
+
+// The text as the document writes it: the space between a number and its
+// unit made one that no line breaks at ("2.275 V", "2 W").
+QString GlueUnits(const QString& text);
 
 // The face the report is written in, on screen and on paper: a Latin sans
 // face for letters and digits, a CJK sans face for the Chinese.

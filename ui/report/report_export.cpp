@@ -12,9 +12,11 @@
 #include <string>
 
 #include "appinfo/app_info.h"
+#include "fileio/save_file.h"
 #include "ui/qt_text.h"
 #include "ui/report/pdf_text_map.h"
 #include "ui/report/report_document.h"
+#include "ui/report/report_pages.h"
 
 namespace ui {
 namespace {
@@ -23,14 +25,14 @@ QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Sizes on paper, in points and millimetres.
+// Sizes on paper, in points.
 constexpr double kBodyPoints = 9.5;
 constexpr double kChartPoints = 7.5;
-constexpr double kMarginMm = 18;
 constexpr int kDotsPerInch = 300;
 
-// The document paged down A4 sheets, its charts on a page of their own, and
-// beneath each page its number and the count.
+// The document paged down A4 sheets and beneath each page its number and
+// the count. The document is built and laid out once, for the writer and
+// the page's width, and cut into pages whole block by whole block.
 QByteArray Pdf(const report::Report& report) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -38,18 +40,19 @@ QByteArray Pdf(const report::Report& report) {
     QPdfWriter writer(&buffer);
     writer.setTitle(ToQ(report.title));
     writer.setCreator(ToQ(appinfo::kProgramName));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                    QPageLayout::Millimeter));
     writer.setResolution(kDotsPerInch);
-    QPainter painter(&writer);
     const QFont footerFont = ReportFace(kBodyPoints * 0.85);
-    const double footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
+    const double footerHeight = kPdfFooterMm / 25.4 * kDotsPerInch;
     const QSizeF body(writer.width(), writer.height() - footerHeight);
 
     DocumentStyle style;
     style.body = ReportFace(kBodyPoints);
     style.device = &writer;
+    style.width = body.width();
     style.charts = true;
     style.chartWidth = body.width() * 0.98;
     // Both charts and their headings on one page.
@@ -57,21 +60,15 @@ QByteArray Pdf(const report::Report& report) {
     // The charts' texts are smaller than the body's, as a figure's are.
     style.chartFont = ReportFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
-    doc->setPageSize(body);
-    // A heading keeps at least its table's header and two rows with it.
-    KeepHeadingsWithText(*doc, QFontMetricsF(style.body, &writer).height() * 6);
-    const int pages = doc->pageCount();
-    for (int i = 0; i < pages; ++i) {
+    const ReportPages pages(*doc, body.height());
+    QPainter painter(&writer);
+    for (int i = 0; i < pages.PageCount(); ++i) {
       if (i > 0) writer.newPage();
-      painter.save();
-      const QRectF view(0, i * body.height(), body.width(), body.height());
-      painter.translate(0, -view.top());
-      doc->drawContents(&painter, view);
-      painter.restore();
+      pages.Draw(painter, i);
       painter.setFont(footerFont);
       painter.setPen(QColor(60, 60, 60));
       painter.drawText(QRectF(0, body.height(), body.width(), footerHeight), Qt::AlignCenter,
-                       QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(pages));
+                       QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(pages.PageCount()));
     }
   }
   QByteArray pdf = buffer.data();
@@ -82,19 +79,23 @@ QByteArray Pdf(const report::Report& report) {
 }  // namespace
 
 ExportTarget TargetOf(const QString& path, const QString& chosenFilter) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
+  const QString name = QFileInfo(path).fileName().toLower();
+  const ExportType* typed = nullptr;
   for (const ExportType& t : kExportTypes) {
-    if (suffix == ToQ(t.suffix)) return {path, t.kind};
+    const QString suffix = QLatin1Char('.') + ToQ(t.suffix);
+    if (name.size() > suffix.size() && name.endsWith(suffix) &&
+        (!typed || t.suffix.size() > typed->suffix.size())) {
+      typed = &t;
+    }
   }
+  if (typed) return {path, typed->kind};
   const ExportType* chosen = &kExportTypes[0];
   for (const ExportType& t : kExportTypes) {
     if (chosenFilter == ToQ(t.filter)) chosen = &t;
   }
   QString target = path;
-  if (suffix.isEmpty() && !target.endsWith(QLatin1Char('.'))) {
-    target += QLatin1Char('.') + ToQ(chosen->suffix);
-  }
-  return {target, chosen->kind};
+  if (!target.endsWith(QLatin1Char('.'))) target += QLatin1Char('.');
+  return {target + ToQ(chosen->suffix), chosen->kind};
 }
 
 QByteArray ExportBytes(const report::Report& report, ExportKind kind) {
@@ -103,10 +104,16 @@ QByteArray ExportBytes(const report::Report& report, ExportKind kind) {
       return Pdf(report);
     case ExportKind::Csv:
       return Bytes(report::Csv(report));
+    case ExportKind::Json:
+      return Bytes(report::Json(report));
     case ExportKind::Text:
       return Bytes(report::Text(report));
   }
   return {};
+}
+
+fileio::Error WritePdf(const report::Report& report, const QString& path) {
+  return fileio::WriteSafely(path, Pdf(report));
 }
 
 }  // namespace ui
