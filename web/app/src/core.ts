@@ -99,7 +99,8 @@ export type Answer = { status: number; text: string };
 export class Core {
   private readonly x: Exports;
   private readonly encoder = new TextEncoder();
-  private readonly decoder = new TextDecoder();
+  // A CSV's byte-order mark is part of the document: keep it.
+  private readonly decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
   private constructor(instance: WebAssembly.Instance) {
     this.x = instance.exports as unknown as Exports;

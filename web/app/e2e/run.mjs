@@ -1,0 +1,215 @@
+// The page end to end in Chromium: the worked example driven by id, the
+// assistant's 采用, a download of each kind, the print view's pages, the
+// report JSON against the native command line's on every design of
+// designs.mjs, and the budgets (ready time, longest main-thread task, a
+// full report against native). Exits non-zero on the first fault; prints
+// the figures.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import process from 'node:process';
+import { launch, serve } from './browser.mjs';
+import { DESIGNS, REFUSED } from './designs.mjs';
+import { CALCULATED, calculateWorkedExample, REVERSED, reverseWorkedExample, texts } from './road.mjs';
+
+const site = new URL('../../../build/web/site', import.meta.url).pathname;
+const native = process.env.UC3909_NATIVE_DESIGN ?? new URL('../../../build/dev/app/uc3909-design', import.meta.url).pathname;
+const work = mkdtempSync(join(process.env.TMPDIR ?? tmpdir(), 'uc3909-web-'));
+const figures = {};
+
+// Every task of the page's thread over 50 ms, from the first byte on.
+const WATCH_TASKS = () => {
+  window.__longest = 0;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+  }).observe({ type: 'longtask', buffered: true });
+};
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const withoutDate = (json) => json.replace(/^ {4}"date": ".*",?\n/m, '');
+
+async function openPage(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  await context.addInitScript(WATCH_TASKS);
+  const page = await context.newPage();
+  page.on('pageerror', (e) => {
+    throw e;
+  });
+  return { context, page };
+}
+
+async function coldReady(browser, url) {
+  const { context, page } = await openPage(browser);
+  await page.goto(url);
+  const ms = await page.evaluate(async () => {
+    await window.uc3909.ready;
+    return performance.now();
+  });
+  await context.close();
+  return ms;
+}
+
+async function road(page) {
+  await calculateWorkedExample(page);
+  assert.deepEqual(await texts(page, Object.keys(CALCULATED)), CALCULATED, 'the labels after 计算');
+  assert.equal(await page.isDisabled('#Calculate'), true, '计算 is off in the final stage');
+  await reverseWorkedExample(page);
+  assert.deepEqual(await texts(page, Object.keys(REVERSED)), REVERSED, 'the labels after 反推');
+  console.log('road by id: ok');
+}
+
+async function assistant(page) {
+  await page.click('#Advise');
+  await page.waitForSelector('#AdviceRows tr');
+  const first = await page.$$eval('#AdviceRows tr:first-child td', (tds) => tds.map((t) => t.textContent));
+  await page.selectOption('#AdviceSeries', 'e24');
+  await page.waitForFunction(() => document.querySelector('#AdviceRows tr') !== null);
+  const e24 = await page.$$eval('#AdviceRows tr:first-child td', (tds) => tds.map((t) => t.textContent));
+  await page.click('#AdviceApply');
+  await page.waitForFunction((rs1) => document.getElementById('RS1FinalVal').value === rs1, e24[0]);
+  const picks = await page.$$eval(['RS1FinalVal', 'RS2FinalVal', 'RS3FinalVal', 'RS4FinalVal'].map((id) => `#${id}`).join(','), (es) =>
+    es.map((e) => e.value),
+  );
+  assert.deepEqual(picks, e24.slice(0, 4), '采用 puts the selected divider into the final lists');
+  assert.ok(first.length === 10, 'the ranked table has its ten columns');
+  await page.waitForFunction(() => document.getElementById('VchFinalVal').textContent.trim() !== '');
+  assert.equal(await page.isEnabled('#SaveFinal'), true, '采用 back-calculates, so 保存 is on');
+  console.log('assistant 采用: ok');
+}
+
+async function downloads(page) {
+  const kinds = [
+    ['SaveFinal', /\.txt$/, (t) => assert.equal(t.split('\r\n').length, 13, 'twelve CR LF lines')],
+    ['SaveDesign', /\.uc3909\.json$/, (t) => assert.equal(JSON.parse(t).format, 'uc3909-design')],
+    ['DownloadJson', /\.json$/, (t) => assert.ok(JSON.parse(t).checks.length > 0)],
+    ['DownloadCsv', /\.csv$/, (t) => assert.ok(t.startsWith('\ufeffsection,name,value,unit,level,text\r\n'))],
+    ['DownloadText', /\.txt$/, (t) => assert.ok(t.includes('RS1'))],
+    ['DownloadBom', /\.bom\.csv$/, (t) => assert.ok(t.startsWith('\ufeff') && t.includes('RS1'))],
+  ];
+  for (const [id, name, check] of kinds) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#${id}`)]);
+    assert.match(download.suggestedFilename(), name, id);
+    const path = join(work, `${id}-${download.suggestedFilename()}`);
+    await download.saveAs(path);
+    check(readFileSync(path, 'utf8'));
+  }
+  console.log('downloads of each kind: ok');
+}
+
+async function print(page) {
+  await page.click('#Report');
+  await page.waitForSelector('#ChargeChart');
+  await page.waitForSelector('#TemperatureChart');
+  const pdf = join(work, 'print.pdf');
+  await page.pdf({ path: pdf, format: 'A4', preferCSSPageSize: true });
+  const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
+  const pages = Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
+  assert.match(info, /Page size:.*\(A4\)/, 'A4 pages');
+  const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+  if (process.env.UC3909_KEEP_PDF) writeFileSync(process.env.UC3909_KEEP_PDF, text);
+  // pdftotext drops the spaces between the Chinese characters.
+  for (let n = 1; n <= pages; n++) {
+    assert.match(text, new RegExp(`第\\s*${n}\\s*页\\s*共\\s*${pages}\\s*页`), `page ${n} says 第 ${n} 页 共 ${pages} 页`);
+  }
+  const title = text.indexOf('设计报告');
+  const findings = text.search(/通过（\d+）|警告（\d+）|错误（\d+）|提示（\d+）/);
+  const body = text.indexOf('物料清单');
+  assert.ok(title >= 0 && title < findings && findings < body, 'the title block, then the findings, then the body');
+  figures.printPages = pages;
+  console.log(`print view: ${pages} A4 pages, numbered`);
+}
+
+function nativeReport(file, args) {
+  const started = process.hrtime.bigint();
+  const r = spawnSync(native, ['--report', file, '--format', 'json', ...args], { encoding: 'utf8' });
+  return { ...r, ms: Number(process.hrtime.bigint() - started) / 1e6 };
+}
+
+async function pageReport(page, text, options) {
+  return page.evaluate(
+    async ([t, o]) => {
+      const started = performance.now();
+      try {
+        const json = await window.uc3909.report(t, o);
+        return { json, ms: performance.now() - started };
+      } catch (e) {
+        return { error: e.message, ms: performance.now() - started };
+      }
+    },
+    [text, options],
+  );
+}
+
+async function equality(page) {
+  for (const [name, text, options, args] of DESIGNS) {
+    const file = join(work, name);
+    writeFileSync(file, text);
+    const want = nativeReport(file, args);
+    assert.equal(want.status, 0, `${name}: ${want.stderr}`);
+    const got = await pageReport(page, text, { ...options, file: name });
+    assert.equal(got.error, undefined, `${name}: ${got.error}`);
+    assert.equal(withoutDate(got.json), withoutDate(want.stdout), `${name}: the JSON differs`);
+  }
+  for (const [name, text, options, args] of REFUSED) {
+    const file = join(work, name);
+    writeFileSync(file, text);
+    const want = nativeReport(file, args);
+    assert.ok(want.status === 2 || want.status === 3, `${name} is refused natively`);
+    const got = await pageReport(page, text, { ...options, file: file });
+    assert.equal(`uc3909-design: ${got.error}\n`, want.stderr, `${name}: the refusal differs`);
+  }
+  figures.designs = DESIGNS.length;
+  figures.refusals = REFUSED.length;
+  console.log(`report JSON equal to the native command line's on ${DESIGNS.length} designs and ${REFUSED.length} refusals`);
+}
+
+// A whole report (the 100,000-draw yield among it), native process against
+// the page, the median of several runs each, side by side.
+async function speed(page) {
+  const ratios = [];
+  for (const [name, text, options, args] of [DESIGNS[0], DESIGNS[2], DESIGNS[8]]) {
+    const file = join(work, name);
+    const nativeMs = [];
+    const pageMs = [];
+    for (let i = 0; i < 5; i++) {
+      nativeMs.push(nativeReport(file, args).ms);
+      pageMs.push((await pageReport(page, text, { ...options, file: name })).ms);
+    }
+    ratios.push({ name, native: median(nativeMs), page: median(pageMs), ratio: median(pageMs) / median(nativeMs) });
+  }
+  figures.report = ratios;
+  for (const r of ratios) {
+    console.log(`full report ${r.name}: native ${r.native.toFixed(1)} ms, page ${r.page.toFixed(1)} ms, ${r.ratio.toFixed(2)}×`);
+  }
+  assert.ok(ratios.every((r) => r.ratio <= 2.5), 'a full report within 2.5× native');
+}
+
+const server = await serve(site);
+const browser = await launch();
+try {
+  const ready = [];
+  for (let i = 0; i < 5; i++) ready.push(await coldReady(browser, server.url));
+  figures.readyMs = median(ready);
+  console.log(`ready after ${ready.map((m) => m.toFixed(0)).join(', ')} ms (median ${figures.readyMs.toFixed(0)})`);
+  assert.ok(figures.readyMs <= 300, 'ready within 300 ms of navigation');
+
+  const { page } = await openPage(browser);
+  await page.goto(server.url);
+  await page.evaluate(() => window.uc3909.ready);
+  await road(page);
+  await assistant(page);
+  await downloads(page);
+  await print(page);
+  await equality(page);
+  await speed(page);
+  figures.longestTaskMs = await page.evaluate(() => window.__longest);
+  console.log(`longest main-thread task over 50 ms: ${figures.longestTaskMs ? figures.longestTaskMs.toFixed(0) + ' ms' : 'none'}`);
+  assert.ok(figures.longestTaskMs <= 50, 'no main-thread task over 50 ms');
+  writeFileSync(new URL('../../../build/web/figures.json', import.meta.url), JSON.stringify(figures, null, 2) + '\n');
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
