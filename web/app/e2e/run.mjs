@@ -6,7 +6,7 @@
 // the figures.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import process from 'node:process';
@@ -16,6 +16,9 @@ import { CALCULATED, calculateWorkedExample, REVERSED, reverseWorkedExample, tex
 
 const site = new URL('../../../build/web/site', import.meta.url).pathname;
 const native = process.env.UC3909_NATIVE_DESIGN ?? new URL('../../../build/dev/app/uc3909-design', import.meta.url).pathname;
+// The speed is compared with an optimised build of the command line without
+// Qt (the same bytes, and no toolkit's start-up in the figure).
+const fast = process.env.UC3909_NATIVE_FAST ?? new URL('../../../build/release/cli/uc3909', import.meta.url).pathname;
 const work = mkdtempSync(join(process.env.TMPDIR ?? tmpdir(), 'uc3909-web-'));
 const figures = {};
 
@@ -121,9 +124,9 @@ async function print(page) {
   console.log(`print view: ${pages} A4 pages, numbered`);
 }
 
-function nativeReport(file, args) {
+function nativeReport(file, args, program = native) {
   const started = process.hrtime.bigint();
-  const r = spawnSync(native, ['--report', file, '--format', 'json', ...args], { encoding: 'utf8' });
+  const r = spawnSync(program, ['--report', file, '--format', 'json', ...args], { encoding: 'utf8' });
   return { ...r, ms: Number(process.hrtime.bigint() - started) / 1e6 };
 }
 
@@ -168,18 +171,31 @@ async function equality(page) {
 // A whole report (the 100,000-draw yield among it), native process against
 // the page, the median of several runs each, side by side.
 async function speed(page) {
+  const speedProgram = existsSync(fast) ? fast : native;
+  figures.nativeForSpeed = speedProgram;
+  // The process's own start, taken off the native figure: the page's
+  // figure has none.
+  const startMs = [];
+  for (let i = 0; i < 9; i++) {
+    const started = process.hrtime.bigint();
+    spawnSync(speedProgram, ['--version']);
+    startMs.push(Number(process.hrtime.bigint() - started) / 1e6);
+  }
+  const start = median(startMs);
+  figures.nativeStartMs = start;
   const ratios = [];
   for (const [name, text, options, args] of [DESIGNS[0], DESIGNS[2], DESIGNS[8]]) {
     const file = join(work, name);
     const nativeMs = [];
     const pageMs = [];
-    for (let i = 0; i < 5; i++) {
-      nativeMs.push(nativeReport(file, args).ms);
+    for (let i = 0; i < 9; i++) {
+      nativeMs.push(nativeReport(file, args, speedProgram).ms - start);
       pageMs.push((await pageReport(page, text, { ...options, file: name })).ms);
     }
     ratios.push({ name, native: median(nativeMs), page: median(pageMs), ratio: median(pageMs) / median(nativeMs) });
   }
   figures.report = ratios;
+  console.log(`native start-up ${start.toFixed(1)} ms, taken off each native figure`);
   for (const r of ratios) {
     console.log(`full report ${r.name}: native ${r.native.toFixed(1)} ms, page ${r.page.toFixed(1)} ms, ${r.ratio.toFixed(2)}×`);
   }
