@@ -6,7 +6,8 @@
 // the figures.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import process from 'node:process';
@@ -202,6 +203,23 @@ async function speed(page) {
   assert.ok(ratios.every((r) => r.ratio <= 2.5), 'a full report within 2.5× native');
 }
 
+// The core and the scripts as a browser fetches them, each gzipped.
+function sizes() {
+  let raw = 0;
+  let gzipped = 0;
+  const files = readdirSync(join(site, 'assets')).filter((f) => /\.(wasm|js)$/.test(f));
+  for (const f of files) {
+    const bytes = readFileSync(join(site, 'assets', f));
+    raw += bytes.length;
+    gzipped += gzipSync(bytes, { level: 9 }).length;
+  }
+  figures.rawBytes = raw;
+  figures.gzipBytes = gzipped;
+  console.log(`core and scripts: ${raw} bytes, ${gzipped} gzipped (${files.join(', ')})`);
+  assert.ok(gzipped <= 250_000, 'the core and scripts within 250 KB gzipped');
+}
+
+sizes();
 const server = await serve(site);
 const browser = await launch();
 try {

@@ -91,7 +91,8 @@ function panel(
     svg.append(el('text', { x: x0 + 6, y: y(b.nominal * s) - 5, fill: colour, class: 'chart-label' }, label));
     if (asked[n] > 0) {
       const ya = y(asked[n]);
-      svg.append(el('path', { d: `M${left - 10},${ya - 5} L${left},${ya} L${left - 10},${ya + 5} Z`, fill: colour }));
+      // Inside the panel, clear of the tick labels.
+      svg.append(el('path', { d: `M${left},${ya - 5} L${left + 10},${ya} L${left},${ya + 5} Z`, fill: colour }));
     }
   });
 }
