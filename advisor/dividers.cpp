@@ -111,6 +111,13 @@ double Floor(double requested, Range reach, double allowance) {
   return e / allowance * (1.0 - kRelativeWiden);
 }
 
+// Whether every achieved value within `reach` misses the request by exactly
+// all of it (a relative error of 1 to the last bit): the set-point then
+// scores the same for every choice.
+bool Unreachable(double requested, Range reach) {
+  return std::isinf(requested) || 1.0 - Widened(reach).hi / requested == 1.0;
+}
+
 bool Inside(double volts, double cells, const std::optional<Window>& w) {
   if (!w) return true;
   const double perCell = volts / cells;
@@ -133,20 +140,26 @@ struct RankedLess {
   }
 };
 
-// The first two keys a newcomer must not exceed.
-struct Bar {
-  double scoreKey, sumKey;
-};
-
 // Scores each set-point may have, and the achieved values they allow.
 struct Scores {
   double vch, voc, vf;
+  // Where the score and the sum cannot be beaten either: the RS3//RS4 a
+  // newcomer may have (its distance from the one wanted), and where that
+  // cannot be beaten, the values (RS1, RS2, RS3) in their order.
+  Range rp = kAll;
+  bool rpTie = false;  // a newcomer ties the bar's score and sum
+  double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
+  double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
 };
 // The achieved values the scores allow, with what the inner loops derive
 // from them worked out once: x * (t/2.3 - 1) solves 2.3*(x + b)/b for b = x,
 // and 2.3/t turns a numerator into the denominator that meets t.
 struct Targets {
   Range vch{}, voc{}, vf{};
+  Range rp = kAll;
+  bool rpTie = false;
+  double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
+  double maxRs3 = kInf;
   Range vfGain, vocGain;              // t/2.3 - 1, unclamped
   Range vchScale;                     // t/2.3
   double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
@@ -156,7 +169,7 @@ struct Targets {
 class DividerSearch {
  public:
   DividerSearch(const std::vector<double>& values, const DividerRequest& request, std::size_t count,
-                Group group, std::optional<Bar> seed, std::size_t budget = 0)
+                Group group, std::optional<Ranked> seed, std::size_t budget = 0)
       : v_(values),
         lo_(values.front()),
         hi_(values.back()),
@@ -189,11 +202,17 @@ class DividerSearch {
     floor_ = {Floor(request_.vch, vch, a_.vch), Floor(request_.voc, voc, a_.voc),
               Floor(request_.vf, vf, a_.vf)};
     floorKey_ = RankKey(std::max(floor_.vch, std::max(floor_.voc, floor_.vf)));
+    // RS4 then changes only RS3//RS4's distance from the one wanted, and the
+    // values' order.
+    rs4Ranks_ = Unreachable(request_.vch, vch) && Unreachable(request_.voc, voc);
+    // Summed as the scores are, so that rounding keeps it below their sum.
+    sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
 
   std::vector<Ranked> Run() && {
     for (const double rs3 : v_) {
-      const auto [first4, last4] = Rs4Run(rs3);
+      auto [first4, last4] = Rs4Run(rs3);
+      if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
         if (OverBudget()) return std::move(top_).Take();
         VisitPair(rs3, v_[i4]);
@@ -203,6 +222,23 @@ class DividerSearch {
   }
 
  private:
+  // Where Vch and Voc score the same for every choice, choices that differ
+  // only in RS4 rank by RS3//RS4's distance from the one wanted, then by RS4:
+  // only the k nearest can be kept, and they lie among the k on either side
+  // of it (RS3//RS4 rises with RS4), or are the k smallest when none is
+  // wanted.
+  std::pair<std::size_t, std::size_t> NearestRs4(double rs3, std::size_t first,
+                                                 std::size_t last) const {
+    const std::size_t k = top_.Count();
+    if (request_.rpTarget <= 0) return {first, std::min(last, first + k)};
+    const auto at =
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(first),
+                             v_.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](double rs4) { return ParallelOf(rs3, rs4) < request_.rpTarget; });
+    const auto mid = static_cast<std::size_t>(at - v_.begin());
+    return {mid - std::min(mid - first, k), std::min(last, mid + k)};
+  }
+
   // A search for a seed only may stop once it has k choices and has spent
   // its budget: any k choices bound the k-th best.
   bool OverBudget() const { return budget_ > 0 && work_ > budget_ && top_.Full(); }
@@ -255,19 +291,32 @@ class DividerSearch {
   // The scores a newcomer may have.
   Scores Bound() const {
     const Ranked* worst = top_.Worst();
-    std::optional<Bar> bar = seed_;
-    if (worst != nullptr &&
-        (!bar || std::tie(worst->scoreKey, worst->sumKey) < std::tie(bar->scoreKey, bar->sumKey))) {
-      bar = Bar{worst->scoreKey, worst->sumKey};
-    }
+    std::optional<Ranked> bar = seed_;
+    if (worst != nullptr && (!bar || RankedLess{}(*worst, *bar))) bar = *worst;
     if (!bar) return {kInf, kInf, kInf};
     Scores s{bar->scoreKey, bar->scoreKey, bar->scoreKey};
-    if (floorKey_ >= bar->scoreKey) {
-      // No choice scores below the bar: a newcomer ties it and must win on the sum.
-      const double sum = (bar->sumKey + kWiden) * (1.0 + kRelativeWiden);
-      s.vch = std::min(s.vch, sum - floor_.voc - floor_.vf);
-      s.voc = std::min(s.voc, sum - floor_.vch - floor_.vf);
-      s.vf = std::min(s.vf, sum - floor_.vch - floor_.voc);
+    if (floorKey_ < bar->scoreKey) return s;
+    // No choice scores below the bar: a newcomer ties it and must win on the sum.
+    const double sum = (bar->sumKey + kWiden) * (1.0 + kRelativeWiden);
+    s.vch = std::min(s.vch, sum - floor_.voc - floor_.vf);
+    s.voc = std::min(s.voc, sum - floor_.vch - floor_.vf);
+    s.vf = std::min(s.vf, sum - floor_.vch - floor_.voc);
+    if (sumFloorKey_ < bar->sumKey) return s;
+    // Nor below its sum: it ties that too and must win on RS3//RS4, and a
+    // pair as far from the one wanted as the bar's on the values.
+    s.rpTie = true;
+    s.barRpKey = bar->rpKey;
+    s.barRs1 = bar->values[0];
+    s.barRs2 = bar->values[1];
+    if (request_.rpTarget > 0) {
+      const double d = bar->rpKey * (1.0 + kRelativeWiden) + kWiden;
+      s.rp = Widened({request_.rpTarget * std::exp(-d), request_.rpTarget * std::exp(d)});
+    }
+    // Where no pair is nearer (RS3//RS4 is the one wanted, or none is), RS1
+    // and RS2 at the smallest value leave RS3 to rank.
+    if ((request_.rpTarget <= 0 || bar->rpKey == 0) && bar->values[0] == lo_ &&
+        bar->values[1] == lo_) {
+      s.maxRs3 = bar->values[2];
     }
     return s;
   }
@@ -295,6 +344,12 @@ class DividerSearch {
     t.vchInvLo = t.vch.lo > 0.0 ? kReference / t.vch.lo : kInf;
     t.vchInvHi = kReference / t.vch.hi;
     t.rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
+    t.rp = s.rp;
+    t.rpTie = s.rpTie;
+    t.barRpKey = s.barRpKey;
+    t.barRs1 = s.barRs1;
+    t.barRs2 = s.barRs2;
+    t.maxRs3 = s.maxRs3;
     return t;
   }
 
@@ -309,11 +364,12 @@ class DividerSearch {
   // held: one run, as RS3//RS4 rises with RS4.
   std::pair<std::size_t, std::size_t> Rs4Run(double rs3) {
     const Targets& t = Current();
+    if (rs3 > t.maxRs3) return {0, 0};
     const Range rh = Rs3Rh(rs3, t);
     if (IsEmpty(rh)) return {0, 0};
     Range rp = SolveQuotient(rh, Gain(t.voc));
     // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
-    rp = Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_});
+    rp = Intersect(Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_}), t.rp);
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -329,11 +385,21 @@ class DividerSearch {
     return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
   }
 
+  // The largest RS1 and RS2 a newcomer of a pair may have: where it ties the
+  // bar up to RS3//RS4, (RS1, RS2) may not come after the bar's.
+  std::pair<double, double> Caps(const Targets& t, double rpKey) const {
+    if (!t.rpTie || rpKey != t.barRpKey) return {kInf, kInf};
+    return {t.barRs1, t.barRs1 == lo_ ? t.barRs2 : kInf};
+  }
+
   void VisitPair(double rs3, double rs4) {
     const double rp = ParallelOf(rs3, rs4);
     if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return;
     ++work_;
     const Targets& t = Current();
+    if (!(t.rp.lo <= rp && rp <= t.rp.hi)) return;
+    const double rpKey = RatioDistance(rp, request_.rpTarget);
+    if (t.rpTie && rpKey > t.barRpKey) return;
     const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
@@ -341,9 +407,8 @@ class DividerSearch {
     const Range rs2Range =
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
-                  {t.rs2rp.lo - rp, t.rs2rp.hi - rp});
+                  {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, rpKey).second)});
     const auto [first2, last2] = Indices(rs2Range, hint2_);
-    double rpKey = -1;  // worked out once a choice is evaluated
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       ++work_;
@@ -351,8 +416,10 @@ class DividerSearch {
       const Targets& here = Current();
       const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
                                                              (rs2 + rp) * here.vchScale.hi - rp});
-      const auto [first1, last1] = Indices({rhHere.lo - rs2, rhHere.hi - rs2}, hint1_);
-      if (first1 < last1 && rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
+      const auto [cap1, cap2] = Caps(here, rpKey);
+      if (rs2 > cap2) break;
+      const auto [first1, last1] =
+          Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
   }
@@ -386,32 +453,34 @@ class DividerSearch {
   const DividerRequest& request_;
   const Allowances a_;
   const Group group_;
-  const std::optional<Bar> seed_;  // a bar some k choices are known to meet
-  const std::size_t budget_;       // steps a search for a seed may take; 0: no limit
-  std::size_t work_ = 0;           // steps taken: pairs, RS2 and choices evaluated
+  const std::optional<Ranked> seed_;  // a bar some k choices are known to meet
+  const std::size_t budget_;          // steps a search for a seed may take; 0: no limit
+  std::size_t work_ = 0;              // steps taken: pairs, RS2 and choices evaluated
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
-  Scores floor_{};       // the least score of each set-point over every choice
-  double floorKey_ = 0;  // the least score any choice can have, as ranked
+  Scores floor_{};          // the least score of each set-point over every choice
+  double floorKey_ = 0;     // the least score any choice can have, as ranked
+  double sumFloorKey_ = 0;  // and the least sum
+  bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
   TopK<Ranked, RankedLess> top_;
   Targets targets_{};  // of the bound, while stale_ is false
   bool stale_ = true;
   std::size_t hint1_ = 0, hint2_ = 0;  // where the last RS1 and RS2 ranges began
 };
 
-std::optional<Bar> BarOf(const std::vector<Ranked>& best, std::size_t count) {
+std::optional<Ranked> BarOf(const std::vector<Ranked>& best, std::size_t count) {
   if (best.size() < count) return std::nullopt;
-  return Bar{best.back().scoreKey, best.back().sumKey};
+  return best.back();
 }
 
-std::optional<Bar> Lower(std::optional<Bar> a, std::optional<Bar> b) {
+std::optional<Ranked> Lower(std::optional<Ranked> a, std::optional<Ranked> b) {
   if (!a) return b;
   if (!b) return a;
-  return std::tie(b->scoreKey, b->sumKey) < std::tie(a->scoreKey, a->sumKey) ? b : a;
+  return RankedLess{}(*b, *a) ? b : a;
 }
 
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
                            std::size_t count, Group group) {
-  std::optional<Bar> seed;
+  std::optional<Ranked> seed;
   if (values.size() >= kSeedFrom) {
     // Every kCoarseStride-th value and both ends (where a request the series
     // cannot reach finds its best) come close to the best quickly.

@@ -17,6 +17,8 @@ class TopK {
     heap_.reserve(std::min<std::size_t>(count, 1024));
   }
 
+  std::size_t Count() const { return count_; }
+
   bool Full() const { return count_ > 0 && heap_.size() == count_; }
 
   // The worst one kept once full, which a newcomer must beat; none before.

@@ -36,12 +36,38 @@ if(NOT EXISTS "${UC3909_QT_TEST_LISTING}" OR
 [==[${UC3909_QT_TEST_NAME}_NOT_LISTED]==])\n\
 message(WARNING [==[${UC3909_QT_TEST_BINARY} -functions: ${status} ${errors}]==])\n")
   endif()
+  # HEAVY is pairs of a function and its seconds.
+  set(heavy_functions)
+  set(heavy_seconds)
+  set(heavy "${UC3909_QT_TEST_HEAVY}")
+  while(heavy)
+    list(POP_FRONT heavy function seconds)
+    list(APPEND heavy_functions "${function}")
+    list(APPEND heavy_seconds "${seconds}")
+  endwhile()
+  foreach(function IN LISTS heavy_functions)
+    list(FIND functions "${function}" index)
+    if(index EQUAL -1)
+      # A renamed function must not keep its timeout silently elsewhere.
+      message(WARNING "${UC3909_QT_TEST_BINARY}: HEAVY names no test function ${function}")
+    endif()
+  endforeach()
   foreach(function IN LISTS functions)
     set(name "${UC3909_QT_TEST_NAME}.${function}")
+    set(environment "${UC3909_QT_TEST_ENVIRONMENT}")
+    set(timeout ${UC3909_QT_TEST_TIMEOUT})
+    list(FIND heavy_functions "${function}" index)
+    if(index GREATER -1)
+      list(GET heavy_seconds ${index} seconds)
+      math(EXPR milliseconds "${seconds} * 1000")
+      # The later setting of a variable wins: this one over the shared one.
+      list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${milliseconds}")
+      math(EXPR timeout "${seconds} + 60")
+    endif()
     string(APPEND content "add_test([==[${name}]==] [==[${UC3909_QT_TEST_BINARY}]==] \
 [==[${function}]==])\n\
 set_tests_properties([==[${name}]==] PROPERTIES \
-ENVIRONMENT [==[${UC3909_QT_TEST_ENVIRONMENT}]==] TIMEOUT ${UC3909_QT_TEST_TIMEOUT})\n")
+ENVIRONMENT [==[${environment}]==] TIMEOUT ${timeout})\n")
   endforeach()
   file(WRITE "${UC3909_QT_TEST_LISTING}" "${content}")
 endif()

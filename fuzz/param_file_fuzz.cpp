@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckImport(*parsed.set, bytes);
   } else {
     const paramfile::Error& e = parsed.error;
-    const bool fits = (e.kind == ErrorKind::TooManyLines && e.line == 13) ||
+    const bool fits = (e.kind == ErrorKind::NotText && e.line == 0) ||
+                      (e.kind == ErrorKind::TooManyLines && e.line == 13) ||
                       ((e.kind == ErrorKind::BadLine || e.kind == ErrorKind::OutOfRange) &&
                        e.line >= 1 && e.line <= 12);
     Check(fits, "refusal names no fitting kind and line", bytes);

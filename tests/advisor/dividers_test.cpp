@@ -482,6 +482,7 @@ struct HopelessCase {
   const char* name;
   double vch, voc, vf;
   double rpLow, rpHigh;  // held when rpLow > 0
+  double rpTarget;       // ties go to RS3//RS4 nearest it, when positive
 };
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
@@ -494,6 +495,7 @@ TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
   request.rpFilter = targets.rpFilter = c.rpLow > 0;
   request.rpLow = targets.rpLow = c.rpLow;
   request.rpHigh = targets.rpHigh = c.rpHigh;
+  request.rpTarget = targets.rpTarget = c.rpTarget;
   const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
 }
@@ -504,17 +506,21 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, HopelessRequests,
-    testing::Values(HopelessCase{"VfHuge",          10.2, 15,    kHuge,     0,   0},
-                    HopelessCase{"VfInfinite",      10.2, 15,    kInfinite, 0,   0},
-                    HopelessCase{"VfBelowTheReference", 10.2, 15, 0.12,     0,   0},
-                    HopelessCase{"VocHuge",         10.2, kHuge, 14.04,     0,   0},
-                    HopelessCase{"VocTiny",         10.2, 0.15,  14.04,     0,   0},
-                    HopelessCase{"VchHuge",         kHuge, 15,   14.04,     0,   0},
-                    HopelessCase{"VchOnePercent",   0.12, 15,    14.04,     0,   0},
-                    HopelessCase{"VchOnePercentHeld", 0.12, 15,  14.04,     7.5, 12.5},
-                    HopelessCase{"AllHuge",         kHuge, kHuge, kHuge,    0,   0},
-                    HopelessCase{"VfHugeHeld",      10.2, 15,    kHuge,     7.5, 12.5},
-                    HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6}),
+    testing::Values(HopelessCase{"VfHuge",          10.2, 15,    kHuge,     0,   0, 0},
+                    HopelessCase{"VfInfinite",      10.2, 15,    kInfinite, 0,   0, 0},
+                    HopelessCase{"VfBelowTheReference", 10.2, 15, 0.12,     0,   0, 0},
+                    HopelessCase{"VocHuge",         10.2, kHuge, 14.04,     0,   0, 0},
+                    HopelessCase{"VocTiny",         10.2, 0.15,  14.04,     0,   0, 0},
+                    HopelessCase{"VchHuge",         kHuge, 15,   14.04,     0,   0, 0},
+                    HopelessCase{"VchOnePercent",   0.12, 15,    14.04,     0,   0, 0},
+                    HopelessCase{"VchOnePercentHeld", 0.12, 15,  14.04,     7.5, 12.5, 0},
+                    HopelessCase{"AllHuge",         kHuge, kHuge, kHuge,    0,   0, 0},
+                    HopelessCase{"VfHugeHeld",      10.2, 15,    kHuge,     7.5, 12.5, 0},
+                    HopelessCase{"AllHugeNearRp",   kHuge, kHuge, kHuge,    0,   0, 10},
+                    HopelessCase{"VchHugeNearRp",   kHuge, 15,   14.04,     0,   0, 10},
+                    HopelessCase{"VchVocHuge",      kHuge, kHuge, 14.04,    0,   0, 0},
+                    HopelessCase{"VchVocHugeNearRp", kHuge, kHuge, 14.04,   0,   0, 10},
+                    HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -128,6 +128,8 @@ void FilesTest::badFileImportsNothing() {
     QVERIFY2(box.seen, qPrintable(path));
     QCOMPARE(box.title, QStringLiteral("错误提示"));
     QCOMPARE(box.text, QStringLiteral("注意：无法导入该文件"));
+    QVERIFY2(box.width >= WarningTitleWidth(),
+             qPrintable(QStringLiteral("%1 < %2").arg(box.width).arg(WarningTitleWidth())));
     QCOMPARE(box.informative, QString::fromUtf8(reason));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, 1);
@@ -291,6 +293,8 @@ void FilesTest::failedSaveIsTold() {
   QVERIFY(box.seen);
   QCOMPARE(box.title, QStringLiteral("错误提示"));
   QCOMPARE(box.text, text);
+  QVERIFY2(box.width >= WarningTitleWidth(),
+           qPrintable(QStringLiteral("%1 < %2").arg(box.width).arg(WarningTitleWidth())));
   QCOMPARE(box.informative, reason);
   QCOMPARE(box.icon, QMessageBox::Warning);
   QCOMPARE(box.buttons, 1);

@@ -69,6 +69,9 @@ report::Report ReportOf(const Design& d) {
   if (!picks || report::ApplyPicks(s, *picks).refusal) qFatal("%s: no picks", d.name);
   report::Settings settings;
   settings.series = d.series;
+  // As the window fills them, so the title block is whole.
+  settings.date = "2027-01-01";
+  settings.version = "1.0.0";
   report::Built built = report::Build(s, advisor::Judgement{}, settings);
   if (!built.report) qFatal("no report: %s", built.refusal.c_str());
   return std::move(*built.report);
@@ -223,6 +226,8 @@ void PdfTest::readsAsADesignReview() {
     QCOMPARE(footer, QStringLiteral("第%1页共%2页").arg(p + 1).arg(m.read.pages));
     all += m.read.pageText[static_cast<std::size_t>(p)];
   }
+  // No number in exponent form, in the text or on the charts' axes.
+  QVERIFY2(!all.contains(QRegularExpression(QStringLiteral("\\d[eE][+-]?\\d"))), qPrintable(all));
   // Nor a wave dash for the report's full-width tilde.
   QVERIFY(!all.contains(QRegularExpression(QStringLiteral("[\\x{2e80}-\\x{2fdf}\\x{301c}]"))));
   qsizetype at = 0;
@@ -465,8 +470,13 @@ void PdfTest::nameChoosesTheForm_data() {
   const int pdf = static_cast<int>(ui::ExportKind::Pdf),
             csv = static_cast<int>(ui::ExportKind::Csv),
             json = static_cast<int>(ui::ExportKind::Json),
-            txt = static_cast<int>(ui::ExportKind::Text);
+            txt = static_cast<int>(ui::ExportKind::Text),
+            bom = static_cast<int>(ui::ExportKind::Bom);
   // clang-format off
+  QTest::newRow("a typed .bom.csv under PDF") << "/d/r.bom.csv" << "PDF文件(*.pdf)"   << "/d/r.bom.csv"   << bom;
+  QTest::newRow("a typed .BOM.CSV under CSV") << "/d/r.BOM.CSV" << "CSV文件(*.csv)"   << "/d/r.BOM.CSV"   << bom;
+  QTest::newRow("a typed .csv under bom")    << "/d/bom.csv"   << "物料清单 CSV(*.bom.csv)" << "/d/bom.csv" << csv;
+  QTest::newRow("no suffix under bom")       << "/d/r"         << "物料清单 CSV(*.bom.csv)" << "/d/r.bom.csv" << bom;
   QTest::newRow("a typed .json under PDF")   << "/d/r.json"    << "PDF文件(*.pdf)"   << "/d/r.json"      << json;
   QTest::newRow("a typed .pdf under text")   << "/d/r.pdf"     << "文本文件(*.txt)"  << "/d/r.pdf"       << pdf;
   QTest::newRow("a typed .CSV under JSON")   << "/d/r.CSV"     << "JSON文件(*.json)" << "/d/r.CSV"       << csv;
@@ -497,6 +507,7 @@ void PdfTest::writtenSafely() {
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Json), QByteArray::fromStdString(report::Json(r)));
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Csv), QByteArray::fromStdString(report::Csv(r)));
   QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Text), QByteArray::fromStdString(report::Text(r)));
+  QCOMPARE(ui::ExportBytes(r, ui::ExportKind::Bom), QByteArray::fromStdString(report::BomCsv(r)));
   QVERIFY(ui::ExportBytes(r, ui::ExportKind::Pdf).startsWith("%PDF-"));
   const QString folder = dir_.filePath(QStringLiteral("a-folder.pdf"));
   QVERIFY(QDir().mkpath(folder));

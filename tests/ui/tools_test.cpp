@@ -380,6 +380,7 @@ void ToolsTest::reportExports_data() {
   QTest::newRow("a typed .csv wins over PDF")    << "table.csv" << "PDF文件(*.pdf)"  << "table.csv"  << "csv";
   QTest::newRow("a typed .PDF wins over text")   << "out.PDF"   << "文本文件(*.txt)" << "out.PDF"    << "pdf";
   QTest::newRow("a typed .json wins over PDF")  << "r.json"    << "PDF文件(*.pdf)"  << "r.json"     << "json";
+  QTest::newRow("a typed .bom.csv wins over CSV") << "p.bom.csv" << "CSV文件(*.csv)" << "p.bom.csv" << "bom";
   QTest::newRow("JSON chosen, no suffix typed")  << "design"    << "JSON文件(*.json)" << "design.json" << "json";
   // clang-format on
 }
@@ -424,6 +425,8 @@ void ToolsTest::reportExports() {
     }
     QVERIFY(!text.contains(QRegularExpression("[\\x{2e80}-\\x{2fdf}]")));
 #endif
+  } else if (kind == "bom") {
+    QCOMPARE(QString::fromUtf8(bytes), ReportText(report::BomCsv));
   } else if (kind == "json") {
     QCOMPARE(QString::fromUtf8(bytes), ReportText(report::Json));
   } else if (kind == "csv") {

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +233,14 @@ void WindowFixture::CheckStage(bool final) const {
   }
 }
 
+int WarningTitleWidth() {
+  const QFontMetrics caption(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  // Beside the text, the frame's icon and close button: at least a
+  // caption's height each.
+  return caption.horizontalAdvance(QStringLiteral("错误提示 \u2014 UC3909参数设计")) +
+         2 * caption.height();
+}
+
 SeenBox WindowFixture::ExpectBox(const std::function<void()>& trigger, const char* observe) {
   SeenBox seen;
   const bool wasExpecting = expecting_;  // nested in a dialog that a test drives
@@ -247,6 +257,7 @@ SeenBox WindowFixture::ExpectBox(const std::function<void()>& trigger, const cha
     seen.informative = box->informativeText();
     seen.icon = box->icon();
     seen.buttons = static_cast<int>(box->buttons().size());
+    seen.width = box->width();
     if (observe) seen.observed = Text(observe);
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
       QTest::mouseClick(ok, Qt::LeftButton);
@@ -391,8 +402,9 @@ void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QS
              QVERIFY(dialog);
              QCOMPARE(dialog->parent(), report);
              QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-             QCOMPARE(dialog->nameFilters(), (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)",
-                                                          "JSON文件(*.json)", "文本文件(*.txt)"}));
+             QCOMPARE(dialog->nameFilters(),
+                      (QStringList{"PDF文件(*.pdf)", "CSV文件(*.csv)", "JSON文件(*.json)",
+                                   "文本文件(*.txt)", "物料清单 CSV(*.bom.csv)"}));
              dialog->selectNameFilter(filter);
              QCOMPARE(dialog->selectedNameFilter(), filter);
              // A dialog just made may empty its name box once its folder has

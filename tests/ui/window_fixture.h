@@ -60,7 +60,13 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
   QString observed;  // a control's text while the box was open
+  int width = 0;     // the box's own width, its frame aside
 };
+
+// How wide a warning box must be for its title where the window's frame
+// shows it: the title, an em dash and the program's name in the caption
+// font, with the frame's icon and close button.
+int WarningTitleWidth();
 
 // WCAG 2 contrast, written out here so the check does not trust the window.
 double Contrast(const QColor& a, const QColor& b);

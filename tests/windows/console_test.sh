@@ -3,6 +3,8 @@
 # executable (no console window opens with the window) that still answers
 # --help and --report in the console of cmd.exe, in UTF-8, and whose
 # redirected output is byte for byte what the Linux program writes.
+# The console twin beside it, uc3909-design.com, is what cmd.exe runs for a
+# typed "uc3909-design": the same bytes and exit statuses in the console.
 # Usage: console_test.sh <uc3909-design.exe> <emulator command ...>
 set -euo pipefail
 program=$(realpath "$1")
@@ -55,6 +57,14 @@ in_console() {
   script -qec "stty cols 1000; $(printf '%q ' "${emulator[@]}" cmd /c "$exe" "$@")" /dev/null </dev/null |
     sed -e 's/\x1b\[[?0-9;]*[A-Za-z]//g' -e 's/\r//g'
 }
+# typed COMMAND...: the line a user types at cmd's prompt; its exit status
+# in $typed_status.
+typed() {
+  typed_status=0
+  script -qec "stty cols 1000; $(printf '%q ' "${emulator[@]}" cmd /c "$*")" /dev/null </dev/null \
+    >"$dir/typed.raw" || typed_status=$?
+  sed -e 's/\x1b\[[?0-9;]*[A-Za-z]//g' -e 's/\r//g' "$dir/typed.raw"
+}
 in_console --help >"$dir/console-help"
 cmp -s "$dir/help" "$dir/console-help" ||
   fail "--help in the console differs from --help redirected:
@@ -64,8 +74,34 @@ cmp -s "$dir/report" "$dir/console-report" ||
   fail "--report in the console differs from --report redirected:
 $(diff "$dir/report" "$dir/console-report" | head -n 6)"
 
+# 4. The console twin, typed without its extension as the README says.
+[ -f uc3909-design.com ] || fail "no console twin uc3909-design.com beside $exe"
+plain="$dir/充电器设计.txt"
+cp "$design" "$plain"
+typed uc3909-design --version >"$dir/twin-version"
+[ "$typed_status" = 0 ] || fail "uc3909-design --version in cmd ended with status $typed_status"
+cmp -s "$dir/version" "$dir/twin-version" ||
+  fail "uc3909-design --version in cmd said: $(head -c 200 "$dir/twin-version")"
+typed uc3909-design --bogus >/dev/null
+[ "$typed_status" = 1 ] || fail "a usage error in cmd ends with status $typed_status, not 1"
+for format in text json; do
+  "${emulator[@]}" "$exe" --report "$(windows_path "$plain")" --format "$format" >"$dir/report.$format" ||
+    fail "--report --format $format failed"
+  "${emulator[@]}" uc3909-design.com --report "$(windows_path "$plain")" --format "$format" \
+    >"$dir/twin-report.$format" || fail "the twin's --report --format $format failed"
+  cmp -s "$dir/report.$format" "$dir/twin-report.$format" ||
+    fail "the twin's redirected --report --format $format differs from the program's"
+  # Typed without quotes, so a file name without spaces: the emulator's
+  # own quoting of the line would hide cmd's.
+  typed uc3909-design --report "$(windows_path "$plain")" --format "$format" >"$dir/typed-report.$format"
+  [ "$typed_status" = 0 ] || fail "uc3909-design --report --format $format in cmd ended with status $typed_status"
+  cmp -s "$dir/report.$format" "$dir/typed-report.$format" ||
+    fail "uc3909-design --report --format $format in cmd differs from the redirected report:
+$(diff "$dir/report.$format" "$dir/typed-report.$format" | head -n 6)"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
   exit 1
 fi
-echo "ok: GUI subsystem; --help and --report in cmd.exe's console in UTF-8; redirected bytes as on Linux"
+echo "ok: GUI subsystem; --help and --report in cmd.exe's console in UTF-8; redirected bytes as on Linux; the twin typed in cmd: --version, exit statuses, --report as text and JSON"

@@ -108,6 +108,8 @@ QByteArray ExportBytes(const report::Report& report, ExportKind kind) {
       return Bytes(report::Json(report));
     case ExportKind::Text:
       return Bytes(report::Text(report));
+    case ExportKind::Bom:
+      return Bytes(report::BomCsv(report));
   }
   return {};
 }

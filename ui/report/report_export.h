@@ -13,7 +13,7 @@
 
 namespace ui {
 
-enum class ExportKind { Pdf, Csv, Json, Text };
+enum class ExportKind { Pdf, Csv, Json, Text, Bom };
 
 struct ExportType {
   ExportKind kind;
@@ -25,6 +25,7 @@ inline constexpr ExportType kExportTypes[] = {
     {ExportKind::Csv, "CSV文件(*.csv)", "csv"},
     {ExportKind::Json, "JSON文件(*.json)", "json"},
     {ExportKind::Text, "文本文件(*.txt)", "txt"},
+    {ExportKind::Bom, "物料清单 CSV(*.bom.csv)", "bom.csv"},
 };
 
 struct ExportTarget {
