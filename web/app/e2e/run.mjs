@@ -44,15 +44,53 @@ async function openPage(browser) {
   return { context, page };
 }
 
-async function coldReady(browser, url) {
+// A browser of its own each time, with an empty profile: nothing cached,
+// nothing compiled.
+async function coldReady(url) {
+  const browser = await launch();
+  try {
+    const { page } = await openPage(browser);
+    await page.goto(url);
+    return await page.evaluate(async () => {
+      await window.uc3909.ready;
+      return performance.now();
+    });
+  } finally {
+    await browser.close();
+  }
+}
+
+// A design file and a twelve-line file opened as a user would; a refused
+// one changes nothing and says why in Chinese.
+async function open(browser, url) {
   const { context, page } = await openPage(browser);
   await page.goto(url);
-  const ms = await page.evaluate(async () => {
-    await window.uc3909.ready;
-    return performance.now();
-  });
+  await page.evaluate(() => window.uc3909.ready);
+  const design = join(work, 'open.uc3909.json');
+  writeFileSync(design, JSON.stringify({
+    format: 'uc3909-design', version: 1,
+    inputs: { perVch: 85, perVoc: 125, perVf: 117, perItc: 0.4, perIoct: 2, perIbulk: 20, pVRALV: 12, pVRALAH: 12, pROVC1: 10, pRSET: 11.5, pRS: 0.1, pRP: 10 },
+    chosen: { RS1: 51, RS2: 4.7, RS3: 11, RS4: 120, RG1: 2, RG2: 5.1, ROVC2: 220 },
+    settings: { series: 'e48', rp: 'free', chemistry: 'gel', tolerance: 0.005 },
+  }));
+  await page.setInputFiles('#ImportFile', design);
+  await page.waitForFunction(() => document.getElementById('RHFinalVal').textContent.trim() !== '');
+  assert.deepEqual(await texts(page, Object.keys(REVERSED)), REVERSED, 'the design file opened through 反推');
+  assert.equal(await page.inputValue('#AdviceSeries'), 'e48', 'its settings taken');
+  assert.equal(await page.inputValue('#ReportTolerance'), '0.005');
+  assert.equal(await page.isChecked('#AdviceKeepRP'), false);
+
+  await page.click('#Adjust');
+  const bad = join(work, 'bad.txt');
+  writeFileSync(bad, '85\r\n125\r\nx\r\n');
+  await page.setInputFiles('#ImportFile', bad);
+  await page.waitForSelector('#Warning[open]');
+  assert.equal(await page.textContent('#WarningText'), '注意：无法导入该文件');
+  assert.match(await page.textContent('#WarningDetail'), /3/, 'the reason names the line');
+  await page.click('#WarningOk');
+  assert.equal(await page.inputValue('#VBatParaCom'), '12', 'a refused file changes nothing');
   await context.close();
-  return ms;
+  console.log('open a design file and a refused file: ok');
 }
 
 async function road(page) {
@@ -224,11 +262,12 @@ const server = await serve(site);
 const browser = await launch();
 try {
   const ready = [];
-  for (let i = 0; i < 5; i++) ready.push(await coldReady(browser, server.url));
+  for (let i = 0; i < 5; i++) ready.push(await coldReady(server.url));
   figures.readyMs = median(ready);
   console.log(`ready after ${ready.map((m) => m.toFixed(0)).join(', ')} ms (median ${figures.readyMs.toFixed(0)})`);
   assert.ok(figures.readyMs <= 300, 'ready within 300 ms of navigation');
 
+  await open(browser, server.url);
   const { page } = await openPage(browser);
   await page.goto(server.url);
   await page.evaluate(() => window.uc3909.ready);
