@@ -8,18 +8,22 @@ set(UNIX 1)
 set(_llvm /usr/lib/llvm-22/bin)
 set(CMAKE_C_COMPILER ${_llvm}/clang)
 set(CMAKE_CXX_COMPILER ${_llvm}/clang++)
-set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
-set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# clang-22 calls the target wasm32-wasip1 (wasm32-wasi is deprecated), while
+# Debian's wasi-libc and libc++ keep the wasm32-wasi folders: name them.
+set(CMAKE_C_COMPILER_TARGET wasm32-wasip1)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasip1)
+set(_wasi_include "-isystem /usr/include/wasm32-wasi")
+set(_wasi_cxx_include "-isystem /usr/include/wasm32-wasi/c++/v1 ${_wasi_include}")
+set(_wasi_lib "-B/usr/lib/wasm32-wasi -L/usr/lib/wasm32-wasi")
 # clang-22 comes without llvm-22's tools; any llvm-ar writes the symbol
 # index wasm-ld needs (GNU ar cannot read wasm objects).
 find_program(CMAKE_AR NAMES llvm-ar-22 llvm-ar llvm-ar-14 HINTS ${_llvm} REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib-22 llvm-ranlib llvm-ranlib-14 HINTS ${_llvm} REQUIRED)
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 
 # The libc++ for wasm32 is built without exceptions and threads.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
-set(CMAKE_C_FLAGS_INIT "")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "")
+set(CMAKE_CXX_FLAGS_INIT "${_wasi_cxx_include} -fno-exceptions")
+set(CMAKE_C_FLAGS_INIT "${_wasi_include}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${_wasi_lib}")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 find_program(UC3909_NODE node REQUIRED)
