@@ -47,6 +47,14 @@ function setStage(next: 'init' | 'final') {
     e.classList.toggle('opaque', s.back === 'opaque');
     e.classList.toggle('disabled', !s.enabled);
   }
+  // In the final stage Tab visits the picks in the order a user makes
+  // them, then 反推; the initial stage keeps the reading order.
+  layout.finalTabOrder.forEach((name, i) => {
+    const e = document.getElementById(name);
+    if (!e) return;
+    if (next === 'final') e.tabIndex = i + 1;
+    else e.removeAttribute('tabindex');
+  });
   if (next === 'init') reversed = false;
   toolsEnabled();
 }
@@ -124,6 +132,9 @@ function build(l: Layout) {
     (c.parent ? $(c.parent) : client).append(e);
   }
   client.append(lists);
+  // The window's load step writes these two units itself.
+  $('UNIT(3)').textContent = 'AH';
+  $('UNIT(2)').textContent = 'V';
   $('Calculate').addEventListener('click', () => void calculate());
   $('Adjust').addEventListener('click', () => setStage('init'));
   $('Reverse').addEventListener('click', () => void reverse());
