@@ -28,10 +28,10 @@
 #include "report/picks.h"
 #include "report/report.h"
 #include "stdvalues/std_values.h"
+#include "uc3909/version.h"
 #include "ui/entry_table.h"
 #include "ui/layout_table.h"
 #include "ui/stage_table.h"
-#include "uc3909/version.h"
 
 #define UC_EXPORT(name) __attribute__((export_name(#name))) name
 
@@ -150,9 +150,7 @@ std::string_view KindName(ui::layout::Kind kind) {
 
 std::string StateJson(const ui::stages::State& s) {
   using ui::stages::Back;
-  const char* back = s.back == Back::Opaque        ? "opaque"
-                     : s.back == Back::Transparent ? "clear"
-                                                   : "";
+  const char* back = s.back == Back::Opaque ? "opaque" : s.back == Back::Transparent ? "clear" : "";
   return std::string("{\"enabled\":") + (s.enabled ? "true" : "false") + ",\"back\":\"" + back +
          "\"}";
 }
@@ -244,8 +242,10 @@ int UC_EXPORT(uc_layout)() {
     json += Quoted(fixed.control) + ":" + Items(stdvalues::ItemTexts(fixed.items));
   }
   const std::string standard = Items(stdvalues::ItemTexts(stdvalues::StdValues()));
-  for (std::string_view name : ui::entry::kInputStdLists) json += "," + Quoted(name) + ":" + standard;
-  for (std::string_view name : ui::entry::kFinalStdLists) json += "," + Quoted(name) + ":" + standard;
+  for (std::string_view name : ui::entry::kInputStdLists)
+    json += "," + Quoted(name) + ":" + standard;
+  for (std::string_view name : ui::entry::kFinalStdLists)
+    json += "," + Quoted(name) + ":" + standard;
   json += "},\"series\":[";
   first = true;
   for (advisor::Series s : advisor::kAllSeries) {
@@ -372,8 +372,8 @@ int UC_EXPORT(uc_advise)(int seriesIndex, int freeRp, int chemistryIndex, int co
   json += ",\"pair\":";
   if (!pairs.empty() && (!advice.overcharge || pairs.front().error < advice.overcharge->error)) {
     const advisor::OverchargeChoice& p = pairs.front();
-    json += Items({SingleText(p.rovc1), SingleText(p.rovc2), Level(p.ioct),
-                   Deviation(p.ioct, state.pIoct)});
+    json += Items(
+        {SingleText(p.rovc1), SingleText(p.rovc2), Level(p.ioct), Deviation(p.ioct, state.pIoct)});
   } else {
     json += "null";
   }
@@ -407,7 +407,7 @@ int UC_EXPORT(uc_document)(int format, int seriesIndex, int freeRp, int chemistr
   if (format == 4) {
     report::DesignFile file;
     file.inputs = engine::InputsOf(state);
-    file.chosen = std::array<double, 7>{state.pFRS1, state.pFRS2, state.pFRS3, state.pFRS4,
+    file.chosen = std::array<double, 7>{state.pFRS1, state.pFRS2, state.pFRS3,  state.pFRS4,
                                         state.pFRG1, state.pFRG2, state.pFROVC2};
     file.settings = {*series, freeRp != 0, *chemistry, tolerance};
     file.hasSettings = true;
@@ -419,8 +419,7 @@ int UC_EXPORT(uc_document)(int format, int seriesIndex, int freeRp, int chemistr
   judgement.tolerances.resistor = tolerance;
   report::Settings settings;
   settings.series = *series;
-  settings.rpSpread =
-      freeRp != 0 ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
+  settings.rpSpread = freeRp != 0 ? std::numeric_limits<double>::infinity() : advisor::kRpSpread;
   settings.fileName = fileName;
   settings.date = date;
   settings.version = uc3909::kVersion;

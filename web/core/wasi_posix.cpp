@@ -4,7 +4,9 @@
 
 extern "C" {
 
-mode_t umask(mode_t mask) { return mask; }
+mode_t umask(mode_t mask) {
+  return mask;
+}
 
 int mkostemp(char*, int) {
   errno = ENOSYS;
