@@ -387,8 +387,9 @@ class DividerSearch {
 
   // The largest RS1 and RS2 a newcomer of a pair may have: where it ties the
   // bar up to RS3//RS4, (RS1, RS2) may not come after the bar's.
-  std::pair<double, double> Caps(const Targets& t, double rpKey) const {
-    if (!t.rpTie || rpKey != t.barRpKey) return {kInf, kInf};
+  template <class Distance>
+  std::pair<double, double> Caps(const Targets& t, Distance& distance) const {
+    if (!t.rpTie || distance() != t.barRpKey) return {kInf, kInf};
     return {t.barRs1, t.barRs1 == lo_ ? t.barRs2 : kInf};
   }
 
@@ -398,8 +399,13 @@ class DividerSearch {
     ++work_;
     const Targets& t = Current();
     if (!(t.rp.lo <= rp && rp <= t.rp.hi)) return;
-    const double rpKey = RatioDistance(rp, request_.rpTarget);
-    if (t.rpTie && rpKey > t.barRpKey) return;
+    // RS3//RS4's distance, a logarithm, only where it is needed.
+    double rpKey = -1;
+    const auto distance = [&] {
+      if (rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
+      return rpKey;
+    };
+    if (t.rpTie && distance() > t.barRpKey) return;
     const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
@@ -407,7 +413,7 @@ class DividerSearch {
     const Range rs2Range =
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
-                  {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, rpKey).second)});
+                  {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, distance).second)});
     const auto [first2, last2] = Indices(rs2Range, hint2_);
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
@@ -416,10 +422,11 @@ class DividerSearch {
       const Targets& here = Current();
       const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
                                                              (rs2 + rp) * here.vchScale.hi - rp});
-      const auto [cap1, cap2] = Caps(here, rpKey);
+      const auto [cap1, cap2] = Caps(here, distance);
       if (rs2 > cap2) break;
       const auto [first1, last1] =
           Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
+      if (first1 < last1) distance();
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
   }
