@@ -69,8 +69,9 @@ std::string Share(double fraction) {  // in percent, no sign: "0.5", "2"
 std::string Whole(double v) {
   return Fixed(v, 0);
 }
-std::string Kilohms(double v) {
-  return Significant(v, 4);
+// A resistance with its unit, in MΩ from 1000 kΩ on, as the BOM writes it.
+std::string Ohms(double kOhm) {
+  return engine::format::Resistance(kOhm, 4);
 }
 // Whole days from a hundred on: three significant digits would print a
 // divider that drains for years as "1.93e+03".
@@ -257,7 +258,7 @@ Finding Resistors(const Design& d) {
                                   {kRG2, c.pRG2},
                                   {kROVC2, c.pROVC2}}) {
       if (!(v > 0)) {
-        broken.push_back(std::string(kPartNames[part]) + "算得" + Significant(v, 4) + " kΩ（" +
+        broken.push_back(std::string(kPartNames[part]) + "算得" + Ohms(v) + "（" +
                          CauseOf(s, part) + "）");
       }
     }
@@ -321,10 +322,10 @@ Finding Accuracy(const Design& d) {
   // Each remedy acts on the set-points that miss: the divider's choice on the
   // voltages, the gain resistors' on the currents.
   std::vector<std::string> remedies;
-  if (voltage) remedies.push_back("电压：改用更细的系列或放开RS3//RS4重选RS1～RS4");
-  if (current) remedies.push_back("电流：改用更细的系列重选RG1、RG2、ROVC2");
+  if (voltage) remedies.push_back("电压请改用更细的系列或放开RS3//RS4重选RS1～RS4");
+  if (current) remedies.push_back("电流请改用更细的系列重选RG1、RG2、ROVC2");
   return {"accuracy", far ? Level::Error : Level::Warning,
-          "实际值超出允许偏差：" + Join(beyond) + "：请" + Join(remedies)};
+          "实际值超出允许偏差：" + Join(beyond) + "：" + Join(remedies)};
 }
 
 // ---- the series' ends ----------------------------------------------------
@@ -389,12 +390,11 @@ Finding SeriesRange(const Design& d) {
                      (calculated > 0 && calculated < first / StepAt(values, first));
     beyond = beyond || far;
     std::string text = std::string(p.row.name) + "偏" + SignedPercent(p.Deviation()) + "：" +
-                       endName + "算得" + Kilohms(calculated) + " kΩ，只能选" +
-                       Kilohms(end->chosen) + " kΩ，已到" + ends;
+                       endName + "算得" + Ohms(calculated) + "，只能选" + Ohms(end->chosen) +
+                       "，已到" + ends;
     if (cause) {
-      text += "，余下由" + std::string(kPartNames[cause->part]) + "的步距（" +
-              Kilohms(cause->chosen) + " kΩ处约" +
-              Figure((StepAt(values, cause->chosen) - 1) * 100) + "%）补偿不足";
+      text += "，余下由" + std::string(kPartNames[cause->part]) + "的步距（" + Ohms(cause->chosen) +
+              "处约" + Figure((StepAt(values, cause->chosen) - 1) * 100) + "%）补偿不足";
     }
     stuck.push_back(text);
     // The remedies that act on this set-point: for a voltage the divider's
@@ -409,7 +409,7 @@ Finding SeriesRange(const Design& d) {
       }
       remedy = "调整" + Join(entered, "、") + "使" + endName + "落在系列之内";
     }
-    remedy = std::string(p.row.name) + "：" + remedy + (cause ? "，或改用更细的系列" : "");
+    remedy = std::string(p.row.name) + "请" + remedy + (cause ? "，或改用更细的系列" : "");
     if (std::find(remedies.begin(), remedies.end(), remedy) == remedies.end()) {
       remedies.push_back(remedy);
     }
@@ -418,7 +418,7 @@ Finding SeriesRange(const Design& d) {
     return {"series-range", Level::Ok, "没有选值停在" + ends + "而使设定值超差"};
   }
   return {"series-range", beyond ? Level::Error : Level::Warning,
-          Join(stuck) + "：请" + Join(remedies)};
+          Join(stuck) + "：" + Join(remedies)};
 }
 
 // ---- per cell against the chemistry ---------------------------------------
@@ -462,25 +462,38 @@ std::string Told(const Enterable& e) {
          " V）";
 }
 
+// The enterable percentages around `target` (a per-cell value): the one
+// whose per-cell value lies nearest it inside the window, and the nearest
+// outside below and above.
+struct Nearest {
+  std::optional<Enterable> best, below, above;
+};
+Nearest NearestEnterable(const Design& d, const Window& w, double target) {
+  const double battery = d.s.pVRALV;
+  const int around =
+      static_cast<int>(std::floor(target * static_cast<double>(d.cells) / battery * 100));
+  Nearest n;
+  for (int percent = std::max(1, around - 3); percent <= around + 4; ++percent) {
+    const Enterable e = EnterableAt(d, percent);
+    if (InsideWindow(e.perCell, w)) {
+      if (!n.best || std::fabs(e.perCell - target) < std::fabs(n.best->perCell - target)) {
+        n.best = e;
+      }
+    } else if (e.perCell < w.low) {
+      n.below = e;
+    } else if (!n.above) {
+      n.above = e;
+    }
+  }
+  return n;
+}
+
 // The advice of a new request for a set-point: the enterable percentage whose
 // per-cell value lies nearest `target` inside the window; where none lies
 // inside, that said and the nearest below and above named.
 std::string EnterableAdvice(const Design& d, std::string_view name, const Window& w,
                             double target) {
-  const double battery = d.s.pVRALV;
-  const int around =
-      static_cast<int>(std::floor(target * static_cast<double>(d.cells) / battery * 100));
-  std::optional<Enterable> best, below, above;
-  for (int percent = std::max(1, around - 3); percent <= around + 4; ++percent) {
-    const Enterable e = EnterableAt(d, percent);
-    if (InsideWindow(e.perCell, w)) {
-      if (!best || std::fabs(e.perCell - target) < std::fabs(best->perCell - target)) best = e;
-    } else if (e.perCell < w.low) {
-      below = e;
-    } else if (!above) {
-      above = e;
-    }
-  }
+  const auto [best, below, above] = NearestEnterable(d, w, target);
   const std::string field = std::string(name) + "百分比";
   if (best) return "请把" + field + "改为" + Told(*best);
   std::string text = "没有可输入的整数" + field + "使每节电压落在" + PerCell(w.low) + "～" +
@@ -544,9 +557,18 @@ Finding PerCellFinding(const Design& d, const CellRule& rule) {
     // The request that moves the band's middle onto the window's: the band
     // moves with the nominal, by ratio.
     const double target = centre * nominalCell / ((lowCell + highCell) / 2);
+    const std::string trim =
+        "基准±" + Share(d.j.tolerances.reference) + "%的部分只有微调（trim）能消除";
+    // Advising the percentage already entered would send the user round in
+    // a loop: what is left of the spread is the parts'.
+    const std::optional<Enterable> best = NearestEnterable(d, w, target).best;
+    if (best && static_cast<float>(best->volts) == static_cast<float>(p.requested)) {
+      return {rule.id, Level::Warning,
+              found + "：" + name + "百分比" + std::to_string(best->percent) +
+                  "%已使最坏范围最居中：请改用更精密的电阻；其中" + trim};
+    }
     return {rule.id, Level::Warning,
-            found + "：" + EnterableAdvice(d, name, w, target) + "使最坏范围居中；其中基准±" +
-                Share(d.j.tolerances.reference) + "%的部分只有微调（trim）能消除"};
+            found + "：" + EnterableAdvice(d, name, w, target) + "使最坏范围居中；其中" + trim};
   }
   return {rule.id, Level::Ok, told + worst + "，在" + window + "以内"};
 }
@@ -721,8 +743,8 @@ Finding PartStress(const Design& d) {
     const Analysis::Load& load = loads[i];
     const Package* package = SmallestPackage(load.watts, load.volts);
     const std::string name(kPartNames[i]);
-    const std::string stress =
-        name + " " + Significant(load.watts, 3) + " W、" + Significant(load.volts, 4) + " V";
+    const std::string stress = name + " " + engine::format::Power(load.watts, 3) + "、" +
+                               Significant(load.volts, 4) + " V";
     if (!package) {
       level = Level::Error;
       heavy.push_back(stress + "，没有封装承受得了（最大" + std::string(largest.name) + "额定" +
@@ -755,7 +777,7 @@ Finding Divider(const Design& d) {
   const double voc = d.a.worst.voc.nominal;                                     // V
   if (!(total > 0) || !(capacity > 0) || !(voc > 0) || !std::isfinite(voc)) {
     return {"divider", Level::Hint,
-            "分压电阻之和为" + Significant(total, 4) + " kΩ、电池容量为" + Whole(capacity) +
+            "分压电阻之和为" + Ohms(total) + "、电池容量为" + Whole(capacity) +
                 " Ah，无法估算电池经分压器的放电"};
   }
   const double milliamps = voc / total;  // V / kOhm
@@ -763,9 +785,9 @@ Finding Divider(const Design& d) {
   const double hoursPerDay = 24;
   const double days = kDrainShownShare * capacity / amps / hoursPerDay;
   const double perMonth = amps * hoursPerDay * kDaysPerMonth / capacity;
-  const std::string found = "电池经RS1+RS2+RS3（" + Significant(total, 4) + " kΩ）在Voc " +
-                            Volts(voc) + " V时放电" + Significant(milliamps, 3) + " mA，约" +
-                            Days(days) + "天放掉" + Share(kDrainShownShare) + "%容量（每月" +
+  const std::string found = "电池经RS1+RS2+RS3（" + Ohms(total) + "）在Voc " + Volts(voc) +
+                            " V时放电" + Significant(milliamps, 3) + " mA，约" + Days(days) +
+                            "天放掉" + Share(kDrainShownShare) + "%容量（每月" +
                             Significant(perMonth * 100, 2) + "%），";
   const std::string rule = "典型自放电每月" + Share(kSelfDischargePerMonth) + "%";
   if (perMonth <= kSelfDischargePerMonth) return {"divider", Level::Ok, found + "不超过" + rule};

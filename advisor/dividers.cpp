@@ -147,6 +147,9 @@ struct Scores {
   // newcomer may have (its distance from the one wanted), and where that
   // cannot be beaten, the values (RS1, RS2, RS3) in their order.
   Range rp = kAll;
+  bool scoreTie = false;  // a newcomer ties the bar's score
+  bool nearTie = false;   // and its sum lies near the least there is
+  double barSumKey = kInf;
   bool rpTie = false;  // a newcomer ties the bar's score and sum
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
@@ -157,6 +160,8 @@ struct Scores {
 struct Targets {
   Range vch{}, voc{}, vf{};
   Range rp = kAll;
+  bool scoreTie = false, nearTie = false;
+  double barSumKey = kInf;
   bool rpTie = false;
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;
@@ -301,13 +306,18 @@ class DividerSearch {
     s.vch = std::min(s.vch, sum - floor_.voc - floor_.vf);
     s.voc = std::min(s.voc, sum - floor_.vch - floor_.vf);
     s.vf = std::min(s.vf, sum - floor_.vch - floor_.voc);
+    s.scoreTie = true;
+    s.barSumKey = bar->sumKey;
+    // Sums within a millionth of the least the series allows: every choice
+    // scores nearly alike, and each pair's own floor is worth its divisions.
+    s.nearTie = bar->sumKey - sumFloorKey_ <= 1e-6 * bar->sumKey;
+    s.barRpKey = bar->rpKey;
+    s.barRs1 = bar->values[0];
+    s.barRs2 = bar->values[1];
     if (sumFloorKey_ < bar->sumKey) return s;
     // Nor below its sum: it ties that too and must win on RS3//RS4, and a
     // pair as far from the one wanted as the bar's on the values.
     s.rpTie = true;
-    s.barRpKey = bar->rpKey;
-    s.barRs1 = bar->values[0];
-    s.barRs2 = bar->values[1];
     if (request_.rpTarget > 0) {
       const double d = bar->rpKey * (1.0 + kRelativeWiden) + kWiden;
       s.rp = Widened({request_.rpTarget * std::exp(-d), request_.rpTarget * std::exp(d)});
@@ -346,6 +356,9 @@ class DividerSearch {
     t.rs2rp = SolveQuotient({lo_, hi_}, Gain(t.vch));
     t.rp = s.rp;
     t.rpTie = s.rpTie;
+    t.scoreTie = s.scoreTie;
+    t.nearTie = s.nearTie;
+    t.barSumKey = s.barSumKey;
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
     t.barRs2 = s.barRs2;
@@ -388,9 +401,19 @@ class DividerSearch {
   // The largest RS1 and RS2 a newcomer of a pair may have: where it ties the
   // bar up to RS3//RS4, (RS1, RS2) may not come after the bar's.
   template <class Distance>
-  std::pair<double, double> Caps(const Targets& t, Distance& distance) const {
-    if (!t.rpTie || distance() != t.barRpKey) return {kInf, kInf};
+  std::pair<double, double> Caps(const Targets& t, bool tie, Distance& distance) const {
+    if (!tie || distance() != t.barRpKey) return {kInf, kInf};
     return {t.barRs1, t.barRs1 == lo_ ? t.barRs2 : kInf};
+  }
+
+  // The least sum, as ranked, of any choice with this RS3 and RS3//RS4,
+  // from what RS1 and RS2 within lo ... hi let each set-point reach.
+  double PairSumFloorKey(double rs3, double rp) const {
+    const Range vf{kReference * (1.0 + 2 * lo_ / rs3), kReference * (1.0 + 2 * hi_ / rs3)};
+    const Range voc{kReference * (1.0 + 2 * lo_ / rp), kReference * (1.0 + 2 * hi_ / rp)};
+    const Range vch{kReference * (1.0 + lo_ / (hi_ + rp)), kReference * (1.0 + hi_ / (lo_ + rp))};
+    return RankKey(Floor(request_.vch, vch, a_.vch) + Floor(request_.voc, voc, a_.voc) +
+                   Floor(request_.vf, vf, a_.vf));
   }
 
   void VisitPair(double rs3, double rs4) {
@@ -405,7 +428,15 @@ class DividerSearch {
       if (rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
       return rpKey;
     };
-    if (t.rpTie && distance() > t.barRpKey) return;
+    // Whether a newcomer of this pair can only tie the bar's sum: everywhere
+    // when the series as a whole proves it, else by what the pair can reach.
+    bool tie = t.rpTie;
+    if (!tie && t.nearTie) {
+      const double floorKey = PairSumFloorKey(rs3, rp);
+      if (floorKey > t.barSumKey) return;  // not even a tie
+      tie = floorKey == t.barSumKey;
+    }
+    if (tie && distance() > t.barRpKey) return;
     const Range rh = PairRh(rs3, rp, t);
     if (IsEmpty(rh)) return;
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
@@ -413,7 +444,7 @@ class DividerSearch {
     const Range rs2Range =
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
-                  {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, distance).second)});
+                  {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, tie, distance).second)});
     const auto [first2, last2] = Indices(rs2Range, hint2_);
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
@@ -422,7 +453,7 @@ class DividerSearch {
       const Targets& here = Current();
       const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
                                                              (rs2 + rp) * here.vchScale.hi - rp});
-      const auto [cap1, cap2] = Caps(here, distance);
+      const auto [cap1, cap2] = Caps(here, tie && here.scoreTie, distance);
       if (rs2 > cap2) break;
       const auto [first1, last1] =
           Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);

@@ -214,14 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
         MisleadingCase{"FloatAboveOverchargeRequest",     [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "request", Level::Error, {"Vf 15.60 V不低于Voc 15.00 V"}},
         MisleadingCase{"FloatAboveOverchargeNegativeRs4", [] { return Design({12, 12, 85, 125, 130, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS4算得-", "Vf不低于Voc"}},
         MisleadingCase{"NegativeParallel",                [] { return Design({12, 12, 85, 122, 114, 0.4, 2, 20, -5, 11.5, 0.1, 10}); }, Judgement{}, "resistors", Level::Error, {"RS3//RS4为-5 kΩ", "RS3//RS4不为正"}},
-        MisleadingCase{"TinySenseMissesItc",              [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "accuracy", Level::Error, {"Itc 400 mA偏+733.33%（允许±5%，超出4倍）", "电流：改用更细的系列重选RG1、RG2、ROVC2"}},
-        MisleadingCase{"TinySenseRg1AtTableEnd",          [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "series-range", Level::Error, {"Itc偏+733.33%：RG1算得0.12 kΩ，只能选1 kΩ，已到标准值表的一端（1～910 kΩ）", "Itc：调整RSET、RS使RG1落在系列之内", "Ibulk：调整RS使RG1落在系列之内"}},
+        MisleadingCase{"TinySenseMissesItc",              [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "accuracy", Level::Error, {"Itc 400 mA偏+733.33%（允许±5%，超出4倍）", "：电流请改用更细的系列重选RG1、RG2、ROVC2"}},
+        MisleadingCase{"TinySenseRg1AtTableEnd",          [] { return WithRs(k12V, 0.005, Series::Table); }, Judgement{}, "series-range", Level::Error, {"Itc偏+733.33%：RG1算得0.12 kΩ，只能选1 kΩ，已到标准值表的一端（1～910 kΩ）", "：Itc请调整RSET、RS使RG1落在系列之内；", "Ibulk请调整RS使RG1落在系列之内"}},
         MisleadingCase{"BigBatteryHotSense",              [] { return Design({48, 200, 85, 122, 114, 0.4, 2, 20, 22, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"功耗166.007 W", "请改用0.0011 Ω（大电流最坏42.045 A时压降0.046 V，为Vf的0.0845%，功耗1.945 W）"}},
         MisleadingCase{"HalfOhmSense",                    [] { return WithRs(k12V, 0.5, Series::E96); }, Judgement{}, "sense", Level::Warning, {"检流电阻RS 0.5 Ω", "超过2%与2 W：请改用0.054 Ω"}},
         MisleadingCase{"Sense45WattsAt24V",               [] { return Design({24, 100, 85, 122, 114, 0.4, 2, 20, 10, 11.5, 0.1, 10}); }, Judgement{}, "sense", Level::Error, {"超过2%与2 W：请改用"}},
         MisleadingCase{"HotDividerAt48V",                 [] { return Design({48, 48, 85, 122, 114, 0.4, 2, 20, 0.5, 11.5, 0.01, 10}); }, Judgement{}, "part-stress", Level::Warning, {"须用2512", "请按比例增大RS1～RS4以减小分压电流"}},
         MisleadingCase{"VchAboveVfFromThePicks",          [] { engine::DesignState s = Design(k12V); s.pFRS1 = 45; s.pFRS2 = 0.1f; s.pFRS3 = 10; s.pFRS4 = 110; return s; }, Judgement{}, "achieved-order", Level::Error, {"选用的电阻使实际电压顺序不对：Vch 13.47 V不低于Vf 12.67 V"}},
-        MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Error, {"RS1算得1157 kΩ，只能选910 kΩ，已到标准值表的一端（1～910 kΩ）", "RS3的步距", "--free-rp"}},
+        MisleadingCase{"TableRunsOutAt48V",               [] { return Design({48, 12, 85, 125, 117, 0.4, 2, 20, 47, 11.5, 0.1, 10}, Series::Table, 0.25); }, Judgement{}, "series-range", Level::Error, {"RS1算得1.157 MΩ，只能选910 kΩ，已到标准值表的一端（1～910 kΩ）", "RS3的步距", "：Vch请放开RS3//RS4（命令行 --free-rp）"}},
         MisleadingCase{"OnePercentPartsTooLoose",         [] { return Design(k12V); }, Judgement{}, "tolerance", Level::Warning, {"电阻±1%", "±0.25%", "RS3（灵敏度"}}),
     [](const testing::TestParamInfo<MisleadingCase>& row) { return std::string(row.param.name); });
 // clang-format on
@@ -519,12 +519,13 @@ TEST_P(Analysed, IsGradedAtItsThreshold) {
   }
 }
 
-// A float band from 2.240 to 2.310 V per cell around the sound design's
-// 2.280 V, with `share` of the boards inside.
-std::function<void(engine::DesignState&, Analysis&)> FloatBand(double share) {
-  return [share](engine::DesignState&, Analysis& a) {
-    a.worst.vf.low = 2.24 * 6;
-    a.worst.vf.high = 2.31 * 6;
+// A float band, by default from 2.240 to 2.310 V per cell around the sound
+// design's 2.280 V, with `share` of the boards inside.
+std::function<void(engine::DesignState&, Analysis&)> FloatBand(double share, double low = 2.24,
+                                                               double high = 2.31) {
+  return [share, low, high](engine::DesignState&, Analysis& a) {
+    a.worst.vf.low = low * 6;
+    a.worst.vf.high = high * 6;
     a.yield.vf = share;
   };
 }
@@ -573,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
     Thresholds, Analysed,
     testing::Values(
         AnalysedCase{"BandOutWith99PercentIn",  FloatBand(0.99),                        "float-per-cell", Level::Hint, "实际浮充电压每节2.280 V，最坏情况2.240～2.310 V超出阀控式(AGM)的2.250～2.300 V，约99.0%的板子落在窗口内", true},
-        AnalysedCase{"BandOutWithLessIn",       FloatBand(0.9899),                      "float-per-cell", Level::Warning, "实际浮充电压每节2.280 V，最坏情况2.240～2.310 V超出阀控式(AGM)的2.250～2.300 V，约99.0%的板子落在窗口内：请把Vf百分比改为114%（13.68 V，每节2.280 V）使最坏范围居中；其中基准±0.5%的部分只有微调（trim）能消除", true},
+        AnalysedCase{"BandOutWithLessIn",       FloatBand(0.9899),                      "float-per-cell", Level::Warning, "实际浮充电压每节2.280 V，最坏情况2.240～2.310 V超出阀控式(AGM)的2.250～2.300 V，约99.0%的板子落在窗口内：Vf百分比114%已使最坏范围最居中：请改用更精密的电阻；其中基准±0.5%的部分只有微调（trim）能消除", true},
+        AnalysedCase{"BandOffCentreMovesRequest", FloatBand(0.5, 2.20, 2.27),         "float-per-cell", Level::Warning, "约50.0%的板子落在窗口内：请把Vf百分比改为115%（13.80 V，每节2.300 V）使最坏范围居中", false},
         AnalysedCase{"BandShareNeverShowsAll",  FloatBand(0.9996),                      "float-per-cell", Level::Hint, "约>99.9%的板子落在窗口内", false},
         AnalysedCase{"BandShareNeverShowsNone", FloatBand(0.0004),                      "float-per-cell", Level::Warning, "约<0.1%的板子落在窗口内", false},
         AnalysedCase{"ChargeEnableBandIsNotJudged", [](engine::DesignState&, Analysis& a) { a.worst.vch.low = 1.5 * 6; }, "charge-enable-per-cell", Level::Ok, "（最坏1.500～", false},
@@ -583,9 +585,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysedCase{"SenseDropBeyondTenPercent", TenOhmSense(kJustAbove),     "sense", Level::Error, "（Vf的10%）", false},
         AnalysedCase{"SenseAtTenWatts",         TenWattSense(4),                        "sense", Level::Warning, "功耗10.000 W", false},
         AnalysedCase{"SenseBeyondTenWatts",     TenWattSense(4 * kJustAbove),           "sense", Level::Error, "功耗10.000 W", false},
-        AnalysedCase{"PartsFitAn0805",          Rs1Load(0.0625, 150),                   "part-stress", Level::Ok, "分压电阻在最坏情况最高Voc下：RS1 0.0625 W、150 V用0805，RS2 0.001 W、1 V用0603，RS3 0.01 W、2.3 V用0603，RS4 0.001 W、2.3 V用0603（功耗按2倍余量）", true},
+        AnalysedCase{"PartsFitAn0805",          Rs1Load(0.0625, 150),                   "part-stress", Level::Ok, "分压电阻在最坏情况最高Voc下：RS1 0.0625 W、150 V用0805，RS2 1 mW、1 V用0603，RS3 0.01 W、2.3 V用0603，RS4 1 mW、2.3 V用0603（功耗按2倍余量）", true},
         AnalysedCase{"PowerNeedsA1206",         Rs1Load(0.0626, 10),                    "part-stress", Level::Hint, "分压电阻在最坏情况最高Voc下：RS1 0.0626 W、10 V须用1206（大于0805）（功耗按2倍余量）：请按比例增大RS1～RS4以减小分压电流", true},
-        AnalysedCase{"VoltageNeedsA1206",       Rs1Load(0.001, 150.5),                  "part-stress", Level::Hint, "RS1 0.001 W、150.5 V须用1206（大于0805）", false},
+        AnalysedCase{"VoltageNeedsA1206",       Rs1Load(0.001, 150.5),                  "part-stress", Level::Hint, "RS1 1 mW、150.5 V须用1206（大于0805）", false},
         AnalysedCase{"PowerFitsA1206",          Rs1Load(0.125, 200),                    "part-stress", Level::Hint, "须用1206", false},
         AnalysedCase{"PowerNeedsA2512",         Rs1Load(0.1251, 10),                    "part-stress", Level::Warning, "RS1 0.125 W、10 V须用2512", false},
         AnalysedCase{"PowerFitsA2512",          Rs1Load(0.5, 200),                      "part-stress", Level::Warning, "须用2512", false},

@@ -477,7 +477,9 @@ TEST(BestDividers, WindowsCountOnlyWhereTheRequestLiesInside) {
 // Requests no choice can come close to, each past one end of what the
 // series can reach, on a small set that holds the series' ends: the search
 // returns the exhaustive ranking. Where Vf or Voc is out of reach by far,
-// every choice has the same score and only the sum of the others ranks them.
+// every choice has the same score and only the sum of the others ranks them;
+// where all three are far but not by all of them (1e17 V), the scores differ
+// from one choice to the next by less than the ranking's 1e-9.
 struct HopelessCase {
   const char* name;
   double vch, voc, vf;
@@ -520,6 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VchHugeNearRp",   kHuge, 15,   14.04,     0,   0, 10},
                     HopelessCase{"VchVocHuge",      kHuge, kHuge, 14.04,    0,   0, 0},
                     HopelessCase{"VchVocHugeNearRp", kHuge, kHuge, 14.04,   0,   0, 10},
+                    HopelessCase{"AllFarNearRp",    9e16, 2e17,  2e17,      0,   0, 8},
                     HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
