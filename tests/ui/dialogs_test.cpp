@@ -143,6 +143,8 @@ class DialogsTest : public WindowFixture {
   void reportOffersEveryToleranceAndChemistry();
   void aNewerChangeSupersedesTheRunningOne_data();
   void aNewerChangeSupersedesTheRunningOne();
+  void closedWhileWorkingOpensWithTheChange_data();
+  void closedWhileWorkingOpensWithTheChange();
   void tabReachesEveryControl_data();
   void tabReachesEveryControl();
   void arrowsMoveInTheAdviceTable();
@@ -484,6 +486,53 @@ void DialogsTest::aNewerChangeSupersedesTheRunningOne() {
                QVERIFY2(!shown.front().contains(olderSays), qPrintable(shown.front()));
              }
            });
+}
+
+void DialogsTest::closedWhileWorkingOpensWithTheChange_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<QString>("says");
+  // clang-format off
+  QTest::newRow("report: 5%")   << "ReportDialog" << "ReportTolerance" << 6 << "电阻 ±5%";
+  QTest::newRow("advice: E192") << "AdviceDialog" << "AdviceSeries"    << 5 << "E192";
+  // clang-format on
+}
+
+// A change, and the dialog closed before its result is ready: the window
+// goes on, the result lands nowhere, and the dialog opens again on the
+// change, worked out, not on what it showed before.
+void DialogsTest::closedWhileWorkingOpensWithTheChange() {
+  QFETCH(QString, dialog);
+  QFETCH(QString, list);
+  QFETCH(int, choice);
+  QFETCH(QString, says);
+  DesignWithPicks();
+  const bool advice = dialog == QLatin1String("AdviceDialog");
+  const auto open = [&] { Find<QAction>(advice ? "Advise" : "Report")->trigger(); };
+  InDialog(open, dialog.toLatin1().constData(), [&](QDialog* d) {
+    QTRY_VERIFY(Settled(d));
+    In<QComboBox>(d, list.toLatin1().constData())->setCurrentIndex(choice);
+    QVERIFY(!Settled(d));
+    d->reject();
+  });
+  // Let the worker finish while the dialog is closed.
+  QTest::qWait(300);
+  InDialog(open, dialog.toLatin1().constData(), [&](QDialog* d) {
+    QTRY_VERIFY(Settled(d));
+    QCOMPARE(In<QComboBox>(d, list.toLatin1().constData())->currentIndex(), choice);
+    if (advice) {
+      const advisor::Series series = ui::kSeriesChoices[static_cast<std::size_t>(choice)];
+      const report::Advice want = report::Advise(window_->state(), series, 5, 0.25);
+      QVERIFY(!want.dividers.empty());
+      QCOMPARE(In<QTableWidget>(d, "AdviceTable")->item(0, 0)->text(),
+               QString::fromStdString(
+                   engine::format::Shortest(static_cast<float>(want.dividers.front().rs1))));
+    } else {
+      const QString text = In<QTextEdit>(d, "ReportView")->toPlainText();
+      QVERIFY2(text.contains(says), qPrintable(text));
+    }
+  });
 }
 
 // ---- the keyboard ----------------------------------------------------------
