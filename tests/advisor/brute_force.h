@@ -154,7 +154,7 @@ inline std::vector<DividerChoice> BruteDividers(const std::vector<double>& v,
           const double sch = ech / a.vch, soc = eoc / a.voc;
           const double score = std::max(sch, std::max(soc, sf));
           const double outside =
-              vfOutside || (targets.overchargeWindow && !inside(voc, targets.overchargeCell));
+              vfOutside > 0 || (targets.overchargeWindow && !inside(voc, targets.overchargeCell));
           const double key = Rounded(score);
           if (std::make_pair(outside, key) > threshold) continue;  // the offer would refuse it too
           best.Offer(

@@ -177,7 +177,8 @@ TEST(BestDividers, KeepsScaledCopiesThatDifferOnlyByRounding) {
     testing_support::DividerTargets targets{2.3 * (e.rs1 + e.rs2 + rp) / (e.rs2 + rp),
                                             2.3 * (e.rs1 + e.rs2 + rp) / rp,
                                             2.3 * (e.rs1 + e.rs2 + e.rs3) / e.rs3};
-    for (const std::size_t count : {1, 2, 3, 6}) {
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{6}}) {
       SCOPED_TRACE(std::to_string(e.rs1) + " count " + std::to_string(count));
       const auto want = BruteDividers(table, targets, count);
       EXPECT_TRUE(SameDividers(

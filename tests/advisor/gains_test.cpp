@@ -143,7 +143,7 @@ TEST(BestOverchargePair, EqualsTheExhaustiveSearch) {
       SCOPED_TRACE("series " + std::to_string(static_cast<int>(series)) + ", design " +
                    std::to_string(design));
       const testing_support::OverchargeTargets targets{s.pIoct, s.pROVC1, s.pRS};
-      for (const std::size_t count : {1, 6}) {
+      for (const std::size_t count : {std::size_t{1}, std::size_t{6}}) {
         EXPECT_TRUE(SameOvercharge(BestOverchargePair(s, series, count),
                                    testing_support::BruteOverchargePair(values, targets, count)));
       }
@@ -205,7 +205,7 @@ TEST(BestGains, KeepsChoicesTiedExactlyAtTheBound) {
                               {1248, 0.098092152627789767}};
   // clang-format on
   for (const Request& r : requests) {
-    for (const std::size_t count : {1, 2, 3}) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
       SCOPED_TRACE(std::to_string(r.itc) + " mA, count " + std::to_string(count));
       EXPECT_TRUE(SameGains(detail::SearchGains(values, {r.itc, r.ibulk, 0.115, 1}, count),
                             BruteGains(values, {r.itc, r.ibulk, 0.115, 1}, count)));
