@@ -16,6 +16,14 @@ class QThread;
 
 namespace ui {
 
+// Whether text may be laid out off the window's thread: not with Windows'
+// font engine, which crashed in the heap when a worker laid out a report.
+#ifdef Q_OS_WIN
+inline constexpr bool kFontsOnWorker = false;
+#else
+inline constexpr bool kFontsOnWorker = true;
+#endif
+
 class ExportJob : public QObject {
   Q_OBJECT
 
@@ -38,6 +46,7 @@ class ExportJob : public QObject {
   std::function<void(const fileio::Error&)> done_;
   QThread* worker_ = nullptr;
   bool running_ = false;
+  bool made_ = false;  // the bytes were made before the worker started
 };
 
 }  // namespace ui

@@ -284,23 +284,32 @@ void ReportDialog::Rebuild() {
       [=] {
         Result r;
         r.built = report::Build(state, judgement, settings);
-        if (r.built.report) {
-          r.doc = ReportDocument(*r.built.report, style);
-          r.doc->setDocumentMargin(kViewMargin);
-          // Laid out as narrow as it goes: the widest table's least width.
-          r.doc->setTextWidth(1);
-          r.textWidth = static_cast<int>(std::ceil(r.doc->size().width()));
-          // That layout's timers belong to this thread: it goes with them,
-          // and the view lays the document out afresh for its own width.
-          // With no page size the view's first look at the document's size
-          // lays out nothing; only its own width does, once.
-          r.doc->setDocumentLayout(nullptr);
-          r.doc->setPageSize(QSizeF(0, 0));
+        // Where fonts may not be used off the window's thread, the document
+        // is made there once the report is back.
+        if (r.built.report && kFontsOnWorker) {
+          MakeDocument(r, style);
           r.doc->moveToThread(home);
         }
         return r;
       },
-      [this](Result r) { Show(std::move(r)); });
+      [this, style](Result r) {
+        if (r.built.report && !r.doc) MakeDocument(r, style);
+        Show(std::move(r));
+      });
+}
+
+void ReportDialog::MakeDocument(Result& r, const DocumentStyle& style) {
+  r.doc = ReportDocument(*r.built.report, style);
+  r.doc->setDocumentMargin(kViewMargin);
+  // Laid out as narrow as it goes: the widest table's least width.
+  r.doc->setTextWidth(1);
+  r.textWidth = static_cast<int>(std::ceil(r.doc->size().width()));
+  // That layout's timers belong to the thread that made it: it goes with
+  // them, and the view lays the document out afresh for its own width.
+  // With no page size the view's first look at the document's size lays
+  // out nothing; only its own width does, once.
+  r.doc->setDocumentLayout(nullptr);
+  r.doc->setPageSize(QSizeF(0, 0));
 }
 
 void ReportDialog::Show(Result result) {

@@ -26,6 +26,7 @@ namespace ui {
 
 class ChargeChart;
 class TemperatureChart;
+struct DocumentStyle;
 
 class ReportDialog : public QDialog {
   Q_OBJECT
@@ -63,6 +64,8 @@ class ReportDialog : public QDialog {
   void LoadSettings();
   void Rebuild();
   void Show(Result result);
+  // The view's document of a built report, laid out once for its width.
+  static void MakeDocument(Result& r, const DocumentStyle& style);
   void Share(bool again);
   void Export();
 
