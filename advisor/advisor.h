@@ -163,6 +163,10 @@ SensitivityTable Sensitivity(const engine::DesignState&);
 // none of them draws the yield or searches the over-charge pair again.
 struct Analysis {
   Series series = Series::Table;  // the series the picks came from
+  // Whether RS3//RS4 was free in the search the picks came from: then no
+  // remedy asks to free it, and a voltage stuck at the series' end is moved
+  // by its request. Analyse cannot know; the one who searched sets it.
+  bool rpFree = false;
   WorstCase worst{};
   Yield yield{};  // EstimateYield with its default draws and seed
   std::optional<double> loosestTolerance;

@@ -401,7 +401,8 @@ Finding SeriesRange(const Design& d) {
     // RS3//RS4, for a current the entered resistors it depends on.
     std::string remedy;
     if (p.row.voltage) {
-      remedy = "放开RS3//RS4（命令行 --free-rp）或调整RS3//RS4的输入值";
+      remedy = d.a.rpFree ? "调整" + std::string(p.row.name) + "百分比使" + endName + "落在系列之内"
+                          : "放开RS3//RS4（命令行 --free-rp）或调整RS3//RS4的输入值";
     } else {
       std::vector<std::string> entered;
       for (Part q : {kRSET, kRS, kROVC1}) {

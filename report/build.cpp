@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -362,6 +363,7 @@ Built Build(const DesignState& record, const advisor::Judgement& judgement,
   const DesignState& s = d.record;
   d.cells = static_cast<int>(advisor::detail::CellsOf(s.pVRALV));
   d.analysis = advisor::Analyse(s, judgement, settings.series);
+  d.analysis.rpFree = !(settings.rpSpread < std::numeric_limits<double>::infinity());
   d.worst = d.analysis.worst;
   d.loosestTolerance = d.analysis.loosestTolerance;
   d.overchargePair = d.analysis.overchargePair;

@@ -247,10 +247,15 @@ namespace {
 // What the advisor says of one choice once taken, for the chemistry: only
 // what needs attention.
 QString FindingsOf(engine::DesignState taken, const report::Picks& picks,
-                   const advisor::Judgement& judgement, const QString& chemistry) {
+                   const advisor::Judgement& judgement, advisor::Series series, bool rpFree,
+                   const QString& chemistry) {
   if (report::ApplyPicks(taken, picks).refusal) return {};
+  // Judged as the report judges it: the series the choice came from, and
+  // whether RS3//RS4 was free in its search.
+  advisor::Analysis analysis = advisor::Analyse(taken, judgement, series);
+  analysis.rpFree = rpFree;
   QStringList lines;
-  for (const advisor::Finding& f : advisor::Check(taken, judgement)) {
+  for (const advisor::Finding& f : advisor::Check(taken, judgement, analysis)) {
     if (f.level == advisor::Level::Warning || f.level == advisor::Level::Error) {
       lines << ToQ(report::LevelLabel(f.level)) + QLatin1Char(' ') + ToQ(f.text);
     }
@@ -289,8 +294,8 @@ void AdviceDialog::Ask(bool search) {
 
   const engine::DesignState state = state_;
   const advisor::Series series = SeriesAt(series_);
-  const double spread =
-      keepRP_->isChecked() ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
+  const bool keep = keepRP_->isChecked();
+  const double spread = keep ? advisor::kRpSpread : std::numeric_limits<double>::infinity();
   advisor::Judgement judgement;
   judgement.chemistry = ChemistryAt(chemistry_);
   judgement.tolerances.resistor = design_->tolerance;
@@ -314,7 +319,7 @@ void AdviceDialog::Ask(bool search) {
         r.row = row;
         if (row >= 0) {
           if (const auto picks = report::PicksOf(advice, static_cast<std::size_t>(row))) {
-            r.findings = FindingsOf(state, *picks, judgement, chemistry);
+            r.findings = FindingsOf(state, *picks, judgement, series, !keep, chemistry);
           }
         }
         return r;

@@ -200,6 +200,23 @@ TEST_P(Misleading, IsToldWithItsCause) {
   }
 }
 
+// A voltage stuck at the table's end however RS3//RS4 is chosen (one cell's
+// Vch below the reference needs a negative RS1): after a search that had
+// RS3//RS4 free already, the remedy moves the request instead of asking to
+// free it.
+TEST(SeriesRange, AFreeSearchIsNotToldToFreeRp) {
+  const Given g{2, 12, 85, 125, 117, 0.4, 2, 20, 10, 11.5, 0.1, 10};
+  for (const bool free : {false, true}) {
+    const engine::DesignState s = Design(g, Series::Table, free ? kFree : 0.25);
+    Analysis a = Analyse(s, Judgement{}, Series::Table);
+    a.rpFree = free;
+    const std::vector<Finding> findings = Check(s, Judgement{}, a);
+    const std::string& text = Find(findings, "series-range").text;
+    EXPECT_EQ(text.find("--free-rp") == std::string::npos, free) << text;
+    EXPECT_EQ(text.find("Vch请调整Vch百分比使") != std::string::npos, free) << text;
+  }
+}
+
 engine::DesignState WithRs(Given g, double rs, Series series) {
   g.rs = rs;
   return Design(g, series, 0.25);
