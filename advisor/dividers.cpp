@@ -29,8 +29,9 @@
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
 // found, the best of the rest.
 //
-// The bounds are widened in one place only, Allowed(): by kWiden in score
-// units and by kRelativeWiden of every value. The ranking compares scores
+// The bounds are widened in Bound(), by kWiden in score units (a tie of the
+// sum by kHalfStep, the most a rounded key reaches, and kTieWiden of it), and
+// in Allowed(), by kRelativeWiden of every value. The ranking compares scores
 // rounded to 1e-9, so a newcomer whose score exceeds S by less than half a
 // step still ties with the worst kept one and may win on the later keys;
 // kWiden = 1e-9 admits that half step (an allowance is taken as at least
