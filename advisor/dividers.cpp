@@ -29,8 +29,9 @@
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
 // found, the best of the rest.
 //
-// The bounds are widened in one place only, Allowed(): by kWiden in score
-// units and by kRelativeWiden of every value. The ranking compares scores
+// The bounds are widened in Bound(), by kWiden in score units (a tie of the
+// sum by kHalfStep, the most a rounded key reaches, and kTieWiden of it), and
+// in Allowed(), by kRelativeWiden of every value. The ranking compares scores
 // rounded to 1e-9, so a newcomer whose score exceeds S by less than half a
 // step still ties with the worst kept one and may win on the later keys;
 // kWiden = 1e-9 admits that half step (an allowance is taken as at least
@@ -61,12 +62,14 @@ namespace detail {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kWiden = 1e-9;             // score units; see above
-constexpr double kRelativeWiden = 1e-12;    // of every bound; see above
-constexpr double kFinestAllowance = 1e-5;   // for the bounds only, never for the score
-constexpr std::size_t kSeedFrom = 240;      // values (E48) from which seeding pays
-constexpr std::size_t kCoarseStride = 8;    // of the values, for the seed
-constexpr std::size_t kHeldBudget = 20000;  // steps of the held search, for the seed
+constexpr double kWiden = 1e-9;                 // score units; see above
+constexpr double kRelativeWiden = 1e-12;        // of every bound; see above
+constexpr double kHalfStep = 0.5 / kRankScale;  // score units: a rounded key's reach
+constexpr double kTieWiden = 1e-14;             // of a tie's bound and of a relative error
+constexpr double kFinestAllowance = 1e-5;       // for the bounds only, never for the score
+constexpr std::size_t kSeedFrom = 240;          // values (E48) from which seeding pays
+constexpr std::size_t kCoarseStride = 8;        // of the values, for the seed
+constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for the seed
 
 struct Range {
   double lo, hi;
@@ -83,10 +86,12 @@ Range Widened(Range r) {
   return {r.lo * (1.0 - kRelativeWiden), r.hi * (1.0 + kRelativeWiden)};
 }
 
-// The achieved values that a score of at most `bound` allows.
+// The achieved values that a score of at most `bound` allows; the bound is
+// widened already, the relative error only by the units in its last place
+// (near 1, where a request far out of reach leaves every score).
 Range Allowed(double requested, double bound, double allowance) {
   if (!(bound < kInf) || std::isinf(requested)) return kAll;
-  const double h = (bound + kWiden) * std::max(allowance, kFinestAllowance);
+  const double h = bound * std::max(allowance, kFinestAllowance) + kTieWiden;
   return Widened({requested * std::max(0.0, 1.0 - h), requested * (1.0 + h)});
 }
 
@@ -108,7 +113,7 @@ double Floor(double requested, Range reach, double allowance) {
   double e = 0.0;
   if (requested < reach.lo) e = reach.lo / requested - 1.0;
   if (requested > reach.hi) e = 1.0 - reach.hi / requested;
-  return e / allowance * (1.0 - kRelativeWiden);
+  return e / allowance * (1.0 - kTieWiden);
 }
 
 // Whether every achieved value within `reach` misses the request by exactly
@@ -149,8 +154,9 @@ struct Scores {
   Range rp = kAll;
   bool scoreTie = false;  // a newcomer ties the bar's score
   bool nearTie = false;   // and its sum lies near the least there is
-  double barSumKey = kInf;
-  bool rpTie = false;  // a newcomer ties the bar's score and sum
+  double barScoreKey = kInf, barSumKey = kInf;
+  double sumBound = kInf;  // a tie's sum lies below it
+  bool rpTie = false;      // a newcomer ties the bar's score and sum
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
 };
@@ -161,7 +167,8 @@ struct Targets {
   Range vch{}, voc{}, vf{};
   Range rp = kAll;
   bool scoreTie = false, nearTie = false;
-  double barSumKey = kInf;
+  double barScoreKey = kInf, barSumKey = kInf;
+  double sumBound = kInf;
   bool rpTie = false;
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;
@@ -220,7 +227,7 @@ class DividerSearch {
       if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
         if (OverBudget()) return std::move(top_).Take();
-        VisitPair(rs3, v_[i4]);
+        if (VisitPair(rs3, v_[i4]) == Next::Rs3) break;
       }
     }
     return std::move(top_).Take();
@@ -299,15 +306,19 @@ class DividerSearch {
     std::optional<Ranked> bar = seed_;
     if (worst != nullptr && (!bar || RankedLess{}(*worst, *bar))) bar = *worst;
     if (!bar) return {kInf, kInf, kInf};
-    Scores s{bar->scoreKey, bar->scoreKey, bar->scoreKey};
+    const double score = bar->scoreKey + kWiden;
+    Scores s{score, score, score};
     if (floorKey_ < bar->scoreKey) return s;
-    // No choice scores below the bar: a newcomer ties it and must win on the sum.
-    const double sum = (bar->sumKey + kWiden) * (1.0 + kRelativeWiden);
+    // No choice scores below the bar: a newcomer ties it and must win on the
+    // sum, which rounds to the bar's only below half a step above it.
+    const double sum = (bar->sumKey + kHalfStep) * (1.0 + kTieWiden);
     s.vch = std::min(s.vch, sum - floor_.voc - floor_.vf);
     s.voc = std::min(s.voc, sum - floor_.vch - floor_.vf);
     s.vf = std::min(s.vf, sum - floor_.vch - floor_.voc);
     s.scoreTie = true;
+    s.barScoreKey = bar->scoreKey;
     s.barSumKey = bar->sumKey;
+    s.sumBound = sum;
     // Sums within a millionth of the least the series allows: every choice
     // scores nearly alike, and each pair's own floor is worth its divisions.
     s.nearTie = bar->sumKey - sumFloorKey_ <= 1e-6 * bar->sumKey;
@@ -358,7 +369,9 @@ class DividerSearch {
     t.rpTie = s.rpTie;
     t.scoreTie = s.scoreTie;
     t.nearTie = s.nearTie;
+    t.barScoreKey = s.barScoreKey;
     t.barSumKey = s.barSumKey;
+    t.sumBound = s.sumBound;
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
     t.barRs2 = s.barRs2;
@@ -407,21 +420,35 @@ class DividerSearch {
   }
 
   // The least sum, as ranked, of any choice with this RS3 and RS3//RS4,
-  // from what RS1 and RS2 within lo ... hi let each set-point reach.
-  double PairSumFloorKey(double rs3, double rp) const {
+  // from what RS1 and RS2 within lo ... hi let each set-point reach; whether
+  // it can only rise with RS3//RS4 (no request lies below what the pair
+  // reaches, and Voc's and Vch's reach falls as RS3//RS4 rises); and whether
+  // every request lies above it.
+  struct PairFloor {
+    double sumKey;
+    bool rising, above;
+  };
+  PairFloor PairFloorOf(double rs3, double rp) const {
     const Range vf{kReference * (1.0 + 2 * lo_ / rs3), kReference * (1.0 + 2 * hi_ / rs3)};
     const Range voc{kReference * (1.0 + 2 * lo_ / rp), kReference * (1.0 + 2 * hi_ / rp)};
     const Range vch{kReference * (1.0 + lo_ / (hi_ + rp)), kReference * (1.0 + hi_ / (lo_ + rp))};
-    return RankKey(Floor(request_.vch, vch, a_.vch) + Floor(request_.voc, voc, a_.voc) +
-                   Floor(request_.vf, vf, a_.vf));
+    const bool rising = !(request_.voc < Widened(voc).lo) && !(request_.vch < Widened(vch).lo);
+    const bool above = request_.vch > Widened(vch).hi && request_.voc > Widened(voc).hi &&
+                       request_.vf > Widened(vf).hi;
+    return {RankKey(Floor(request_.vch, vch, a_.vch) + Floor(request_.voc, voc, a_.voc) +
+                    Floor(request_.vf, vf, a_.vf)),
+            rising, above};
   }
 
-  void VisitPair(double rs3, double rs4) {
+  // What the loop over RS4 does after a pair.
+  enum class Next { Rs4, Rs3 };
+
+  Next VisitPair(double rs3, double rs4) {
     const double rp = ParallelOf(rs3, rs4);
-    if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return;
+    if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) return Next::Rs4;
     ++work_;
     const Targets& t = Current();
-    if (!(t.rp.lo <= rp && rp <= t.rp.hi)) return;
+    if (!(t.rp.lo <= rp && rp <= t.rp.hi)) return Next::Rs4;
     // RS3//RS4's distance, a logarithm, only where it is needed.
     double rpKey = -1;
     const auto distance = [&] {
@@ -430,15 +457,25 @@ class DividerSearch {
     };
     // Whether a newcomer of this pair can only tie the bar's sum: everywhere
     // when the series as a whole proves it, else by what the pair can reach.
-    bool tie = t.rpTie;
-    if (!tie && t.nearTie) {
-      const double floorKey = PairSumFloorKey(rs3, rp);
-      if (floorKey > t.barSumKey) return;  // not even a tie
-      tie = floorKey == t.barSumKey;
+    bool tie = t.rpTie, above = false;
+    if (t.nearTie) {
+      const PairFloor floor = PairFloorOf(rs3, rp);
+      // Not even a tie, nor with a larger RS4 where the floor rises with it.
+      if (floor.sumKey > t.barSumKey) return floor.rising ? Next::Rs3 : Next::Rs4;
+      tie = tie || floor.sumKey == t.barSumKey;
+      above = floor.above;
     }
-    if (tie && distance() > t.barRpKey) return;
+    if (tie && distance() > t.barRpKey) return Next::Rs4;
+    if (tie && above) {
+      VisitAbovePair(rs3, rs4, rp, distance());
+      return Next::Rs4;
+    }
     const Range rh = PairRh(rs3, rp, t);
-    if (IsEmpty(rh)) return;
+    if (IsEmpty(rh)) return Next::Rs4;
+    if (tie) {
+      VisitTiedPair(rs3, rs4, rp, distance(), rh);
+      return Next::Rs4;
+    }
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
     // within RH less those, and RS2 + RP where Vch's gain meets RS1.
     const Range rs2Range =
@@ -460,9 +497,104 @@ class DividerSearch {
       if (first1 < last1) distance();
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
+    return Next::Rs4;
   }
 
-  void Evaluate(double rs1, double rs2, double rs3, double rs4, double rp, double rpKey) {
+  // A pair whose newcomers can only tie the bar's score and sum: all of them
+  // rank alike up to the values, so only its k first by (RS1, RS2) can be
+  // kept. They are sought in that order, and the pair is left once k are.
+  [[gnu::noinline]] void VisitTiedPair(double rs3, double rs4, double rp, double rpKey, Range rh) {
+    const Targets& t = Current();
+    const Range rs2Range =
+        Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
+                  {t.rs2rp.lo - rp, t.rs2rp.hi - rp});
+    if (IsEmpty(rs2Range)) return;
+    const auto [first1, last1] = Indices({rh.lo - rs2Range.hi, rh.hi - rs2Range.lo}, hint1_);
+    // Kept ones that tie the bar met on entry (others, kept while fewer than
+    // k are, end below the seed), all of them ranked by (RS1, RS2).
+    const double scoreKey = t.barScoreKey, sumKey = t.barSumKey;
+    std::size_t kept = 0;
+    for (std::size_t i1 = first1; i1 < last1; ++i1) {
+      const double rs1 = v_[i1];
+      ++work_;
+      const Targets& here = Current();
+      // As near RS3//RS4 as the bar's: the values must come before its.
+      const bool capped = rpKey == here.barRpKey;
+      if (capped && rs1 > here.barRs1) break;
+      const Range rhHere = PairRh(rs3, rp, here);
+      const Range rs2rp = SolveQuotient({rs1, rs1}, Gain(here.vch));
+      Range r2 = Intersect(Intersect(rs2Range, {rhHere.lo - rs1, rhHere.hi - rs1}),
+                           {rs2rp.lo - rp, rs2rp.hi - rp});
+      if (capped && rs1 == here.barRs1) r2.hi = std::min(r2.hi, here.barRs2);
+      const auto [first2, last2] = Indices(r2, hint2_);
+      for (std::size_t i2 = first2; i2 < last2; ++i2) {
+        if (Evaluate(rs1, v_[i2], rs3, rs4, rp, rpKey) && Ties(scoreKey, sumKey) &&
+            ++kept == top_.Count()) {
+          return;
+        }
+      }
+    }
+  }
+
+  // A tied pair below every request: each error is 1 - achieved/requested,
+  // so the sum falls as RS1 rises, and for one RS1 it is concave in RS2 (Voc
+  // and Vf rise with RS2 in line, Vch falls, convex). A row's least sum then
+  // lies at RS2's ends and falls with RS1, and the sums of a row that can tie
+  // lie at its two ends: the RS2 from the smallest up, and from the first
+  // past the rest. Sums are compared with a slack for the rounding of their
+  // working-out, a few units in the last place of each error near 1.
+  [[gnu::noinline]] void VisitAbovePair(double rs3, double rs4, double rp, double rpKey) {
+    const double scoreKey = Current().barScoreKey, sumKey = Current().barSumKey;
+    const double slack = 2 * kTieWiden * (1.0 / a_.vch + 1.0 / a_.voc + 1.0 / a_.vf);
+    const auto may = [&](double rs1, double rs2) {
+      ++work_;
+      return SumOf(rs1, rs2, rs3, rp) < Current().sumBound + slack;
+    };
+    const auto index = [&](auto it) { return static_cast<std::size_t>(it - v_.begin()); };
+    const std::size_t n = v_.size();
+    std::size_t i1 = index(std::partition_point(
+        v_.begin(), v_.end(), [&](double rs1) { return !may(rs1, lo_) && !may(rs1, hi_); }));
+    std::size_t kept = 0;
+    // Whether the pair is done: k kept that tie the bar met on entry.
+    const auto offer = [&](double rs1, double rs2) {
+      return Evaluate(rs1, rs2, rs3, rs4, rp, rpKey) && Ties(scoreKey, sumKey) &&
+             ++kept == top_.Count();
+    };
+    for (; i1 < n; ++i1) {
+      const double rs1 = v_[i1];
+      const Targets& here = Current();
+      const bool capped = rpKey == here.barRpKey;
+      if (capped && rs1 > here.barRs1) return;
+      const double cap2 = capped && rs1 == here.barRs1 ? here.barRs2 : kInf;
+      std::size_t i2 = 0;
+      for (; i2 < n && v_[i2] <= cap2 && may(rs1, v_[i2]); ++i2) {
+        if (offer(rs1, v_[i2])) return;
+      }
+      if (i2 == n || v_[i2] > cap2) continue;
+      i2 = index(std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(i2), v_.end(),
+                                      [&](double rs2) { return !may(rs1, rs2); }));
+      for (; i2 < n && v_[i2] <= cap2; ++i2) {
+        if (offer(rs1, v_[i2])) return;
+      }
+    }
+  }
+
+  // Whether the one kept last ties a bar's score and sum.
+  bool Ties(double scoreKey, double sumKey) const {
+    return keptKeys_.first <= scoreKey && keptKeys_.second <= sumKey;
+  }
+
+  // The sum of the three scores, worked out as Evaluate does.
+  double SumOf(double rs1, double rs2, double rs3, double rp) const {
+    const double ech = RelativeError(VchOf(kReference, rs1, rs2, rp), request_.vch);
+    const double eoc = RelativeError(VocOf(kReference, rs1, rs2, rp), request_.voc);
+    const double ef = RelativeError(VfOf(kReference, rs1, rs2, rs3), request_.vf);
+    const double sch = ech / a_.vch, soc = eoc / a_.voc, sf = ef / a_.vf;
+    return sch + soc + sf;
+  }
+
+  // Whether the choice was kept.
+  bool Evaluate(double rs1, double rs2, double rs3, double rs4, double rp, double rpKey) {
     ++work_;
     Ranked c;
     c.vch = VchOf(kReference, rs1, rs2, rp);
@@ -471,7 +603,7 @@ class DividerSearch {
     if (group_ != Group::Any) {
       const bool inside = Inside(c.vf, request_.cells, request_.floatWindow) &&
                           Inside(c.voc, request_.cells, request_.overchargeWindow);
-      if (inside != (group_ == Group::Inside)) return;
+      if (inside != (group_ == Group::Inside)) return false;
     }
     const double ech = RelativeError(c.vch, request_.vch);
     const double eoc = RelativeError(c.voc, request_.voc);
@@ -483,7 +615,10 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    if (top_.Offer(c)) stale_ = true;
+    if (!top_.Offer(c)) return false;
+    stale_ = true;
+    keptKeys_ = {c.scoreKey, c.sumKey};
+    return true;
   }
 
   const std::vector<double>& v_;  // ascending, distinct
@@ -502,7 +637,8 @@ class DividerSearch {
   TopK<Ranked, RankedLess> top_;
   Targets targets_{};  // of the bound, while stale_ is false
   bool stale_ = true;
-  std::size_t hint1_ = 0, hint2_ = 0;  // where the last RS1 and RS2 ranges began
+  std::pair<double, double> keptKeys_{};  // the score and sum of the one kept last
+  std::size_t hint1_ = 0, hint2_ = 0;     // where the last RS1 and RS2 ranges began
 };
 
 std::optional<Ranked> BarOf(const std::vector<Ranked>& best, std::size_t count) {

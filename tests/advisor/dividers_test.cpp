@@ -524,6 +524,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VchVocHuge",      kHuge, kHuge, 14.04,    0,   0, 0},
                     HopelessCase{"VchVocHugeNearRp", kHuge, kHuge, 14.04,   0,   0, 10},
                     HopelessCase{"AllFarNearRp",    9e16, 2e17,  2e17,      0,   0, 8},
+                    HopelessCase{"AllFarAsRead",    9.0212979143868416e16, 1.9465085561235046e17,
+                                 1.9465085561235046e17, 0, 0, 8.0000514984130859},
+                    HopelessCase{"AllFarHeld",      9e16, 2e17,  2e17,      0.05, 0.2, 8},
+                    HopelessCase{"AllFarNoRp",      9e16, 2e17,  2e17,      0,   0, 0},
+                    HopelessCase{"AllFarUnequal",   3e15, 4e16,  5e17,      0,   0, 0.3},
+                    HopelessCase{"AllFarOneNear",   9e16, 2e17,  14.04,     0,   0, 8},
                     HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
