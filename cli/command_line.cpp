@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <string>
@@ -25,7 +25,7 @@ std::string OffscreenPdf(const report::Report& report, std::string& refusal) {
   int argc = 1;
   char name[] = "uc3909-design";
   char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   appinfo::SetUpCoreApplication(app);
   const QByteArray pdf = ui::ExportBytes(report, ui::ExportKind::Pdf);
   qInstallMessageHandler(previous);

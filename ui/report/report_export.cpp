@@ -30,9 +30,20 @@ constexpr double kBodyPoints = 9.5;
 constexpr double kChartPoints = 7.5;
 constexpr int kDotsPerInch = 300;
 
+// The report's face on paper: unhinted, since a PDF's outlines are scaled
+// by its reader, not fitted to the writer's grid. The layout's advances are
+// the face's design widths either way; unhinted, the glyphs are not put
+// through the TrueType hinting program for each size only to be measured.
+QFont PaperFace(double pointSize) {
+  QFont font = ReportFace(pointSize);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
 // The document paged down A4 sheets and beneath each page its number and
 // the count. The document is built and laid out once, for the writer and
 // the page's width, and cut into pages whole block by whole block.
+
 QByteArray Pdf(const report::Report& report) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -45,12 +56,12 @@ QByteArray Pdf(const report::Report& report) {
                     QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                     QPageLayout::Millimeter));
     writer.setResolution(kDotsPerInch);
-    const QFont footerFont = ReportFace(kBodyPoints * 0.85);
+    const QFont footerFont = PaperFace(kBodyPoints * 0.85);
     const double footerHeight = kPdfFooterMm / 25.4 * kDotsPerInch;
     const QSizeF body(writer.width(), writer.height() - footerHeight);
 
     DocumentStyle style;
-    style.body = ReportFace(kBodyPoints);
+    style.body = PaperFace(kBodyPoints);
     style.device = &writer;
     style.width = body.width();
     style.charts = true;
@@ -58,7 +69,7 @@ QByteArray Pdf(const report::Report& report) {
     // Both charts and their headings on one page.
     style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 10) / 2;
     // The charts' texts are smaller than the body's, as a figure's are.
-    style.chartFont = ReportFace(kChartPoints);
+    style.chartFont = PaperFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
     const ReportPages pages(*doc, body.height());
     QPainter painter(&writer);

@@ -62,6 +62,7 @@ void ReportPages::Collect() {
             top = std::min(top, at.top());
             bottom = std::max(bottom, at.bottom());
             row.blocks.push_back(b);
+            row.rects.push_back(at);
           }
         }
         if (row.blocks.empty()) continue;
@@ -77,6 +78,7 @@ void ReportPages::Collect() {
       const QRectF at = layout->blockBoundingRect(b);
       Unit unit;
       unit.blocks.push_back(b);
+      unit.rects.push_back(at);
       unit.top = at.top();
       unit.bottom = at.bottom();
       unit.keepWithNext = KeepsWithNext(b);
@@ -129,7 +131,6 @@ void ReportPages::Paginate() {
 }
 
 void ReportPages::Draw(QPainter& painter, int page) const {
-  QAbstractTextDocumentLayout* layout = doc_.documentLayout();
   const double width = doc_.textWidth();
   // Each table's rows on this page, as one run between its rules.
   struct Run {
@@ -143,10 +144,9 @@ void ReportPages::Draw(QPainter& painter, int page) const {
   for (const Placement& p : placed_) {
     if (p.page != page) continue;
     const Unit& u = units_[static_cast<std::size_t>(p.unit)];
-    for (const QTextBlock& b : u.blocks) {
-      const QTextLayout* text = b.layout();
-      const QRectF at = layout->blockBoundingRect(b);
-      text->draw(&painter, at.topLeft() - text->position() + QPointF(0, p.shift));
+    for (std::size_t k = 0; k < u.blocks.size(); ++k) {
+      const QTextLayout* text = u.blocks[k].layout();
+      text->draw(&painter, u.rects[k].topLeft() - text->position() + QPointF(0, p.shift));
     }
     if (u.table >= 0) {
       Run& run = runs[static_cast<std::size_t>(u.table)];

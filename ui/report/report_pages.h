@@ -47,6 +47,9 @@ class ReportPages {
   // A block that moves whole, in document coordinates.
   struct Unit {
     std::vector<QTextBlock> blocks;
+    // Each block's rectangle in the document, as measured once: the
+    // layout finds a table cell's block anew on every ask.
+    std::vector<QRectF> rects;
     double top = 0, bottom = 0;  // with a table row's paddings and rules
     bool keepWithNext = false;
     int table = -1;  // the table a row is of, or none
