@@ -244,7 +244,7 @@ void DialogsTest::adviceTableIsTheAdvice() {
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
     In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(series);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     auto* table = In<QTableWidget>(d, "AdviceTable");
     QCOMPARE(table->rowCount(), 5);
     const auto text = [](double v) {
@@ -290,7 +290,7 @@ void DialogsTest::emptyAdviceSaysWhy() {
   EnterAndCalculate(design);
   InAdvice([&](QDialog* d) {
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(keep);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     auto* table = In<QTableWidget>(d, "AdviceTable");
     auto* reason = In<QLabel>(d, "AdviceReason");
     QCOMPARE(table->rowCount() == 0, empty);
@@ -410,7 +410,7 @@ void DialogsTest::reportOffersEveryToleranceAndChemistry() {
     QVERIFY(view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
     tolerance->setCurrentIndex(0);
     chemistry->setCurrentIndex(2);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QVERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.05%")));
     QVERIFY(view->toPlainText().contains(QStringLiteral("富液式")));
     QVERIFY(!view->toPlainText().contains(QStringLiteral("阀控式(AGM)")));
@@ -448,7 +448,7 @@ void DialogsTest::aNewerChangeSupersedesTheRunningOne() {
   InDialog([&] { Find<QAction>(advice ? "Advise" : "Report")->trigger(); },
            dialog.toLatin1().constData(),
            [&](QDialog* d) {
-             QTRY_VERIFY(Settled(d));
+             QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
              // What each shown result says: the report's text, or the
              // series the advice's reason or findings name.
              QStringList shown;
@@ -470,7 +470,7 @@ void DialogsTest::aNewerChangeSupersedesTheRunningOne() {
              QThread::msleep(5);
              choices->setCurrentIndex(newer);
              QVERIFY(!Settled(d));
-             QTRY_VERIFY(Settled(d));
+             QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
              QApplication::processEvents();
              disconnect(seen);
              QCOMPARE(shown.size(), 1);
@@ -511,7 +511,7 @@ void DialogsTest::closedWhileWorkingOpensWithTheChange() {
   const bool advice = dialog == QLatin1String("AdviceDialog");
   const auto open = [&] { Find<QAction>(advice ? "Advise" : "Report")->trigger(); };
   InDialog(open, dialog.toLatin1().constData(), [&](QDialog* d) {
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     In<QComboBox>(d, list.toLatin1().constData())->setCurrentIndex(choice);
     QVERIFY(!Settled(d));
     d->reject();
@@ -519,7 +519,7 @@ void DialogsTest::closedWhileWorkingOpensWithTheChange() {
   // Let the worker finish while the dialog is closed.
   QTest::qWait(300);
   InDialog(open, dialog.toLatin1().constData(), [&](QDialog* d) {
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QCOMPARE(In<QComboBox>(d, list.toLatin1().constData())->currentIndex(), choice);
     if (advice) {
       const advisor::Series series = ui::kSeriesChoices[static_cast<std::size_t>(choice)];
@@ -799,7 +799,7 @@ void DialogsTest::everyColumnShowsAtOpening() {
   InAdvice([&](QDialog* d) {
     // The chemistry chosen here is the report's too.
     In<QComboBox>(d, "AdviceChemistry")->setCurrentIndex(chemistry);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QApplication::processEvents();
     auto* table = In<QTableWidget>(d, "AdviceTable");
     QVERIFY(table->rowCount() > 0);
@@ -808,17 +808,17 @@ void DialogsTest::everyColumnShowsAtOpening() {
     // The finest series' values, freed, are the widest: the dialog widens.
     In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(5);
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(false);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QApplication::processEvents();
     QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
     QVERIFY(d->frameGeometry().right() < d->screen()->availableGeometry().right() + 1);
     In<QComboBox>(d, "AdviceSeries")->setCurrentIndex(0);
     In<QCheckBox>(d, "AdviceKeepRP")->setChecked(true);
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QTest::mouseClick(In<QPushButton>(d, "AdviceApply"), Qt::LeftButton);
   });
   InReport([&](QDialog* d) {
-    QTRY_VERIFY(Settled(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(d), kToolResultMs);
     QApplication::processEvents();
     QCOMPARE(In<QComboBox>(d, "ReportChemistry")->currentIndex(), chemistry);
     auto* view = In<QTextEdit>(d, "ReportView");

@@ -178,13 +178,13 @@ void ToolsTest::adviceAppliesAndBackCalculates() {
 
         // Recomputed when the box or the series changes.
         keep->setChecked(false);
-        QTRY_COMPARE(firstRow(table), resistors(bestFree[0]));
+        QTRY_COMPARE_WITH_TIMEOUT(firstRow(table), resistors(bestFree[0]), kToolResultMs);
         keep->setChecked(true);
         series->setCurrentIndex(2);
-        QTRY_COMPARE(firstRow(table), resistors(bestE24[0]));
+        QTRY_COMPARE_WITH_TIMEOUT(firstRow(table), resistors(bestE24[0]), kToolResultMs);
         series->setCurrentIndex(0);
-        QTRY_COMPARE(firstRow(table), resistors(best[0]));
-        QTRY_VERIFY(apply->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(firstRow(table), resistors(best[0]), kToolResultMs);
+        QTRY_VERIFY_WITH_TIMEOUT(apply->isEnabled(), kToolResultMs);
 
         // The second choice, taken with Enter.
         table->selectRow(1);
@@ -289,7 +289,8 @@ void ToolsTest::reportShowsTheDesign() {
              Shot(temperature, "temperature");
              tolerance->setCurrentIndex(1);
              QCOMPARE(tolerance->currentText(), QStringLiteral("0.1%"));
-             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")));
+             QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("电阻 ±0.1%")),
+                                      kToolResultMs);
            });
 }
 
@@ -428,12 +429,14 @@ void ToolsTest::bothDialogsWorkOnOneDesign() {
   report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
     QCOMPARE(chemistry->currentText(), QStringLiteral("胶体"));
     QCOMPARE(tolerance->currentText(), QStringLiteral("1%"));
-    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("胶体"));
+    QTRY_COMPARE_WITH_TIMEOUT(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("胶体"),
+                              kToolResultMs);
     QCOMPARE(titleValue(view, QStringLiteral("标准值系列")), QStringLiteral("E24"));
     QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")), QStringLiteral("不限"));
     tolerance->setCurrentIndex(3);
     chemistry->setCurrentIndex(2);
-    QTRY_COMPARE(titleValue(view, QStringLiteral("电池类型")), QStringLiteral("富液式"));
+    QTRY_COMPARE_WITH_TIMEOUT(titleValue(view, QStringLiteral("电池类型")),
+                              QStringLiteral("富液式"), kToolResultMs);
   });
   advice([](QComboBox* series, QCheckBox* keep, QComboBox* chemistry) {
     QCOMPARE(series->currentText(), QStringLiteral("E24"));
@@ -444,7 +447,9 @@ void ToolsTest::bothDialogsWorkOnOneDesign() {
   report([&](QComboBox* tolerance, QComboBox* chemistry, QTextEdit* view) {
     QCOMPARE(tolerance->currentText(), QStringLiteral("0.5%"));
     QCOMPARE(chemistry->currentText(), QStringLiteral("富液式"));
-    QTRY_VERIFY(titleValue(view, QStringLiteral("容差")).startsWith(QStringLiteral("电阻 ±0.5%")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        titleValue(view, QStringLiteral("容差")).startsWith(QStringLiteral("电阻 ±0.5%")),
+        kToolResultMs);
     QCOMPARE(titleValue(view, QStringLiteral("RS3//RS4")),
              QStringLiteral("保持在输入值 10 kΩ 的 ±25% 内"));
   });
@@ -540,7 +545,9 @@ void ToolsTest::wholeDesignSavedAndOpened() {
              QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("ReportTolerance"))->currentText(),
                       QStringLiteral("0.5%"));
              auto* view = d->findChild<QTextEdit*>(QStringLiteral("ReportView"));
-             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("整个设计.uc3909.json")));
+             QTRY_VERIFY_WITH_TIMEOUT(
+                 view->toPlainText().contains(QStringLiteral("整个设计.uc3909.json")),
+                 kToolResultMs);
            });
 }
 
@@ -584,7 +591,8 @@ void ToolsTest::refusedDesignFileChangesNothing() {
   InDialog([this] { Find<QAction>("Report")->trigger(); }, "ReportDialog",
            [](QDialog* d) {
              auto* view = d->findChild<QTextEdit*>(QStringLiteral("ReportView"));
-             QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("未保存的设计")));
+             QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("未保存的设计")),
+                                      kToolResultMs);
            });
 }
 

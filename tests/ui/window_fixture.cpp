@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/advice_dialog.h"
+#include "ui/report/report_dialog.h"
+
 namespace uitest {
 namespace {
 
@@ -390,6 +393,11 @@ void WindowFixture::InDialog(const std::function<void()>& trigger, const char* d
     if (acted || !modal || modal->objectName() != QLatin1String(dialogName)) return;
     acted = true;
     poll.stop();
+    // A tool dialog opens at once and fills in when its worker is done,
+    // which on a loaded machine (or under the sanitizers) is later than the
+    // moment it waits at opening: what a test reads or presses is the
+    // result, as a user would wait for it.
+    QTRY_VERIFY_WITH_TIMEOUT(!ToolDialogWorking(modal), kToolResultMs);
     act(modal);
     if (modal->isVisible()) modal->reject();
   });
@@ -398,6 +406,12 @@ void WindowFixture::InDialog(const std::function<void()>& trigger, const char* d
   poll.stop();
   expecting_ = wasExpecting;
   QVERIFY2(acted, dialogName);
+}
+
+bool WindowFixture::ToolDialogWorking(QDialog* d) {
+  if (auto* a = qobject_cast<ui::AdviceDialog*>(d)) return a->Working();
+  if (auto* r = qobject_cast<ui::ReportDialog*>(d)) return r->Working();
+  return false;
 }
 
 void WindowFixture::ExportThrough(QDialog* report, const QString& path, const QString& filter) {

@@ -108,10 +108,16 @@ class WindowFixture : public QObject {
                      QString* title = nullptr, QStringList* filters = nullptr,
                      QString* folder = nullptr, const QString& type = QString());
   // Runs `trigger`, which opens the modal dialog named `dialogName`; once it
-  // shows, `act` runs on it inside the dialog's own event loop, and the
-  // dialog is closed afterwards unless `act` closed it.
+  // shows (a tool dialog: once its worker's first result is shown), `act`
+  // runs on it inside the dialog's own event loop, and the dialog is closed
+  // afterwards unless `act` closed it.
   void InDialog(const std::function<void()>& trigger, const char* dialogName,
                 const std::function<void(QDialog*)>& act);
+  // Whether `d` is a tool dialog whose newest result is still being worked out.
+  static bool ToolDialogWorking(QDialog* d);
+  // How long a test waits for a tool dialog's result: a margin over the
+  // sanitizer build's time on two loaded cores.
+  static constexpr int kToolResultMs = 60000;
   // In the open report dialog: "导出…", the file type, the name, accepted.
   void ExportThrough(QDialog* report, const QString& path, const QString& filter);
   // The design of the whole road, back-calculated: RS1 51, RS2 4.7, RS3 11,
