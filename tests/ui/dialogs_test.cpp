@@ -26,6 +26,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -39,6 +41,7 @@
 #include "report/report.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/advice_dialog.h"
+#include "ui/latest_job.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
 #include "ui/report/chart_picture.h"
@@ -167,6 +170,7 @@ class DialogsTest : public WindowFixture {
   void temperatureChartShowsTheTable();
   void chartsShowTheirData_data();
   void chartsShowTheirData();
+  void aBurstOfJobsRunsOnlyItsLast();
 
  private:
   // Enters `design` in the window and presses 计算.
@@ -1065,6 +1069,31 @@ void DialogsTest::chartsShowTheirData() {
   QCOMPARE(shown(), drawn(a));
   set(b, ui::ChartPicture::Detached(ui::ChartPicture::KeyOf(*chart)));
   QCOMPARE(shown(), drawn(b));
+}
+
+// A job posted while the one before it waits out its hold-off takes its
+// place, so that one never runs; settling starts the newest at once.
+void DialogsTest::aBurstOfJobsRunsOnlyItsLast() {
+  QObject receiver;
+  std::atomic<int> olderRan{0};
+  int shown = 0;
+  {
+    ui::LatestJob job(&receiver, std::chrono::milliseconds(300));
+    job.Post<int>(
+        [&] {
+          ++olderRan;
+          return 1;
+        },
+        [&](int r) { shown = r; });
+    QThread::msleep(30);
+    job.Post<int>([] { return 2; }, [&](int r) { shown = r; });
+    QTRY_COMPARE(shown, 2);
+    QCOMPARE(olderRan.load(), 0);
+  }
+  ui::LatestJob job(&receiver, std::chrono::hours(1));
+  job.Post<int>([] { return 3; }, [&](int r) { shown = r; });
+  QVERIFY(job.Settle(5000));
+  QCOMPARE(shown, 3);
 }
 
 QTEST_MAIN(DialogsTest)
