@@ -21,6 +21,9 @@ struct LatestJob::Worker {
   QObject* receiver = nullptr;  // cleared under the mutex as the dialog goes
   bool stop = false;
   bool running = false;
+  bool hurry = false;        // the next job starts without its hold-off
+  std::uint64_t queued = 0;  // jobs queued so far
+  std::chrono::microseconds holdOff{};
   QThread* thread = nullptr;
 
   void Run() {
@@ -28,6 +31,12 @@ struct LatestJob::Worker {
     for (;;) {
       wake.wait(lock, [this] { return stop || work; });
       if (stop) return;
+      // Held until no newer job came for the hold-off.
+      for (std::uint64_t seen = queued; holdOff.count() > 0 && !hurry; seen = queued) {
+        if (!wake.wait_for(lock, holdOff, [&] { return stop || hurry || queued != seen; })) break;
+        if (stop) return;
+      }
+      hurry = false;
       auto job = std::move(work);
       auto show = std::move(done);
       work = nullptr;
@@ -48,8 +57,10 @@ struct LatestJob::Worker {
   }
 };
 
-LatestJob::LatestJob(QObject* receiver) : worker_(std::make_shared<Worker>()) {
+LatestJob::LatestJob(QObject* receiver, std::chrono::microseconds holdOff)
+    : worker_(std::make_shared<Worker>()) {
   worker_->receiver = receiver;
+  worker_->holdOff = holdOff;
   std::shared_ptr<Worker> worker = worker_;
   worker_->thread = QThread::create([worker] { worker->Run(); });
   worker_->thread->setObjectName(QStringLiteral("ToolWorker"));
@@ -85,6 +96,7 @@ void LatestJob::Queue(std::function<std::shared_ptr<void>()> work,
   std::lock_guard lock(worker_->mutex);
   worker_->work = std::move(work);
   worker_->done = std::move(done);
+  ++worker_->queued;
   worker_->wake.notify_all();
 }
 
@@ -97,6 +109,8 @@ bool LatestJob::Settle(int ms) {
   QObject* receiver = nullptr;
   {
     std::unique_lock lock(worker_->mutex);
+    worker_->hurry = worker_->work != nullptr;
+    worker_->wake.notify_all();
     worker_->ended.wait_for(lock, std::chrono::milliseconds(ms),
                             [this] { return !worker_->running && !worker_->work; });
     receiver = worker_->receiver;

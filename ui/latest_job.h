@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,8 +22,12 @@ namespace ui {
 class LatestJob {
  public:
   // Results come back to `receiver`, on its thread. The LatestJob must die
-  // before its receiver (be its member, or its child's).
-  explicit LatestJob(QObject* receiver);
+  // before its receiver (be its member, or its child's). A job waits
+  // `holdOff` before it starts, and a newer one posted meanwhile takes its
+  // place: the window's thread paints the change that asked for it first,
+  // with the core to itself where it shares one with the worker, and a
+  // burst of changes starts only its last.
+  explicit LatestJob(QObject* receiver, std::chrono::microseconds holdOff = {});
   // Waits a moment for a running job; one still running is left to end on
   // its own thread, and its result goes nowhere.
   ~LatestJob();
@@ -46,9 +51,9 @@ class LatestJob {
   // Nothing posted so far is shown: the dialog closes or starts over.
   void Forget() { current_ = shown_ = 0; }
 
-  // Waits up to `ms` for the newest job and shows its result at once, for a
-  // dialog that would rather open with its content than fill in a moment
-  // later. Returns whether it was shown.
+  // Waits up to `ms` for the newest job, started without its hold-off, and
+  // shows its result at once, for a dialog that would rather open with its
+  // content than fill in a moment later. Returns whether it was shown.
   bool Settle(int ms);
 
   // A job was posted whose result has not been shown, nor forgotten.

@@ -26,9 +26,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -38,8 +41,10 @@
 #include "report/report.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/advice_dialog.h"
+#include "ui/latest_job.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
+#include "ui/report/chart_picture.h"
 #include "ui/report/report_dialog.h"
 #include "ui/report/temperature_chart.h"
 #include "ui/tool_lists.h"
@@ -163,6 +168,9 @@ class DialogsTest : public WindowFixture {
   void chargeChartDrawsNothingOutsideItsPanels_data();
   void chargeChartDrawsNothingOutsideItsPanels();
   void temperatureChartShowsTheTable();
+  void chartsShowTheirData_data();
+  void chartsShowTheirData();
+  void aBurstOfJobsRunsOnlyItsLast();
 
  private:
   // Enters `design` in the window and presses 计算.
@@ -988,6 +996,104 @@ void DialogsTest::temperatureChartShowsTheTable() {
                  m.placed.bottom() <= layout.plot.bottom() + 0.5,
              qPrintable(m.text));
   }
+}
+
+void DialogsTest::chartsShowTheirData_data() {
+  QTest::addColumn<bool>("charge");
+  QTest::newRow("charge cycle") << true;
+  QTest::newRow("temperature") << false;
+}
+
+// A chart on screen shows what drawing its data at its size shows: after new
+// data, after a resize, and from a picture drawn on the worker only while it
+// was drawn for the chart's size.
+void DialogsTest::chartsShowTheirData() {
+  QFETCH(bool, charge);
+  const engine::DesignState s = Advised(k12V);
+  const auto reportFor = [&](std::size_t chemistry, double tolerance) {
+    advisor::Judgement j;
+    j.chemistry = ui::kChemistryChoices[chemistry];
+    j.tolerances.resistor = tolerance;
+    report::Settings settings;
+    settings.series = advisor::Series::E96;
+    return std::move(*report::Build(s, j, settings).report);
+  };
+  const report::Report a = reportFor(0, 0.01);
+  const report::Report b = reportFor(1, 0.001);
+  std::unique_ptr<QWidget> chart;
+  if (charge) {
+    chart = std::make_unique<ui::ChargeChart>();
+  } else {
+    chart = std::make_unique<ui::TemperatureChart>();
+  }
+  // The chart's data and the picture, if any, the worker drew of it.
+  const auto set = [&](const report::Report& r, std::optional<ui::ChartPicture::Key> drawnFor) {
+    if (auto* c = qobject_cast<ui::ChargeChart*>(chart.get())) {
+      const ui::ChargeChartData data = ui::ChargeDataOf(r);
+      if (!drawnFor) return c->SetData(data);
+      c->SetData(data, ui::ChargeChart::Picture(*drawnFor, data), *drawnFor);
+    } else {
+      auto* t = qobject_cast<ui::TemperatureChart*>(chart.get());
+      const ui::TemperatureChartData data = ui::TemperatureDataOf(r);
+      if (!drawnFor) return t->SetData(data);
+      t->SetData(data, ui::TemperatureChart::Picture(*drawnFor, data), *drawnFor);
+    }
+  };
+  const auto drawn = [&](const report::Report& r) {
+    const qreal scale = chart->devicePixelRatioF();
+    QImage image((QSizeF(chart->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(chart->font());
+    const QRectF area(QPointF(0, 0), QSizeF(chart->size()));
+    if (charge) {
+      ui::ChargeChart::Draw(painter, area, ui::ChargeDataOf(r), chart->font());
+    } else {
+      ui::TemperatureChart::Draw(painter, area, ui::TemperatureDataOf(r), chart->font());
+    }
+    return image;
+  };
+  const auto shown = [&] { return chart->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  chart->resize(420, 300);
+  chart->show();
+  QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+  set(a, std::nullopt);
+  QCOMPARE(shown(), drawn(a));
+  set(b, std::nullopt);
+  QCOMPARE(shown(), drawn(b));
+  const ui::ChartPicture::Key before = ui::ChartPicture::KeyOf(*chart);
+  chart->resize(380, 260);
+  QCOMPARE(shown(), drawn(b));
+  set(a, before);
+  QCOMPARE(shown(), drawn(a));
+  set(b, ui::ChartPicture::Detached(ui::ChartPicture::KeyOf(*chart)));
+  QCOMPARE(shown(), drawn(b));
+}
+
+// A job posted while the one before it waits out its hold-off takes its
+// place, so that one never runs; settling starts the newest at once.
+void DialogsTest::aBurstOfJobsRunsOnlyItsLast() {
+  QObject receiver;
+  std::atomic<int> olderRan{0};
+  int shown = 0;
+  {
+    ui::LatestJob job(&receiver, std::chrono::milliseconds(300));
+    job.Post<int>(
+        [&] {
+          ++olderRan;
+          return 1;
+        },
+        [&](int r) { shown = r; });
+    QThread::msleep(30);
+    job.Post<int>([] { return 2; }, [&](int r) { shown = r; });
+    QTRY_COMPARE(shown, 2);
+    QCOMPARE(olderRan.load(), 0);
+  }
+  ui::LatestJob job(&receiver, std::chrono::hours(1));
+  job.Post<int>([] { return 3; }, [&](int r) { shown = r; });
+  QVERIFY(job.Settle(5000));
+  QCOMPARE(shown, 3);
 }
 
 QTEST_MAIN(DialogsTest)

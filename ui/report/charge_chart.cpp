@@ -96,9 +96,19 @@ ChargeChart::ChargeChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ChargeChart::SetData(const ChargeChartData& chartData) {
+void ChargeChart::SetData(const ChargeChartData& chartData, QImage drawn,
+                          const ChartPicture::Key& key) {
+  if (chartData == data_) return;
   data_ = chartData;
+  picture_.Replace(std::move(drawn), key);
   update();
+}
+
+QImage ChargeChart::Picture(const ChartPicture::Key& key, const ChargeChartData& chartData) {
+  return ChartPicture::Draw(key, [&](QPainter& p, const QRectF& area) {
+    p.fillRect(area, Qt::white);
+    Draw(p, area, chartData, key.font);
+  });
 }
 
 QSize ChargeChart::sizeHint() const {
@@ -114,9 +124,10 @@ QSize ChargeChart::minimumSizeHint() const {
 }
 
 void ChargeChart::paintEvent(QPaintEvent* /*event*/) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  Draw(p, QRectF(rect()), data_, font());
+  picture_.Paint(*this, [this](QPainter& p, const QRectF& area) {
+    p.fillRect(area, Qt::white);
+    Draw(p, area, data_, font());
+  });
 }
 
 ChargeChartLayout ChargeChart::Draw(QPainter& p, const QRectF& area, const ChargeChartData& data,

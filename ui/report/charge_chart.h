@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/report/chart_axis.h"
+#include "ui/report/chart_picture.h"
 
 class QPainter;
 
@@ -28,11 +29,13 @@ struct ChartLevel {
   double low, high;   // worst-case band, in the panel's unit
   double requested;   // in the panel's unit; 0 when nothing was requested
   QColor colour;
+  bool operator==(const ChartLevel&) const = default;
 };
 
 struct ChargeChartData {
   std::vector<ChartLevel> volts;  // Vch, Voc, Vf
   std::vector<ChartLevel> amps;   // Itc, Ioct, Ibulk, in A
+  bool operator==(const ChargeChartData&) const = default;
 };
 
 // Where a drawing put things, for tests and for the PDF's layout.
@@ -49,7 +52,13 @@ class ChargeChart : public QWidget {
  public:
   explicit ChargeChart(QWidget* parent = nullptr);
 
-  void SetData(const ChargeChartData& data);
+  // Drawn again only when it differs from what is shown: from `drawn`, its
+  // picture for `key`, where that is still the widget's.
+  void SetData(const ChargeChartData& data, QImage drawn = {}, const ChartPicture::Key& key = {});
+
+  // `data` drawn as the widget would for `key`, on any thread where fonts
+  // may be used.
+  static QImage Picture(const ChartPicture::Key& key, const ChargeChartData& data);
 
   // Draws `data` into `area` with `font` for its texts.
   static ChargeChartLayout Draw(QPainter& painter, const QRectF& area, const ChargeChartData& data,
@@ -63,6 +72,7 @@ class ChargeChart : public QWidget {
 
  private:
   ChargeChartData data_;
+  ChartPicture picture_;
 };
 
 }  // namespace ui

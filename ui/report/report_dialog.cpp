@@ -29,6 +29,7 @@
 #include "ui/qt_text.h"
 #include "ui/report/charge_chart.h"
 #include "ui/report/chart_data.h"
+#include "ui/report/chart_picture.h"
 #include "ui/report/export_job.h"
 #include "ui/report/report_document.h"
 #include "ui/report/report_export.h"
@@ -267,6 +268,12 @@ struct ReportDialog::Result {
   report::Built built;
   std::unique_ptr<QTextDocument> doc;
   int textWidth = 0;
+  // The charts' data, and their pictures for the charts' keys where fonts
+  // may be used on the worker.
+  ChargeChartData charge;
+  TemperatureChartData temperature;
+  ChartPicture::Key chargeKey, temperatureKey;
+  QImage chargeDrawn, temperatureDrawn;
 };
 
 void ReportDialog::Rebuild() {
@@ -280,15 +287,27 @@ void ReportDialog::Rebuild() {
   const engine::DesignState state = state_;
   const report::Settings settings = settings_;
   QThread* home = thread();
+  // The charts drawn at the size they have now; a chart resized meanwhile
+  // draws itself.
+  const ChartPicture::Key chargeKey = ChartPicture::Detached(ChartPicture::KeyOf(*chart_));
+  const ChartPicture::Key temperatureKey =
+      ChartPicture::Detached(ChartPicture::KeyOf(*temperature_));
   job_.Post<Result>(
       [=] {
         Result r;
         r.built = report::Build(state, judgement, settings);
+        if (!r.built.report) return r;
+        r.charge = ChargeDataOf(*r.built.report);
+        r.temperature = TemperatureDataOf(*r.built.report);
         // Where fonts may not be used off the window's thread, the document
-        // is made there once the report is back.
-        if (r.built.report && kFontsOnWorker) {
+        // is made there once the report is back, and the charts drawn there.
+        if (kFontsOnWorker) {
           MakeDocument(r, style);
           r.doc->moveToThread(home);
+          r.chargeKey = chargeKey;
+          r.chargeDrawn = ChargeChart::Picture(chargeKey, r.charge);
+          r.temperatureKey = temperatureKey;
+          r.temperatureDrawn = TemperatureChart::Picture(temperatureKey, r.temperature);
         }
         return r;
       },
@@ -329,8 +348,9 @@ void ReportDialog::Show(Result result) {
   result.doc->setParent(view_);
   view_->setDocument(result.doc.release());
   if (ours) delete old;
-  chart_->SetData(ChargeDataOf(*report_));
-  temperature_->SetData(TemperatureDataOf(*report_));
+  chart_->SetData(result.charge, std::move(result.chargeDrawn), result.chargeKey);
+  temperature_->SetData(result.temperature, std::move(result.temperatureDrawn),
+                        result.temperatureKey);
   export_->setEnabled(true);
   if (result.textWidth != textWidth_) {
     textWidth_ = result.textWidth;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -87,7 +88,10 @@ class ReportDialog : public QDialog {
   bool shared_ = false;                // the room shared out between text and charts
   int textWidth_ = 0;                  // the least width the report's text needs, in pixels
   QString title_;
-  LatestJob job_{this};
+  // Its report starts once the change that asked for it is painted: a
+  // report's worker would otherwise take the core from that paint where the
+  // two share one.
+  LatestJob job_{this, std::chrono::milliseconds(2)};
 };
 
 }  // namespace ui

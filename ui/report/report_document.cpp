@@ -167,14 +167,21 @@ class Writer {
     const auto fill = [&](int r, int c, const QString& text, const QTextCharFormat& chars) {
       QTextTableCell cell = table->cellAt(r, c);
       QTextTableCellFormat cf = cell.format().toTableCellFormat();
-      cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-      cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-      cf.setLeftBorder(0);
-      cf.setRightBorder(0);
-      cf.setTopBorderBrush(Qt::black);
-      cf.setBottomBorderBrush(Qt::black);
-      cf.setTopBorder(r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0));
-      cf.setBottomBorder(r == last ? heavy : (r == headerRows - 1 ? light : 0));
+      // Only the ruled edges carry a border: the others take the table's,
+      // none. The layout copies a cell's format each time it asks one of
+      // its properties, so the fewer the cheaper the view's layout.
+      const double top = r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0);
+      const double bottom = r == last ? heavy : (r == headerRows - 1 ? light : 0);
+      if (top > 0) {
+        cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cf.setTopBorderBrush(Qt::black);
+        cf.setTopBorder(top);
+      }
+      if (bottom > 0) {
+        cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cf.setBottomBorderBrush(Qt::black);
+        cf.setBottomBorder(bottom);
+      }
       cf.setLeftPadding(c == 0 ? TableLine() * 0.2 : TableLine() * 0.6);
       cf.setRightPadding(TableLine() * 0.2);
       // Mid-height: a cell of Latin text alone has a shorter line than one

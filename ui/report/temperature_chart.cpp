@@ -31,9 +31,20 @@ TemperatureChart::TemperatureChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TemperatureChart::SetData(const TemperatureChartData& chartData) {
+void TemperatureChart::SetData(const TemperatureChartData& chartData, QImage drawn,
+                               const ChartPicture::Key& key) {
+  if (chartData == data_) return;
   data_ = chartData;
+  picture_.Replace(std::move(drawn), key);
   update();
+}
+
+QImage TemperatureChart::Picture(const ChartPicture::Key& key,
+                                 const TemperatureChartData& chartData) {
+  return ChartPicture::Draw(key, [&](QPainter& p, const QRectF& area) {
+    p.fillRect(area, Qt::white);
+    Draw(p, area, chartData, key.font);
+  });
 }
 
 QSize TemperatureChart::sizeHint() const {
@@ -47,9 +58,10 @@ QSize TemperatureChart::minimumSizeHint() const {
 }
 
 void TemperatureChart::paintEvent(QPaintEvent* /*event*/) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  Draw(p, QRectF(rect()), data_, font());
+  picture_.Paint(*this, [this](QPainter& p, const QRectF& area) {
+    p.fillRect(area, Qt::white);
+    Draw(p, area, data_, font());
+  });
 }
 
 TemperatureChartLayout TemperatureChart::Draw(QPainter& p, const QRectF& area,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/report/chart_axis.h"
+#include "ui/report/chart_picture.h"
 
 class QPainter;
 
@@ -24,6 +25,7 @@ struct TemperatureLine {
   std::vector<double> volts;  // at each of the chart's temperatures
   double requested;           // at 25 °C; 0 when nothing was requested
   QColor colour;
+  bool operator==(const TemperatureLine&) const = default;
 };
 
 // A chemistry's window for the whole battery, at 25 °C, and how it moves.
@@ -32,12 +34,14 @@ struct TemperatureWindow {
   double low, high;  // V at 25 °C
   double slope;      // V/°C
   QColor colour;
+  bool operator==(const TemperatureWindow&) const = default;
 };
 
 struct TemperatureChartData {
   std::vector<double> celsius;  // ascending
   std::vector<TemperatureLine> lines;
   std::vector<TemperatureWindow> windows;
+  bool operator==(const TemperatureChartData&) const = default;
 };
 
 struct TemperatureChartLayout {
@@ -52,7 +56,14 @@ class TemperatureChart : public QWidget {
  public:
   explicit TemperatureChart(QWidget* parent = nullptr);
 
-  void SetData(const TemperatureChartData& data);
+  // Drawn again only when it differs from what is shown: from `drawn`, its
+  // picture for `key`, where that is still the widget's.
+  void SetData(const TemperatureChartData& data, QImage drawn = {},
+               const ChartPicture::Key& key = {});
+
+  // `data` drawn as the widget would for `key`, on any thread where fonts
+  // may be used.
+  static QImage Picture(const ChartPicture::Key& key, const TemperatureChartData& data);
 
   static TemperatureChartLayout Draw(QPainter& painter, const QRectF& area,
                                      const TemperatureChartData& data, const QFont& font);
@@ -65,6 +76,7 @@ class TemperatureChart : public QWidget {
 
  private:
   TemperatureChartData data_;
+  ChartPicture picture_;
 };
 
 }  // namespace ui
