@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/numeric.h"
+#include "engine/utf8.h"
 #include "fileio/text_kind.h"
 #include "paramfile/param_set.h"
 #include "report/report.h"
@@ -48,34 +49,9 @@ bool IsBlank(char c) {
 // overlong form, no surrogate, nothing past U+10FFFF.
 bool IsUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
     std::uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((byte(k) & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (byte(k) & 0x3Fu);
-    }
-    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
+    const std::size_t length = engine::utf8::CharacterAt(bytes, i, code);
+    if (length == 0) return false;
     i += length;
   }
   return true;
