@@ -1,6 +1,7 @@
 #include "ui/report/report_document.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QTextTable>
 
@@ -90,7 +92,14 @@ class Writer {
     small_.setFont(smaller);
   }
 
-  ~Writer() { cursor_.endEditBlock(); }
+  // Every block keeps its shaped glyphs: the layout would drop them once a
+  // block is laid out, and drawing it would then itemize and shape the
+  // whole text again, font lookups and all.
+  ~Writer() {
+    QTextDocument* doc = cursor_.document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
+    cursor_.endEditBlock();
+  }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
@@ -274,11 +283,39 @@ QString GlueUnits(const QString& text) {
 // Latin letters and digits from a Latin face first: Qt 6.4 writes no text
 // map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
 // copy and search as "UC". The CJK face draws the rest.
+//
+// The list holds only the faces this machine has, looked up once: the Latin
+// face and the first CJK face found. Each text run the layout and the
+// painter make asks the font database for the whole list, substitutes and
+// all, and each of its font engines carries the list as fallbacks, so names
+// that are not installed cost time on every run for nothing; a character
+// neither face draws still goes to the system's own fallback faces.
 QFont ReportFace(double pointSize) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                    QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+  static const QStringList kFamilies = [] {
+    const QString latin = QStringLiteral("DejaVu Sans");
+    const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Source Han Sans SC"),
+                             QStringLiteral("WenQuanYi Micro Hei"),
+                             QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&](const QString& family) {
+      return installed.contains(family, Qt::CaseInsensitive);
+    };
+    QStringList families;
+    if (has(latin)) families << latin;
+    for (const QString& f : cjk) {
+      if (has(f)) {
+        families << f;
+        break;
+      }
+    }
+    // None found under these names (a localised family name, say): the
+    // whole list, for the font database to match as it can.
+    if (families.size() < 2) families = QStringList{latin} + cjk;
+    return families;
+  }();
+  QFont font(kFamilies.front());
+  font.setFamilies(kFamilies);
   font.setStyleHint(QFont::SansSerif);
   // No ligatures: "float" must copy out of a PDF as five letters, not "ﬂoat".
   font.setStyleStrategy(QFont::PreferNoShaping);
@@ -289,6 +326,19 @@ QFont ReportFace(double pointSize) {
 std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
                                               const DocumentStyle& style) {
   auto doc = std::make_unique<QTextDocument>();
+  if (style.device && style.body.pointSizeF() > 0) {
+    // The layout, made on the first ask, lays the empty document out at once
+    // and for the screen, since it has no device yet: at the pixel size the
+    // body takes on the device (rounded as the font database rounds it),
+    // that one empty line loads the font engine the document is written in
+    // rather than one for the screen that nothing else would use.
+    QFont onDevice = style.body;
+    const double pixels =
+        std::floor(style.body.pointSizeF() * style.device->logicalDpiY() / 72.0 * 100 + 0.5) / 100;
+    onDevice.setPixelSize(qRound(pixels));
+    doc->setDefaultFont(onDevice);
+    doc->documentLayout()->setPaintDevice(style.device);
+  }
   doc->setDefaultFont(style.body);
   // Lines break only where the language allows: between words and between
   // CJK characters, never inside a name or a number.
