@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -158,6 +160,10 @@ class PdfTest : public QObject {
   void readsAsADesignReview();
   void wordsStayInTheirBands_data();
   void wordsStayInTheirBands();
+  void footerIsSetSmallerThanTheBody_data();
+  void footerIsSetSmallerThanTheBody();
+  void pixelSizeIsTheFontDatabases_data();
+  void pixelSizeIsTheFontDatabases();
   void blocksStandWholeOnOnePage_data();
   void blocksStandWholeOnOnePage();
   void pagesAreCutOnlyForWhatDoesNotFit_data();
@@ -282,6 +288,70 @@ void PdfTest::wordsStayInTheirBands() {
       QVERIFY2(inside(kBody), qPrintable(where));
     }
   }
+}
+
+void PdfTest::footerIsSetSmallerThanTheBody_data() {
+  EachDesign();
+}
+
+// The page's number at 0.85 of the body's size, whatever face and engine
+// draw it: its CJK words stand that much shorter than the first page's
+// usual ones, which are the body's (its title block, assumptions and
+// findings).
+void PdfTest::footerIsSetSmallerThanTheBody() {
+  QFETCH(QString, design);
+  const Made& m = PdfOf(design);
+  const QRegularExpression cjk(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"));
+  std::map<long, int> bodyHeights;  // in hundredths of a point: how many words
+  std::vector<double> footer;
+  for (const Word& w : m.read.words) {
+    if (w.page != 1 || !cjk.match(w.text).hasMatch()) continue;
+    if (w.box.top() >= kFooter.top() - kSlack / 2) {
+      footer.push_back(w.box.height());
+    } else {
+      ++bodyHeights[std::lround(w.box.height() * 100)];
+    }
+  }
+  QVERIFY(!footer.empty() && !bodyHeights.empty());
+  const auto usual =
+      std::max_element(bodyHeights.begin(), bodyHeights.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double body = static_cast<double>(usual->first) / 100;
+  for (const double h : footer) {
+    QVERIFY2(std::abs(h / body - 0.85) < 0.02,
+             qPrintable(QStringLiteral("footer %1 pt against the body's %2 pt").arg(h).arg(body)));
+  }
+}
+
+void PdfTest::pixelSizeIsTheFontDatabases_data() {
+  QTest::addColumn<double>("points");
+  QTest::addColumn<int>("dpi");
+  // The report's sizes on paper, and ones that land on and about a half
+  // pixel, where rounding up or down tells.
+  QTest::newRow("chart 7.5 pt") << 7.5 << 300;
+  QTest::newRow("footer 8.075 pt") << 8.075 << 300;
+  QTest::newRow("tables 8.55 pt") << 8.55 << 300;
+  QTest::newRow("body 9.5 pt") << 9.5 << 300;
+  QTest::newRow("heading 15.2 pt") << 15.2 << 300;
+  QTest::newRow("35.5 px") << 8.52 << 300;
+  // 35.497 px: the font database rounds it to 35.50 first, then up.
+  QTest::newRow("35.497 px") << 8.51928 << 300;
+  QTest::newRow("35.494 px") << 8.5186 << 300;
+  QTest::newRow("12.5 px on a screen") << 9.375 << 96;
+  QTest::newRow("13.33 px on a screen") << 10.0 << 96;
+}
+
+// What the footer's scale and the first layout's font are worked out from:
+// the whole pixels the font database itself gives a point size on a
+// device, that is the pixel size of the engine it loads.
+void PdfTest::pixelSizeIsTheFontDatabases() {
+  QFETCH(double, points);
+  QFETCH(int, dpi);
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(qRound(dpi / 0.0254));
+  device.setDotsPerMeterY(qRound(dpi / 0.0254));
+  const QFont font(ui::ReportFace(points), &device);
+  QCOMPARE(ui::PixelSizeOn(points, device), QFontInfo(font).pixelSize());
 }
 
 void PdfTest::blocksStandWholeOnOnePage_data() {

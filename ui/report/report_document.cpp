@@ -88,7 +88,7 @@ class Writer {
     bold_.setFontWeight(QFont::Bold);
     small_ = body_;
     QFont smaller = style.body;
-    smaller.setPointSizeF(style.body.pointSizeF() * 0.9);
+    smaller.setPointSizeF(style.body.pointSizeF() * kSmallScale);
     small_.setFont(smaller);
   }
 
@@ -280,6 +280,11 @@ QString GlueUnits(const QString& text) {
   return glued;
 }
 
+int PixelSizeOn(double pointSize, const QPaintDevice& device) {
+  // As QFontDatabase rounds it: to hundredths of a pixel, then whole pixels.
+  return qRound(std::floor(pointSize * device.logicalDpiY() / 72.0 * 100 + 0.5) / 100);
+}
+
 // Latin letters and digits from a Latin face first: Qt 6.4 writes no text
 // map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
 // copy and search as "UC". The CJK face draws the rest.
@@ -333,9 +338,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
     // that one empty line loads the font engine the document is written in
     // rather than one for the screen that nothing else would use.
     QFont onDevice = style.body;
-    const double pixels =
-        std::floor(style.body.pointSizeF() * style.device->logicalDpiY() / 72.0 * 100 + 0.5) / 100;
-    onDevice.setPixelSize(qRound(pixels));
+    onDevice.setPixelSize(PixelSizeOn(style.body.pointSizeF(), *style.device));
     doc->setDefaultFont(onDevice);
     doc->documentLayout()->setPaintDevice(style.device);
   }

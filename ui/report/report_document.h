@@ -40,6 +40,13 @@ bool KeepsWithNext(const QTextBlock& block);
 // unit made one that no line breaks at ("2.275 V", "2 W").
 QString GlueUnits(const QString& text);
 
+// The size of the tables' figures and notes against the body's.
+inline constexpr double kSmallScale = 0.9;
+
+// The whole pixels a font of `pointSize` takes on `device`: the font
+// database rounds a point size so, and loads one font engine per result.
+int PixelSizeOn(double pointSize, const QPaintDevice& device);
+
 // The face the report is written in, on screen and on paper: a Latin sans
 // face for letters and digits, a CJK sans face for the Chinese.
 QFont ReportFace(double pointSize);

@@ -56,7 +56,13 @@ QByteArray Pdf(const report::Report& report) {
                     QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                     QPageLayout::Millimeter));
     writer.setResolution(kDotsPerInch);
-    const QFont footerFont = PaperFace(kBodyPoints * 0.85);
+    // The footer's size drawn in the tables' face, scaled down to it: the
+    // same outlines at the same size on the page, from a font engine the
+    // tables have loaded already rather than two more (a Latin and a CJK
+    // one), each a font match and its glyphs' metrics loaded anew.
+    const QFont footerFont = PaperFace(kBodyPoints * kSmallScale);
+    const double footerScale = PixelSizeOn(kBodyPoints * 0.85, writer) /
+                               static_cast<double>(PixelSizeOn(kBodyPoints * kSmallScale, writer));
     const double footerHeight = kPdfFooterMm / 25.4 * kDotsPerInch;
     const QSizeF body(writer.width(), writer.height() - footerHeight);
 
@@ -76,10 +82,15 @@ QByteArray Pdf(const report::Report& report) {
     for (int i = 0; i < pages.PageCount(); ++i) {
       if (i > 0) writer.newPage();
       pages.Draw(painter, i);
+      painter.save();
+      painter.scale(footerScale, footerScale);
       painter.setFont(footerFont);
       painter.setPen(QColor(60, 60, 60));
-      painter.drawText(QRectF(0, body.height(), body.width(), footerHeight), Qt::AlignCenter,
+      painter.drawText(QRectF(0, body.height() / footerScale, body.width() / footerScale,
+                              footerHeight / footerScale),
+                       Qt::AlignCenter,
                        QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(pages.PageCount()));
+      painter.restore();
     }
   }
   QByteArray pdf = buffer.data();
