@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QProcess>
@@ -164,6 +165,7 @@ class PdfTest : public QObject {
   void footerIsSetSmallerThanTheBody();
   void pixelSizeIsTheFontDatabases_data();
   void pixelSizeIsTheFontDatabases();
+  void faceNamesTheInstalledFacesOnly();
   void blocksStandWholeOnOnePage_data();
   void blocksStandWholeOnOnePage();
   void pagesAreCutOnlyForWhatDoesNotFit_data();
@@ -352,6 +354,28 @@ void PdfTest::pixelSizeIsTheFontDatabases() {
   device.setDotsPerMeterY(qRound(dpi / 0.0254));
   const QFont font(ui::ReportFace(points), &device);
   QCOMPARE(ui::PixelSizeOn(points, device), QFontInfo(font).pixelSize());
+}
+
+// Where the Latin face and a CJK face of the list are installed, the
+// report's face names those two, the Latin one first (so "UC3909" copies
+// out whole), and none of the names that are not there.
+void PdfTest::faceNamesTheInstalledFacesOnly() {
+  QStringList installed;
+  for (QString name : QFontDatabase::families()) {
+    if (const qsizetype foundry = name.indexOf(QLatin1String(" [")); foundry > 0) {
+      name.truncate(foundry);
+    }
+    installed << name;
+  }
+  const QStringList cjk = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
+                           "Microsoft YaHei", "SimSun"};
+  const auto first = std::find_if(cjk.begin(), cjk.end(), [&](const QString& f) {
+    return installed.contains(f, Qt::CaseInsensitive);
+  });
+  if (!installed.contains(QStringLiteral("DejaVu Sans")) || first == cjk.end()) {
+    QSKIP("the report's faces are not installed here");
+  }
+  QCOMPARE(ui::ReportFace(9).families(), QStringList({QStringLiteral("DejaVu Sans"), *first}));
 }
 
 void PdfTest::blocksStandWholeOnOnePage_data() {

@@ -302,7 +302,13 @@ QFont ReportFace(double pointSize) {
                              QStringLiteral("Source Han Sans SC"),
                              QStringLiteral("WenQuanYi Micro Hei"),
                              QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
-    const QStringList installed = QFontDatabase::families();
+    // A family that more than one foundry makes is listed once for each,
+    // as "Name [Foundry]".
+    QStringList installed = QFontDatabase::families();
+    for (QString& name : installed) {
+      const qsizetype foundry = name.indexOf(QLatin1String(" ["));
+      if (foundry > 0) name.truncate(foundry);
+    }
     const auto has = [&](const QString& family) {
       return installed.contains(family, Qt::CaseInsensitive);
     };
@@ -314,8 +320,8 @@ QFont ReportFace(double pointSize) {
         break;
       }
     }
-    // None found under these names (a localised family name, say): the
-    // whole list, for the font database to match as it can.
+    // Either face not found under these names (a localised family name,
+    // say): the whole list, for the font database to match as it can.
     if (families.size() < 2) families = QStringList{latin} + cjk;
     return families;
   }();
