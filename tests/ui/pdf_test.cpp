@@ -161,8 +161,8 @@ class PdfTest : public QObject {
   void readsAsADesignReview();
   void wordsStayInTheirBands_data();
   void wordsStayInTheirBands();
-  void footerIsSetSmallerThanTheBody_data();
-  void footerIsSetSmallerThanTheBody();
+  void smallTextsAreSetAtTheirSizes_data();
+  void smallTextsAreSetAtTheirSizes();
   void pixelSizeIsTheFontDatabases_data();
   void pixelSizeIsTheFontDatabases();
   void faceNamesTheInstalledFacesOnly();
@@ -292,36 +292,50 @@ void PdfTest::wordsStayInTheirBands() {
   }
 }
 
-void PdfTest::footerIsSetSmallerThanTheBody_data() {
-  EachDesign();
+void PdfTest::smallTextsAreSetAtTheirSizes_data() {
+  QTest::addColumn<QString>("design");
+  QTest::addColumn<QString>("words");  // which of the PDF's CJK words
+  QTest::addColumn<double>("size");    // against the body's
+  // In whole pixels at 300 dpi, as the font database sets them: the body
+  // 9.5 pt is 40, the footer 8.075 pt 34, the charts' 7.5 pt 31.
+  for (const Design& d : kDesigns) {
+    QTest::addRow("%s, footer", d.name) << QString::fromLatin1(d.name) << "footer" << 34.0 / 40;
+    QTest::addRow("%s, charts", d.name) << QString::fromLatin1(d.name) << "charts" << 31.0 / 40;
+  }
 }
 
-// The page's number at 0.85 of the body's size, whatever face and engine
-// draw it: its CJK words stand that much shorter than the first page's
-// usual ones, which are the body's (its title block, assumptions and
-// findings).
-void PdfTest::footerIsSetSmallerThanTheBody() {
+// The page's number and the charts' texts at their own sizes, smaller than
+// the body's, whichever font engine draws them: their CJK words stand that
+// much shorter than the first page's usual ones, which are the body's (its
+// title block, assumptions and findings).
+void PdfTest::smallTextsAreSetAtTheirSizes() {
   QFETCH(QString, design);
+  QFETCH(QString, words);
+  QFETCH(double, size);
   const Made& m = PdfOf(design);
   const QRegularExpression cjk(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"));
+  // The charge chart's four states, over its panels, on the last page
+  // (where both charts stand).
+  const QStringList states = {"涓流", "大电流", "过充", "浮充"};
   std::map<long, int> bodyHeights;  // in hundredths of a point: how many words
-  std::vector<double> footer;
+  std::vector<double> heights;
   for (const Word& w : m.read.words) {
-    if (w.page != 1 || !cjk.match(w.text).hasMatch()) continue;
-    if (w.box.top() >= kFooter.top() - kSlack / 2) {
-      footer.push_back(w.box.height());
-    } else {
-      ++bodyHeights[std::lround(w.box.height() * 100)];
+    if (!cjk.match(w.text).hasMatch()) continue;
+    const bool inFooter = w.box.top() >= kFooter.top() - kSlack / 2;
+    if (w.page == 1 && !inFooter) ++bodyHeights[std::lround(w.box.height() * 100)];
+    if (words == QLatin1String("footer") ? inFooter
+                                         : states.contains(w.text) && w.page == m.read.pages) {
+      heights.push_back(w.box.height());
     }
   }
-  QVERIFY(!footer.empty() && !bodyHeights.empty());
+  QVERIFY(!heights.empty() && !bodyHeights.empty());
   const auto usual =
       std::max_element(bodyHeights.begin(), bodyHeights.end(),
                        [](const auto& a, const auto& b) { return a.second < b.second; });
   const double body = static_cast<double>(usual->first) / 100;
-  for (const double h : footer) {
-    QVERIFY2(std::abs(h / body - 0.85) < 0.02,
-             qPrintable(QStringLiteral("footer %1 pt against the body's %2 pt").arg(h).arg(body)));
+  for (const double h : heights) {
+    QVERIFY2(std::abs(h / body - size) < 0.02,
+             qPrintable(QStringLiteral("%1 pt against the body's %2 pt").arg(h).arg(body)));
   }
 }
 

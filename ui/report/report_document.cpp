@@ -35,11 +35,12 @@ class ChartObject : public QObject, public QTextObjectInterface {
   Q_INTERFACES(QTextObjectInterface)
 
  public:
-  ChartObject(QObject* parent, const report::Report& report, const QFont& font)
+  ChartObject(QObject* parent, const report::Report& report, const QFont& font, double scale)
       : QObject(parent),
         charge_(ChargeDataOf(report)),
         temperature_(TemperatureDataOf(report)),
-        font_(font) {}
+        font_(font),
+        scale_(scale) {}
 
   QSizeF intrinsicSize(QTextDocument* /*doc*/, int /*pos*/, const QTextFormat& format) override {
     return {format.doubleProperty(QTextFormat::ImageWidth),
@@ -49,17 +50,23 @@ class ChartObject : public QObject, public QTextObjectInterface {
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* /*doc*/, int /*pos*/,
                   const QTextFormat& format) override {
     painter->fillRect(rect, Qt::white);
+    painter->save();
+    painter->translate(rect.topLeft());
+    painter->scale(scale_, scale_);
+    const QRectF at(0, 0, rect.width() / scale_, rect.height() / scale_);
     if (format.intProperty(kChartKindProperty) == kChargeChart) {
-      ChargeChart::Draw(*painter, rect, charge_, font_);
+      ChargeChart::Draw(*painter, at, charge_, font_);
     } else {
-      TemperatureChart::Draw(*painter, rect, temperature_, font_);
+      TemperatureChart::Draw(*painter, at, temperature_, font_);
     }
+    painter->restore();
   }
 
  private:
   ChargeChartData charge_;
   TemperatureChartData temperature_;
   QFont font_;
+  double scale_;
 };
 
 QColor LevelColour(advisor::Level level) {
@@ -360,8 +367,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
   if (style.device) doc->documentLayout()->setPaintDevice(style.device);
   if (style.width > 0) doc->setTextWidth(style.width);
   if (style.charts) {
-    doc->documentLayout()->registerHandler(kChartObject,
-                                           new ChartObject(doc.get(), report, style.chartFont));
+    doc->documentLayout()->registerHandler(
+        kChartObject, new ChartObject(doc.get(), report, style.chartFont, style.chartScale));
   }
   {
     Writer w(*doc, style);
