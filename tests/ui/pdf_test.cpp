@@ -305,7 +305,8 @@ void PdfTest::smallTextsAreSetAtTheirSizes_data() {
 }
 
 // The page's number and the charts' texts at their own sizes, smaller than
-// the body's, whichever font engine draws them: their CJK words stand that
+// the body's, whichever font engine draws them (the footer's is the
+// tables' one, scaled): their CJK words stand that
 // much shorter than the first page's usual ones, which are the body's (its
 // title block, assumptions and findings).
 void PdfTest::smallTextsAreSetAtTheirSizes() {

@@ -35,12 +35,11 @@ class ChartObject : public QObject, public QTextObjectInterface {
   Q_INTERFACES(QTextObjectInterface)
 
  public:
-  ChartObject(QObject* parent, const report::Report& report, const QFont& font, double scale)
+  ChartObject(QObject* parent, const report::Report& report, const QFont& font)
       : QObject(parent),
         charge_(ChargeDataOf(report)),
         temperature_(TemperatureDataOf(report)),
-        font_(font),
-        scale_(scale) {}
+        font_(font) {}
 
   QSizeF intrinsicSize(QTextDocument* /*doc*/, int /*pos*/, const QTextFormat& format) override {
     return {format.doubleProperty(QTextFormat::ImageWidth),
@@ -50,23 +49,17 @@ class ChartObject : public QObject, public QTextObjectInterface {
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* /*doc*/, int /*pos*/,
                   const QTextFormat& format) override {
     painter->fillRect(rect, Qt::white);
-    painter->save();
-    painter->translate(rect.topLeft());
-    painter->scale(scale_, scale_);
-    const QRectF at(0, 0, rect.width() / scale_, rect.height() / scale_);
     if (format.intProperty(kChartKindProperty) == kChargeChart) {
-      ChargeChart::Draw(*painter, at, charge_, font_);
+      ChargeChart::Draw(*painter, rect, charge_, font_);
     } else {
-      TemperatureChart::Draw(*painter, at, temperature_, font_);
+      TemperatureChart::Draw(*painter, rect, temperature_, font_);
     }
-    painter->restore();
   }
 
  private:
   ChargeChartData charge_;
   TemperatureChartData temperature_;
   QFont font_;
-  double scale_;
 };
 
 QColor LevelColour(advisor::Level level) {
@@ -367,8 +360,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,
   if (style.device) doc->documentLayout()->setPaintDevice(style.device);
   if (style.width > 0) doc->setTextWidth(style.width);
   if (style.charts) {
-    doc->documentLayout()->registerHandler(
-        kChartObject, new ChartObject(doc.get(), report, style.chartFont, style.chartScale));
+    doc->documentLayout()->registerHandler(kChartObject,
+                                           new ChartObject(doc.get(), report, style.chartFont));
   }
   {
     Writer w(*doc, style);

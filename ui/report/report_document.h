@@ -27,10 +27,6 @@ struct DocumentStyle {
   double chartWidth = 0;           // in the device's units
   double chartHeight = 0;
   QFont chartFont;  // the charts' texts
-  // The charts drawn at this scale from a frame that much larger: so their
-  // texts take chartFont's engine at a size it has for the rest (see the
-  // PDF's), scaled to theirs.
-  double chartScale = 1;
 };
 
 std::unique_ptr<QTextDocument> ReportDocument(const report::Report& report,

@@ -74,12 +74,8 @@ QByteArray Pdf(const report::Report& report) {
     style.chartWidth = body.width() * 0.98;
     // Both charts and their headings on one page.
     style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 10) / 2;
-    // The charts' texts are smaller than the body's, as a figure's are; and,
-    // as the footer's, drawn in the tables' face scaled to their size, the
-    // charts' frame and lines scaled with them.
-    style.chartFont = PaperFace(kBodyPoints * kSmallScale);
-    style.chartScale = PixelSizeOn(kChartPoints, writer) /
-                       static_cast<double>(PixelSizeOn(kBodyPoints * kSmallScale, writer));
+    // The charts' texts are smaller than the body's, as a figure's are.
+    style.chartFont = PaperFace(kChartPoints);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
     const ReportPages pages(*doc, body.height());
     QPainter painter(&writer);
