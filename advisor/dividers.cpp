@@ -17,7 +17,11 @@
 // rounds to S), a newcomer can only tie S and must then win on the sum: each
 // set-point's score is at most T less the others' floors. That is what keeps
 // a hopeless request fast: when Vf is out of reach every score is the same,
-// and only the sum, that is Vch and Voc, tells the choices apart.
+// and only the sum, that is Vch and Voc, tells the choices apart. Their two
+// scores are bounded together there too, since Vch/Voc = RP/(RS2 + RP) for
+// every choice: that bounds RS2/RP, and for one pair and RS2, Voc, that is
+// RH. It is what keeps Voc requested below Vch fast, where no choice meets
+// both and every pair has choices whose sums lie near the bar's.
 //
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
@@ -156,6 +160,7 @@ struct Scores {
   bool nearTie = false;   // and its sum lies near the least there is
   double barScoreKey = kInf, barSumKey = kInf;
   double sumBound = kInf;  // a tie's sum lies below it
+  double pairSum = kInf;   // and the sum of its Vch's and Voc's scores
   bool rpTie = false;      // a newcomer ties the bar's score and sum
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
@@ -169,9 +174,11 @@ struct Targets {
   bool scoreTie = false, nearTie = false;
   double barScoreKey = kInf, barSumKey = kInf;
   double sumBound = kInf;
+  double pairSum = kInf;  // widened for the rounding of the sums
   bool rpTie = false;
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;
+  Range rs2PerRp = {0.0, kInf};       // RS2/RP where Vch's and Voc's scores can sum to pairSum
   Range vfGain, vocGain;              // t/2.3 - 1, unclamped
   Range vchScale;                     // t/2.3
   double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
@@ -319,6 +326,7 @@ class DividerSearch {
     s.barScoreKey = bar->scoreKey;
     s.barSumKey = bar->sumKey;
     s.sumBound = sum;
+    s.pairSum = sum - floor_.vf;
     // Sums within a millionth of the least the series allows: every choice
     // scores nearly alike, and each pair's own floor is worth its divisions.
     s.nearTie = bar->sumKey - sumFloorKey_ <= 1e-6 * bar->sumKey;
@@ -372,6 +380,12 @@ class DividerSearch {
     t.barScoreKey = s.barScoreKey;
     t.barSumKey = s.barSumKey;
     t.sumBound = s.sumBound;
+    if (s.pairSum < kInf && std::isfinite(request_.vch) && std::isfinite(request_.voc)) {
+      // Kept sums are worked out in a few roundings of each score, far below
+      // this slack.
+      t.pairSum = s.pairSum + 1e-12 * (s.pairSum + 1.0 / a_.vch + 1.0 / a_.voc);
+      t.rs2PerRp = Rs2PerRp(t.pairSum);
+    }
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
     t.barRs2 = s.barRs2;
@@ -396,6 +410,8 @@ class DividerSearch {
     Range rp = SolveQuotient(rh, Gain(t.voc));
     // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
     rp = Intersect(Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_}), t.rp);
+    // RS2 = RP * RS2/RP within lo ... hi.
+    rp = Intersect(rp, Widened(SolveQuotient({lo_, hi_}, t.rs2PerRp)));
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -404,6 +420,47 @@ class DividerSearch {
         first, v_.end(), [&](double rs4) { return ParallelOf(rs3, rs4) <= rp.hi; });
     return {static_cast<std::size_t>(first - v_.begin()),
             static_cast<std::size_t>(last - v_.begin())};
+  }
+
+  // Vch = Voc * RP/(RS2 + RP) for every choice, so Vch's and Voc's scores
+  // cannot both be small unless that ratio q lies near Vch/Voc as requested:
+  // for one q their sum, as Voc varies, is least where either is met, at
+  // |q Voc/Vch - 1|/a1 or at |Vch/(q Voc) - 1|/a2 (requested values). Where
+  // that sum is bounded, so are q and RS2/RP = 1/q - 1; above all where Voc
+  // is requested below Vch and no choice meets both.
+  Range Rs2PerRp(double pairSum) const {
+    const double ideal = request_.vch / request_.voc;
+    const double down = pairSum * a_.vch, up = pairSum * a_.voc;
+    const double qlo = ideal * std::min(1.0 - down, 1.0 / (1.0 + up)) * (1.0 - kRelativeWiden);
+    const double qhi = up < 1.0 ? ideal * std::max(1.0 + down, 1.0 / (1.0 - up)) : kInf;
+    const double widerHi = qhi * (1.0 + kRelativeWiden);
+    return {widerHi < kInf ? std::max(0.0, 1.0 / widerHi - 1.0) : 0.0,
+            qlo > 0.0 ? 1.0 / qlo - 1.0 : kInf};
+  }
+
+  // The RH of a pair and an RS2 for which Vch's and Voc's scores sum to at
+  // most t.pairSum: the sum is convex and piecewise linear in Voc, with its
+  // corners where either is met, so it stays below the bound on one run of
+  // Voc.
+  Range JointRh(double rs2, double rp, const Targets& t) const {
+    const double q = rp / (rs2 + rp);
+    const double s = t.pairSum;
+    const auto sum = [&](double voc) {
+      return std::fabs(q * voc / request_.vch - 1.0) / a_.vch +
+             std::fabs(voc / request_.voc - 1.0) / a_.voc;
+    };
+    const double b1 = request_.vch / q, b2 = request_.voc;
+    const double bl = std::min(b1, b2), bh = std::max(b1, b2);
+    const double fl = sum(bl), fh = sum(bh);
+    if (!(std::min(fl, fh) <= s)) return {kInf, 0.0};
+    // Outside the corners both scores rise (or fall) together.
+    const double total = 1.0 / a_.vch + 1.0 / a_.voc;
+    const double slope = q / request_.vch / a_.vch + 1.0 / request_.voc / a_.voc;
+    const double lo =
+        fl <= s ? std::max(0.0, (total - s) / slope) : bl + (fl - s) / (fl - fh) * (bh - bl);
+    const double hi = fh <= s ? (s + total) / slope : bl + (s - fl) / (fh - fl) * (bh - bl);
+    const Range voc = Widened({lo, hi});
+    return Widened({rp * (voc.lo / kReference - 1.0), rp * (voc.hi / kReference - 1.0)});
   }
 
   // What Vf and Voc allow for RH with this pair.
@@ -478,18 +535,20 @@ class DividerSearch {
     }
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
     // within RH less those, and RS2 + RP where Vch's gain meets RS1.
-    const Range rs2Range =
+    Range rs2Range =
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
                   {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, tie, distance).second)});
+    rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
     const auto [first2, last2] = Indices(rs2Range, hint2_);
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       ++work_;
       // The bound may have tightened since the pair was entered.
       const Targets& here = Current();
-      const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
-                                                             (rs2 + rp) * here.vchScale.hi - rp});
+      Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
+                                                       (rs2 + rp) * here.vchScale.hi - rp});
+      if (here.pairSum < kInf) rhHere = Intersect(rhHere, JointRh(rs2, rp, here));
       const auto [cap1, cap2] = Caps(here, tie && here.scoreTie, distance);
       if (rs2 > cap2) break;
       const auto [first1, last1] =
