@@ -127,6 +127,34 @@ bool Unreachable(double requested, Range reach) {
   return std::isinf(requested) || 1.0 - Widened(reach).hi / requested == 1.0;
 }
 
+// A score as an affine function of some x: |p x + r| * w, w the allowance's
+// reciprocal.
+struct Term {
+  double p, r, w;
+};
+
+// The x >= 0 where two such scores sum to at most `bound`, with a slack for
+// the rounding of the sums. The sum is convex and piecewise linear, its
+// corners where either score is 0, so it stays below the bound on one run,
+// which is empty unless one corner does; outside the corners both scores
+// rise (or fall) together.
+[[gnu::always_inline]] inline Range SumWithin(Term a, Term b, double bound) {
+  const double s =
+      bound + 1e-12 * (bound + (1.0 + std::fabs(a.r)) * a.w + (1.0 + std::fabs(b.r)) * b.w);
+  const auto sum = [&](double x) {
+    return std::fabs(a.p * x + a.r) * a.w + std::fabs(b.p * x + b.r) * b.w;
+  };
+  const double xa = -a.r / a.p, xb = -b.r / b.p;
+  const double bl = std::min(xa, xb), bh = std::max(xa, xb);
+  const double fl = sum(bl), fh = sum(bh);
+  if (!(std::min(fl, fh) <= s)) return {kInf, 0.0};
+  const double slope = a.p * a.w + b.p * b.w;
+  const double offset = a.r * a.w + b.r * b.w;
+  const double lo = fl <= s ? (-offset - s) / slope : bl + (fl - s) / (fl - fh) * (bh - bl);
+  const double hi = fh <= s ? (s - offset) / slope : bl + (s - fl) / (fh - fl) * (bh - bl);
+  return Widened({std::max(0.0, lo), hi});
+}
+
 bool Inside(double volts, double cells, const std::optional<Window>& w) {
   if (!w) return true;
   const double perCell = volts / cells;
@@ -161,6 +189,7 @@ struct Scores {
   double barScoreKey = kInf, barSumKey = kInf;
   double sumBound = kInf;  // a tie's sum lies below it
   double pairSum = kInf;   // and the sum of its Vch's and Voc's scores
+  double vocVfSum = kInf;  // and of its Voc's and Vf's
   bool rpTie = false;      // a newcomer ties the bar's score and sum
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
@@ -179,6 +208,8 @@ struct Targets {
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;
   Range rs2PerRp = {0.0, kInf};       // RS2/RP where Vch's and Voc's scores can sum to pairSum
+  double vocVfSum = kInf;             // not widened: SumWithin allows for the rounding
+  Range rs3PerRp = {0.0, kInf};       // RS3/RP where Voc's and Vf's scores can sum to it
   Range vfGain, vocGain;              // t/2.3 - 1, unclamped
   Range vchScale;                     // t/2.3
   double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
@@ -224,6 +255,12 @@ class DividerSearch {
     // RS4 then changes only RS3//RS4's distance from the one wanted, and the
     // values' order.
     rs4Ranks_ = Unreachable(request_.vch, vch) && Unreachable(request_.voc, voc);
+    // Two scores bound each other only where neither is the same for every
+    // choice.
+    jointVchVoc_ = !Unreachable(request_.vch, vch) && !Unreachable(request_.voc, voc);
+    jointVocVf_ = !Unreachable(request_.voc, voc) && !Unreachable(request_.vf, vf);
+    inv_ = {1.0 / request_.vch, 1.0 / request_.voc, 1.0 / request_.vf};
+    weight_ = {1.0 / a_.vch, 1.0 / a_.voc, 1.0 / a_.vf};
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -327,6 +364,7 @@ class DividerSearch {
     s.barSumKey = bar->sumKey;
     s.sumBound = sum;
     s.pairSum = sum - floor_.vf;
+    s.vocVfSum = sum - floor_.vch;
     // Sums within a millionth of the least the series allows: every choice
     // scores nearly alike, and each pair's own floor is worth its divisions.
     s.nearTie = bar->sumKey - sumFloorKey_ <= 1e-6 * bar->sumKey;
@@ -380,11 +418,15 @@ class DividerSearch {
     t.barScoreKey = s.barScoreKey;
     t.barSumKey = s.barSumKey;
     t.sumBound = s.sumBound;
-    if (s.pairSum < kInf && std::isfinite(request_.vch) && std::isfinite(request_.voc)) {
+    if (s.pairSum < kInf && jointVchVoc_) {
       // Kept sums are worked out in a few roundings of each score, far below
       // this slack.
       t.pairSum = s.pairSum + 1e-12 * (s.pairSum + 1.0 / a_.vch + 1.0 / a_.voc);
       t.rs2PerRp = Rs2PerRp(t.pairSum);
+    }
+    if (s.vocVfSum < kInf && jointVocVf_) {
+      t.vocVfSum = s.vocVfSum;
+      t.rs3PerRp = Rs3PerRp(s.vocVfSum + 1e-12 * (s.vocVfSum + 1.0 / a_.voc + 1.0 / a_.vf));
     }
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
@@ -412,6 +454,7 @@ class DividerSearch {
     rp = Intersect(Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_}), t.rp);
     // RS2 = RP * RS2/RP within lo ... hi.
     rp = Intersect(rp, Widened(SolveQuotient({lo_, hi_}, t.rs2PerRp)));
+    rp = Intersect(rp, Widened(SolveQuotient({rs3, rs3}, t.rs3PerRp)));
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -444,28 +487,45 @@ class DividerSearch {
   // Voc.
   Range JointRh(double rs2, double rp, const Targets& t) const {
     const double q = rp / (rs2 + rp);
-    const double s = t.pairSum;
-    const auto sum = [&](double voc) {
-      return std::fabs(q * voc / request_.vch - 1.0) / a_.vch +
-             std::fabs(voc / request_.voc - 1.0) / a_.voc;
-    };
-    const double b1 = request_.vch / q, b2 = request_.voc;
-    const double bl = std::min(b1, b2), bh = std::max(b1, b2);
-    const double fl = sum(bl), fh = sum(bh);
-    if (!(std::min(fl, fh) <= s)) return {kInf, 0.0};
-    // Outside the corners both scores rise (or fall) together.
-    const double total = 1.0 / a_.vch + 1.0 / a_.voc;
-    const double slope = q / request_.vch / a_.vch + 1.0 / request_.voc / a_.voc;
-    const double lo =
-        fl <= s ? std::max(0.0, (total - s) / slope) : bl + (fl - s) / (fl - fh) * (bh - bl);
-    const double hi = fh <= s ? (s + total) / slope : bl + (s - fl) / (fh - fl) * (bh - bl);
-    const Range voc = Widened({lo, hi});
+    const Range voc =
+        SumWithin({q * inv_.vch, -1.0, weight_.vch}, {inv_.voc, -1.0, weight_.voc}, t.pairSum);
+    if (IsEmpty(voc)) return voc;
     return Widened({rp * (voc.lo / kReference - 1.0), rp * (voc.hi / kReference - 1.0)});
+  }
+
+  // Likewise Voc/2.3 - 1 = RH/RP and Vf/2.3 - 1 = RH/RS3, so Voc's and Vf's
+  // scores are both small only where RS3/RP lies near the ratio of the gains
+  // requested: for one RS3/RP their sum, as RH varies, is least where either
+  // is met. Voc always lies above Vf (RP is below RS3), so this is what
+  // bounds Voc requested below Vf.
+  Range Rs3PerRp(double bound) const {
+    const double vocGain = request_.voc / kReference - 1.0;
+    const double vfGain = request_.vf / kReference - 1.0;
+    if (!(vocGain > 0.0 && vfGain > 0.0)) return {0.0, kInf};
+    // Vf met: RS3/RP = m gives Voc = 2.3 (1 + m vfGain).
+    const double ocLo = ((1.0 - bound * a_.voc) * request_.voc / kReference - 1.0) / vfGain;
+    const double ocHi = ((1.0 + bound * a_.voc) * request_.voc / kReference - 1.0) / vfGain;
+    // Voc met: Vf = 2.3 (1 + vocGain/m).
+    const double fLo = (1.0 - bound * a_.vf) * request_.vf / kReference - 1.0;
+    const double fHi = (1.0 + bound * a_.vf) * request_.vf / kReference - 1.0;
+    const double lo = std::min(ocLo, vocGain / fHi);
+    const double hi = std::max(ocHi, fLo > 0.0 ? vocGain / fLo : kInf);
+    return Widened({std::max(0.0, lo), hi});
+  }
+
+  // The RH of a pair for which Voc's and Vf's scores sum to at most
+  // t.vocVfSum.
+  Range JointVocVfRh(double rs3, double rp, const Targets& t) const {
+    return SumWithin({kReference * inv_.voc / rp, kReference * inv_.voc - 1.0, weight_.voc},
+                     {kReference * inv_.vf / rs3, kReference * inv_.vf - 1.0, weight_.vf},
+                     t.vocVfSum);
   }
 
   // What Vf and Voc allow for RH with this pair.
   Range PairRh(double rs3, double rp, const Targets& t) const {
-    return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
+    const Range rh = Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
+    if (t.vocVfSum < kInf && !IsEmpty(rh)) return Intersect(rh, JointVocVfRh(rs3, rp, t));
+    return rh;
   }
 
   // The largest RS1 and RS2 a newcomer of a pair may have: where it ties the
@@ -548,7 +608,9 @@ class DividerSearch {
       const Targets& here = Current();
       Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
                                                        (rs2 + rp) * here.vchScale.hi - rp});
-      if (here.pairSum < kInf) rhHere = Intersect(rhHere, JointRh(rs2, rp, here));
+      if (here.pairSum < kInf && !IsEmpty(rhHere)) {
+        rhHere = Intersect(rhHere, JointRh(rs2, rp, here));
+      }
       const auto [cap1, cap2] = Caps(here, tie && here.scoreTie, distance);
       if (rs2 > cap2) break;
       const auto [first1, last1] =
@@ -693,6 +755,8 @@ class DividerSearch {
   double floorKey_ = 0;     // the least score any choice can have, as ranked
   double sumFloorKey_ = 0;  // and the least sum
   bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
+  bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together
+  Scores inv_{}, weight_{};  // the requests' and the allowances' reciprocals, for the bounds
   TopK<Ranked, RankedLess> top_;
   Targets targets_{};  // of the bound, while stale_ is false
   bool stale_ = true;

@@ -82,16 +82,18 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
   }
 }
 
-// Voc requested below Vch with Vf out of reach, as the window stores it (the
-// fuzzer found it slow): only the sum of Vch's and Voc's scores ranks, and
-// the choices kept lie on the edge of what it allows, over a series fine
-// enough to crowd them there.
-TEST(BestDividers, VocBelowVchWithVfOutOfReachEqualsTheExhaustiveSearchOverE12) {
+// Voc requested below Vch with Vf out of reach, or below Vf with Vch out of
+// reach, as the window stores them (the fuzzer found both slow): only the sum
+// of the other two scores ranks, and the choices kept lie on the edge of what
+// it allows, over a series fine enough to crowd them there.
+TEST(BestDividers, VocBelowVchOrVfWithTheThirdOutOfReachEqualsTheExhaustiveSearchOverE12) {
   const std::vector<double> e12 = SeriesValues(Series::E12);
-  for (const double rp : {0.0, 10.0}) {
-    const engine::DesignState s = Design(61, 85, 37.5, 1e30, rp);
+  for (const engine::DesignState& s :
+       {Design(61, 85, 37.5, 1e30, 0), Design(61, 85, 37.5, 1e30, 10),
+        Design(12, 1e30, 100, 117, 0), Design(12, 1e30, 90, 117, 10)}) {
     for (const double spread : {0.25, kFree}) {
-      SCOPED_TRACE(std::to_string(rp) + (spread == kFree ? " k, RP free" : " k, RP held"));
+      SCOPED_TRACE(std::to_string(s.pVch) + " V, " + std::to_string(s.pRP) +
+                   (spread == kFree ? " k, RP free" : " k, RP held"));
       EXPECT_TRUE(SameDividers(BestDividers(s, Series::E12, 5, spread),
                                BruteDividers(e12, TargetsOf(s, spread), 5)));
     }
@@ -557,7 +559,14 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocBelowVchVfHugeHeldNearRp", 51.85, 22.875, kHuge, 7.5, 12.5, 10},
                     HopelessCase{"VocJustBelowVchVfHuge",   15, 14.9,    kHuge,     0,   0, 0},
                     HopelessCase{"VocNearReferenceVfHuge",  15, 2.4,     kHuge,     0,   0, 0},
-                    HopelessCase{"VocBelowVch",             51.85, 22.875, 14.04, 0,  0,    0}),
+                    HopelessCase{"VocBelowVch",             51.85, 22.875, 14.04, 0,  0,    0},
+                    // Voc always lies above Vf too: with Vch out of reach,
+                    // Voc requested below Vf leaves the sum of those two.
+                    HopelessCase{"VocBelowVfVchHuge",       kHuge, 12,   14.04,     0,   0, 0},
+                    HopelessCase{"VocBelowVfVchHugeHeld",   kHuge, 12,   14.04,     7.5, 12.5, 0},
+                    HopelessCase{"VocBelowVfVchHugeNearRp", kHuge, 12,   14.04,     0,   0, 10},
+                    HopelessCase{"VocFarBelowVfVchHuge",    kHuge, 2.4,  140,       0,   0, 0},
+                    HopelessCase{"VocBelowVf",              10.2, 12,    14.04,     0,   0, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
