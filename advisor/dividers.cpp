@@ -523,8 +523,16 @@ class DividerSearch {
 
   // What Vf and Voc allow for RH with this pair.
   Range PairRh(double rs3, double rp, const Targets& t) const {
-    const Range rh = Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
-    if (t.vocVfSum < kInf && !IsEmpty(rh)) return Intersect(rh, JointVocVfRh(rs3, rp, t));
+    return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
+  }
+
+  // `rh` narrowed by what the sums of two scores allow, with this RS2 when
+  // given (the bounds take a few divisions, so they are applied only to a
+  // range that is not empty already).
+  Range JointRhOf(double rs3, double rp, const Targets& t, Range rh,
+                  std::optional<double> rs2 = std::nullopt) const {
+    if (t.vocVfSum < kInf && !IsEmpty(rh)) rh = Intersect(rh, JointVocVfRh(rs3, rp, t));
+    if (rs2 && t.pairSum < kInf && !IsEmpty(rh)) rh = Intersect(rh, JointRh(*rs2, rp, t));
     return rh;
   }
 
@@ -587,7 +595,7 @@ class DividerSearch {
       VisitAbovePair(rs3, rs4, rp, distance());
       return Next::Rs4;
     }
-    const Range rh = PairRh(rs3, rp, t);
+    const Range rh = JointRhOf(rs3, rp, t, PairRh(rs3, rp, t));
     if (IsEmpty(rh)) return Next::Rs4;
     if (tie) {
       VisitTiedPair(rs3, rs4, rp, distance(), rh);
@@ -606,15 +614,15 @@ class DividerSearch {
       ++work_;
       // The bound may have tightened since the pair was entered.
       const Targets& here = Current();
-      Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
-                                                       (rs2 + rp) * here.vchScale.hi - rp});
-      if (here.pairSum < kInf && !IsEmpty(rhHere)) {
-        rhHere = Intersect(rhHere, JointRh(rs2, rp, here));
-      }
+      const Range rhHere = Intersect(PairRh(rs3, rp, here), {(rs2 + rp) * here.vchScale.lo - rp,
+                                                             (rs2 + rp) * here.vchScale.hi - rp});
       const auto [cap1, cap2] = Caps(here, tie && here.scoreTie, distance);
       if (rs2 > cap2) break;
-      const auto [first1, last1] =
-          Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
+      auto [first1, last1] = Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
+      if (first1 < last1 && (here.pairSum < kInf || here.vocVfSum < kInf)) {
+        const Range joint = JointRhOf(rs3, rp, here, rhHere, rs2);
+        std::tie(first1, last1) = Indices({joint.lo - rs2, std::min(joint.hi - rs2, cap1)}, hint1_);
+      }
       if (first1 < last1) distance();
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
