@@ -453,8 +453,8 @@ class DividerSearch {
     // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
     rp = Intersect(Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_}), t.rp);
     // RS2 = RP * RS2/RP within lo ... hi.
-    rp = Intersect(rp, Widened(SolveQuotient({lo_, hi_}, t.rs2PerRp)));
-    rp = Intersect(rp, Widened(SolveQuotient({rs3, rs3}, t.rs3PerRp)));
+    if (t.pairSum < kInf) rp = Intersect(rp, Widened(SolveQuotient({lo_, hi_}, t.rs2PerRp)));
+    if (t.vocVfSum < kInf) rp = Intersect(rp, Widened(SolveQuotient({rs3, rs3}, t.rs3PerRp)));
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -607,7 +607,9 @@ class DividerSearch {
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
                   {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, tie, distance).second)});
-    rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
+    if (t.pairSum < kInf) {
+      rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
+    }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
