@@ -17,7 +17,11 @@
 // rounds to S), a newcomer can only tie S and must then win on the sum: each
 // set-point's score is at most T less the others' floors. That is what keeps
 // a hopeless request fast: when Vf is out of reach every score is the same,
-// and only the sum, that is Vch and Voc, tells the choices apart.
+// and only the sum, that is Vch and Voc, tells the choices apart. Their two
+// scores are bounded together there too, since Vch/Voc = RP/(RS2 + RP) for
+// every choice: that bounds RS2/RP, and for one pair and RS2, Voc, that is
+// RH. It is what keeps Voc requested below Vch fast, where no choice meets
+// both and every pair has choices whose sums lie near the bar's.
 //
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
@@ -123,6 +127,34 @@ bool Unreachable(double requested, Range reach) {
   return std::isinf(requested) || 1.0 - Widened(reach).hi / requested == 1.0;
 }
 
+// A score as an affine function of some x: |p x + r| * w, w the allowance's
+// reciprocal.
+struct Term {
+  double p, r, w;
+};
+
+// The x >= 0 where two such scores sum to at most `bound`, with a slack for
+// the rounding of the sums. The sum is convex and piecewise linear, its
+// corners where either score is 0, so it stays below the bound on one run,
+// which is empty unless one corner does; outside the corners both scores
+// rise (or fall) together.
+[[gnu::always_inline]] inline Range SumWithin(Term a, Term b, double bound) {
+  const double s =
+      bound + 1e-12 * (bound + (1.0 + std::fabs(a.r)) * a.w + (1.0 + std::fabs(b.r)) * b.w);
+  const auto sum = [&](double x) {
+    return std::fabs(a.p * x + a.r) * a.w + std::fabs(b.p * x + b.r) * b.w;
+  };
+  const double xa = -a.r / a.p, xb = -b.r / b.p;
+  const double bl = std::min(xa, xb), bh = std::max(xa, xb);
+  const double fl = sum(bl), fh = sum(bh);
+  if (!(std::min(fl, fh) <= s)) return {kInf, 0.0};
+  const double slope = a.p * a.w + b.p * b.w;
+  const double offset = a.r * a.w + b.r * b.w;
+  const double lo = fl <= s ? (-offset - s) / slope : bl + (fl - s) / (fl - fh) * (bh - bl);
+  const double hi = fh <= s ? (s - offset) / slope : bl + (s - fl) / (fh - fl) * (bh - bl);
+  return Widened({std::max(0.0, lo), hi});
+}
+
 bool Inside(double volts, double cells, const std::optional<Window>& w) {
   if (!w) return true;
   const double perCell = volts / cells;
@@ -156,6 +188,8 @@ struct Scores {
   bool nearTie = false;   // and its sum lies near the least there is
   double barScoreKey = kInf, barSumKey = kInf;
   double sumBound = kInf;  // a tie's sum lies below it
+  double pairSum = kInf;   // and the sum of its Vch's and Voc's scores
+  double vocVfSum = kInf;  // and of its Voc's and Vf's
   bool rpTie = false;      // a newcomer ties the bar's score and sum
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;  // RS1 and RS2 at the smallest value and RS3//RS4 unbeatable
@@ -169,9 +203,13 @@ struct Targets {
   bool scoreTie = false, nearTie = false;
   double barScoreKey = kInf, barSumKey = kInf;
   double sumBound = kInf;
+  double pairSum = kInf;  // widened for the rounding of the sums
   bool rpTie = false;
   double barRpKey = kInf, barRs1 = kInf, barRs2 = kInf;
   double maxRs3 = kInf;
+  Range rs2PerRp = {0.0, kInf};       // RS2/RP where Vch's and Voc's scores can sum to pairSum
+  double vocVfSum = kInf;             // not widened: SumWithin allows for the rounding
+  Range rs3PerRp = {0.0, kInf};       // RS3/RP where Voc's and Vf's scores can sum to it
   Range vfGain, vocGain;              // t/2.3 - 1, unclamped
   Range vchScale;                     // t/2.3
   double vchInvLo = 0, vchInvHi = 0;  // 2.3/t.lo (infinite for 0), 2.3/t.hi
@@ -217,6 +255,12 @@ class DividerSearch {
     // RS4 then changes only RS3//RS4's distance from the one wanted, and the
     // values' order.
     rs4Ranks_ = Unreachable(request_.vch, vch) && Unreachable(request_.voc, voc);
+    // Two scores bound each other only where neither is the same for every
+    // choice.
+    jointVchVoc_ = !Unreachable(request_.vch, vch) && !Unreachable(request_.voc, voc);
+    jointVocVf_ = !Unreachable(request_.voc, voc) && !Unreachable(request_.vf, vf);
+    inv_ = {1.0 / request_.vch, 1.0 / request_.voc, 1.0 / request_.vf};
+    weight_ = {1.0 / a_.vch, 1.0 / a_.voc, 1.0 / a_.vf};
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -319,6 +363,8 @@ class DividerSearch {
     s.barScoreKey = bar->scoreKey;
     s.barSumKey = bar->sumKey;
     s.sumBound = sum;
+    s.pairSum = sum - floor_.vf;
+    s.vocVfSum = sum - floor_.vch;
     // Sums within a millionth of the least the series allows: every choice
     // scores nearly alike, and each pair's own floor is worth its divisions.
     s.nearTie = bar->sumKey - sumFloorKey_ <= 1e-6 * bar->sumKey;
@@ -372,6 +418,16 @@ class DividerSearch {
     t.barScoreKey = s.barScoreKey;
     t.barSumKey = s.barSumKey;
     t.sumBound = s.sumBound;
+    if (s.pairSum < kInf && jointVchVoc_) {
+      // Kept sums are worked out in a few roundings of each score, far below
+      // this slack.
+      t.pairSum = s.pairSum + 1e-12 * (s.pairSum + 1.0 / a_.vch + 1.0 / a_.voc);
+      t.rs2PerRp = Rs2PerRp(t.pairSum);
+    }
+    if (s.vocVfSum < kInf && jointVocVf_) {
+      t.vocVfSum = s.vocVfSum;
+      t.rs3PerRp = Rs3PerRp(s.vocVfSum + 1e-12 * (s.vocVfSum + 1.0 / a_.voc + 1.0 / a_.vf));
+    }
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
     t.barRs2 = s.barRs2;
@@ -396,6 +452,9 @@ class DividerSearch {
     Range rp = SolveQuotient(rh, Gain(t.voc));
     // RS1/(RS2 + RP) within Vch's gain, with RS1 and RS2 within lo ... hi.
     rp = Intersect(Intersect(rp, {t.rs2rp.lo - hi_, t.rs2rp.hi - lo_}), t.rp);
+    // RS2 = RP * RS2/RP within lo ... hi.
+    if (t.pairSum < kInf) rp = Intersect(rp, Widened(SolveQuotient({lo_, hi_}, t.rs2PerRp)));
+    if (t.vocVfSum < kInf) rp = Intersect(rp, Widened(SolveQuotient({rs3, rs3}, t.rs3PerRp)));
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
     if (IsEmpty(rp)) return {0, 0};
     const auto first = std::partition_point(
@@ -406,9 +465,75 @@ class DividerSearch {
             static_cast<std::size_t>(last - v_.begin())};
   }
 
+  // Vch = Voc * RP/(RS2 + RP) for every choice, so Vch's and Voc's scores
+  // cannot both be small unless that ratio q lies near Vch/Voc as requested:
+  // for one q their sum, as Voc varies, is least where either is met, at
+  // |q Voc/Vch - 1|/a1 or at |Vch/(q Voc) - 1|/a2 (requested values). Where
+  // that sum is bounded, so are q and RS2/RP = 1/q - 1; above all where Voc
+  // is requested below Vch and no choice meets both.
+  Range Rs2PerRp(double pairSum) const {
+    const double ideal = request_.vch / request_.voc;
+    const double down = pairSum * a_.vch, up = pairSum * a_.voc;
+    const double qlo = ideal * std::min(1.0 - down, 1.0 / (1.0 + up)) * (1.0 - kRelativeWiden);
+    const double qhi = up < 1.0 ? ideal * std::max(1.0 + down, 1.0 / (1.0 - up)) : kInf;
+    const double widerHi = qhi * (1.0 + kRelativeWiden);
+    return {widerHi < kInf ? std::max(0.0, 1.0 / widerHi - 1.0) : 0.0,
+            qlo > 0.0 ? 1.0 / qlo - 1.0 : kInf};
+  }
+
+  // The RH of a pair and an RS2 for which Vch's and Voc's scores sum to at
+  // most t.pairSum: the sum is convex and piecewise linear in Voc, with its
+  // corners where either is met, so it stays below the bound on one run of
+  // Voc.
+  Range JointRh(double rs2, double rp, const Targets& t) const {
+    const double q = rp / (rs2 + rp);
+    const Range voc =
+        SumWithin({q * inv_.vch, -1.0, weight_.vch}, {inv_.voc, -1.0, weight_.voc}, t.pairSum);
+    if (IsEmpty(voc)) return voc;
+    return Widened({rp * (voc.lo / kReference - 1.0), rp * (voc.hi / kReference - 1.0)});
+  }
+
+  // Likewise Voc/2.3 - 1 = RH/RP and Vf/2.3 - 1 = RH/RS3, so Voc's and Vf's
+  // scores are both small only where RS3/RP lies near the ratio of the gains
+  // requested: for one RS3/RP their sum, as RH varies, is least where either
+  // is met. Voc always lies above Vf (RP is below RS3), so this is what
+  // bounds Voc requested below Vf.
+  Range Rs3PerRp(double bound) const {
+    const double vocGain = request_.voc / kReference - 1.0;
+    const double vfGain = request_.vf / kReference - 1.0;
+    if (!(vocGain > 0.0 && vfGain > 0.0)) return {0.0, kInf};
+    // Vf met: RS3/RP = m gives Voc = 2.3 (1 + m vfGain).
+    const double ocLo = ((1.0 - bound * a_.voc) * request_.voc / kReference - 1.0) / vfGain;
+    const double ocHi = ((1.0 + bound * a_.voc) * request_.voc / kReference - 1.0) / vfGain;
+    // Voc met: Vf = 2.3 (1 + vocGain/m).
+    const double fLo = (1.0 - bound * a_.vf) * request_.vf / kReference - 1.0;
+    const double fHi = (1.0 + bound * a_.vf) * request_.vf / kReference - 1.0;
+    const double lo = std::min(ocLo, vocGain / fHi);
+    const double hi = std::max(ocHi, fLo > 0.0 ? vocGain / fLo : kInf);
+    return Widened({std::max(0.0, lo), hi});
+  }
+
+  // The RH of a pair for which Voc's and Vf's scores sum to at most
+  // t.vocVfSum.
+  Range JointVocVfRh(double rs3, double rp, const Targets& t) const {
+    return SumWithin({kReference * inv_.voc / rp, kReference * inv_.voc - 1.0, weight_.voc},
+                     {kReference * inv_.vf / rs3, kReference * inv_.vf - 1.0, weight_.vf},
+                     t.vocVfSum);
+  }
+
   // What Vf and Voc allow for RH with this pair.
   Range PairRh(double rs3, double rp, const Targets& t) const {
     return Intersect({rp * t.vocGain.lo, rp * t.vocGain.hi}, Rs3Rh(rs3, t));
+  }
+
+  // `rh` narrowed by what the sums of two scores allow, with this RS2 when
+  // given (the bounds take a few divisions, so they are applied only to a
+  // range that is not empty already).
+  Range JointRhOf(double rs3, double rp, const Targets& t, Range rh,
+                  std::optional<double> rs2 = std::nullopt) const {
+    if (t.vocVfSum < kInf && !IsEmpty(rh)) rh = Intersect(rh, JointVocVfRh(rs3, rp, t));
+    if (rs2 && t.pairSum < kInf && !IsEmpty(rh)) rh = Intersect(rh, JointRh(*rs2, rp, t));
+    return rh;
   }
 
   // The largest RS1 and RS2 a newcomer of a pair may have: where it ties the
@@ -470,7 +595,7 @@ class DividerSearch {
       VisitAbovePair(rs3, rs4, rp, distance());
       return Next::Rs4;
     }
-    const Range rh = PairRh(rs3, rp, t);
+    const Range rh = JointRhOf(rs3, rp, t, PairRh(rs3, rp, t));
     if (IsEmpty(rh)) return Next::Rs4;
     if (tie) {
       VisitTiedPair(rs3, rs4, rp, distance(), rh);
@@ -478,10 +603,13 @@ class DividerSearch {
     }
     // Vch confines RS2 for the RH allowed; RS1 lies within lo ... hi, so RS2
     // within RH less those, and RS2 + RP where Vch's gain meets RS1.
-    const Range rs2Range =
+    Range rs2Range =
         Intersect(Intersect({(rh.lo + rp) * t.vchInvHi - rp, (rh.hi + rp) * t.vchInvLo - rp},
                             {rh.lo - hi_, rh.hi - lo_}),
                   {t.rs2rp.lo - rp, std::min(t.rs2rp.hi - rp, Caps(t, tie, distance).second)});
+    if (t.pairSum < kInf) {
+      rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
+    }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
@@ -492,8 +620,11 @@ class DividerSearch {
                                                              (rs2 + rp) * here.vchScale.hi - rp});
       const auto [cap1, cap2] = Caps(here, tie && here.scoreTie, distance);
       if (rs2 > cap2) break;
-      const auto [first1, last1] =
-          Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
+      auto [first1, last1] = Indices({rhHere.lo - rs2, std::min(rhHere.hi - rs2, cap1)}, hint1_);
+      if (first1 < last1 && (here.pairSum < kInf || here.vocVfSum < kInf)) {
+        const Range joint = JointRhOf(rs3, rp, here, rhHere, rs2);
+        std::tie(first1, last1) = Indices({joint.lo - rs2, std::min(joint.hi - rs2, cap1)}, hint1_);
+      }
       if (first1 < last1) distance();
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
@@ -634,6 +765,8 @@ class DividerSearch {
   double floorKey_ = 0;     // the least score any choice can have, as ranked
   double sumFloorKey_ = 0;  // and the least sum
   bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
+  bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together
+  Scores inv_{}, weight_{};  // the requests' and the allowances' reciprocals, for the bounds
   TopK<Ranked, RankedLess> top_;
   Targets targets_{};  // of the bound, while stale_ is false
   bool stale_ = true;

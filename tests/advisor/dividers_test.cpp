@@ -82,6 +82,24 @@ TEST(BestDividers, EqualsTheExhaustiveSearchOverE24) {
   }
 }
 
+// Voc requested below Vch with Vf out of reach, or below Vf with Vch out of
+// reach, as the window stores them (the fuzzer found both slow): only the sum
+// of the other two scores ranks, and the choices kept lie on the edge of what
+// it allows, over a series fine enough to crowd them there.
+TEST(BestDividers, VocBelowVchOrVfWithTheThirdOutOfReachEqualsTheExhaustiveSearchOverE12) {
+  const std::vector<double> e12 = SeriesValues(Series::E12);
+  for (const engine::DesignState& s :
+       {Design(61, 85, 37.5, 1e30, 0), Design(61, 85, 37.5, 1e30, 10),
+        Design(12, 1e30, 100, 117, 0), Design(12, 1e30, 90, 117, 10)}) {
+    for (const double spread : {0.25, kFree}) {
+      SCOPED_TRACE(std::to_string(s.pVch) + " V, " + std::to_string(s.pRP) +
+                   (spread == kFree ? " k, RP free" : " k, RP held"));
+      EXPECT_TRUE(SameDividers(BestDividers(s, Series::E12, 5, spread),
+                               BruteDividers(e12, TargetsOf(s, spread), 5)));
+    }
+  }
+}
+
 // The figures the team gave for the ranking by the largest error alone (all
 // allowances equal, so the score is that error), over the table with the
 // default set-points and pRP = 10 k: the worst set-point error of the best.
@@ -530,7 +548,25 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"AllFarNoRp",      9e16, 2e17,  2e17,      0,   0, 0},
                     HopelessCase{"AllFarUnequal",   3e15, 4e16,  5e17,      0,   0, 0.3},
                     HopelessCase{"AllFarOneNear",   9e16, 2e17,  14.04,     0,   0, 8},
-                    HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0}),
+                    HopelessCase{"NoPairHeld",      10.2, 15,    kHuge,     1e6, 2e6, 0},
+                    // Voc always lies above Vch, so Voc requested below it is
+                    // met only at Vch's cost: with Vf out of reach the sum of
+                    // the two ranks, least where RS2 is small beside RS3//RS4.
+                    HopelessCase{"VocBelowVchVfHuge",       51.85, 22.875, kHuge, 0,  0,    0},
+                    HopelessCase{"VocBelowVchVfInfinite",   51.85, 22.875, kInfinite, 0, 0, 0},
+                    HopelessCase{"VocBelowVchVfHugeHeld",   51.85, 22.875, kHuge, 7.5, 12.5, 0},
+                    HopelessCase{"VocBelowVchVfHugeNearRp", 51.85, 22.875, kHuge, 0,  0,    10},
+                    HopelessCase{"VocBelowVchVfHugeHeldNearRp", 51.85, 22.875, kHuge, 7.5, 12.5, 10},
+                    HopelessCase{"VocJustBelowVchVfHuge",   15, 14.9,    kHuge,     0,   0, 0},
+                    HopelessCase{"VocNearReferenceVfHuge",  15, 2.4,     kHuge,     0,   0, 0},
+                    HopelessCase{"VocBelowVch",             51.85, 22.875, 14.04, 0,  0,    0},
+                    // Voc always lies above Vf too: with Vch out of reach,
+                    // Voc requested below Vf leaves the sum of those two.
+                    HopelessCase{"VocBelowVfVchHuge",       kHuge, 12,   14.04,     0,   0, 0},
+                    HopelessCase{"VocBelowVfVchHugeHeld",   kHuge, 12,   14.04,     7.5, 12.5, 0},
+                    HopelessCase{"VocBelowVfVchHugeNearRp", kHuge, 12,   14.04,     0,   0, 10},
+                    HopelessCase{"VocFarBelowVfVchHuge",    kHuge, 2.4,  140,       0,   0, 0},
+                    HopelessCase{"VocBelowVf",              10.2, 12,    14.04,     0,   0, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
