@@ -23,6 +23,15 @@
 // RH. It is what keeps Voc requested below Vch fast, where no choice meets
 // both and every pair has choices whose sums lie near the bar's.
 //
+// A request so far out of reach that its score varies over every choice by
+// about one rounding step (1e15 V and up) leaves the floor a step below the
+// seed's score, where it proves nothing, though only the few choices that
+// reach furthest can round below. The search then splits at the seed: first
+// the choices that score below it (under its score less half a step), then,
+// if fewer than k were found, those that tie it, bounded by the sum as where
+// the floor proves the tie. Among those, the same split at the seed's sum
+// where that lies at the sums' floor.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends, and for a free search from the held
