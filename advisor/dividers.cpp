@@ -81,6 +81,7 @@ constexpr double kHalfStep = 0.5 / kRankScale;  // score units: a rounded key's 
 constexpr double kTieWiden = 1e-14;             // of a tie's bound and of a relative error
 constexpr double kFinestAllowance = 1e-5;       // for the bounds only, never for the score
 constexpr double kExactKeys = 1e6;              // below it a key one step less is exact
+constexpr double kSplitSteps = 16;              // rounding steps from the floor that split
 constexpr std::size_t kCoarseStride = 8;        // of the values, for the seed
 constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for the seed
 
@@ -275,7 +276,7 @@ class DividerSearch {
   }
 
   std::vector<Ranked> Run() && {
-    // A seed whose score lies within a few rounding steps of the least the
+    // A seed whose score lies within kSplitSteps rounding steps of the least the
     // series' ends allow (a request so far out of reach that every score is
     // 1/allowance less some 1e-10): the floor cannot prove that no choice
     // beats it, yet only the few that reach furthest can. Those that beat its
@@ -290,9 +291,9 @@ class DividerSearch {
       return std::move(top_).Take();
     }
     const double score = seed_->scoreKey, sum = seed_->sumKey;
-    const bool splitScore = floorKey_ < score && score - floorKey_ <= 1e-6 * score;
+    const bool splitScore = floorKey_ < score && score - floorKey_ <= kSplitSteps / kRankScale;
     const bool splitSum = (splitScore || floorKey_ >= score) && sumFloorKey_ < sum &&
-                          sum - sumFloorKey_ <= 1e-6 * sum && sum < kExactKeys;
+                          sum - sumFloorKey_ <= kSplitSteps / kRankScale && sum < kExactKeys;
     if (!splitScore && !splitSum) {
       Visit();
       return std::move(top_).Take();
@@ -835,7 +836,7 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    if (Excluded(c)) return false;
+    if (phase_ != Phase::Whole && Excluded(c)) return false;
     if (!top_.Offer(c)) return false;
     stale_ = true;
     keptKeys_ = {c.scoreKey, c.sumKey};
