@@ -326,7 +326,7 @@ class DividerSearch {
 
   // Which choices the phase leaves to the others (or to none, ranking below
   // the seed).
-  bool Excluded(const Ranked& c) const {
+  [[gnu::noinline]] bool Excluded(const Ranked& c) const {
     switch (phase_) {
       case Phase::Whole:
         return false;
@@ -836,7 +836,8 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
-    if (phase_ != Phase::Whole && Excluded(c)) return false;
+    if (phase_ != Phase::Whole && Excluded(c)) [[unlikely]]
+      return false;
     if (!top_.Offer(c)) return false;
     stale_ = true;
     keptKeys_ = {c.scoreKey, c.sumKey};
