@@ -23,6 +23,15 @@
 // RH. It is what keeps Voc requested below Vch fast, where no choice meets
 // both and every pair has choices whose sums lie near the bar's.
 //
+// A request so far out of reach that its score varies over every choice by
+// about one rounding step (1e15 V and up) leaves the floor a step below the
+// seed's score, where it proves nothing, though only the few choices that
+// reach furthest can round below. The search then splits at the seed: first
+// the choices that score below it (under its score less half a step), then,
+// if fewer than k were found, those that tie it, bounded by the sum as where
+// the floor proves the tie. Among those, the same split at the seed's sum
+// where that lies at the sums' floor.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends, and for a free search from the held
@@ -71,7 +80,8 @@ constexpr double kRelativeWiden = 1e-12;        // of every bound; see above
 constexpr double kHalfStep = 0.5 / kRankScale;  // score units: a rounded key's reach
 constexpr double kTieWiden = 1e-14;             // of a tie's bound and of a relative error
 constexpr double kFinestAllowance = 1e-5;       // for the bounds only, never for the score
-constexpr std::size_t kSeedFrom = 240;          // values (E48) from which seeding pays
+constexpr double kExactKeys = 1e6;              // below it a key one step less is exact
+constexpr double kSplitSteps = 16;              // rounding steps from the floor that split
 constexpr std::size_t kCoarseStride = 8;        // of the values, for the seed
 constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for the seed
 
@@ -266,18 +276,85 @@ class DividerSearch {
   }
 
   std::vector<Ranked> Run() && {
-    for (const double rs3 : v_) {
-      auto [first4, last4] = Rs4Run(rs3);
-      if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
-      for (std::size_t i4 = first4; i4 < last4; ++i4) {
-        if (OverBudget()) return std::move(top_).Take();
-        if (VisitPair(rs3, v_[i4]) == Next::Rs3) break;
-      }
+    // A seed whose score lies within kSplitSteps rounding steps of the least the
+    // series' ends allow (a request so far out of reach that every score is
+    // 1/allowance less some 1e-10): the floor cannot prove that no choice
+    // beats it, yet only the few that reach furthest can. Those that beat its
+    // score are searched first, under that score less half a step; then, if
+    // fewer than k were found, those that tie it, which must win on the sum
+    // as where the floor proves the tie.
+    // Likewise for the sum, among choices that tie the seed's score: those
+    // that beat its sum first, under the sum less half a step, then those that
+    // tie it too, which must win on RS3//RS4 and the values.
+    if (!seed_) {
+      Visit();
+      return std::move(top_).Take();
+    }
+    const double score = seed_->scoreKey, sum = seed_->sumKey;
+    const bool splitScore = floorKey_ < score && score - floorKey_ <= kSplitSteps / kRankScale;
+    const bool splitSum = (splitScore || floorKey_ >= score) && sumFloorKey_ < sum &&
+                          sum - sumFloorKey_ <= kSplitSteps / kRankScale && sum < kExactKeys;
+    if (!splitScore && !splitSum) {
+      Visit();
+      return std::move(top_).Take();
+    }
+    tieKey_ = score;
+    sumTieKey_ = sum;
+    if (splitScore && !Enter(Phase::Below)) return std::move(top_).Take();
+    if (!splitSum) {
+      Enter(Phase::Tied);
+    } else if (Enter(Phase::SumBelow)) {
+      Enter(Phase::SumTied);
     }
     return std::move(top_).Take();
   }
 
  private:
+  // Which choices a search visits: all; where the seed's score lies at the
+  // floor's rounding, first those that score below it, then those that tie
+  // it; and among those, where the seed's sum lies at the floor's rounding
+  // too, those that beat the sum, then those that tie it.
+  enum class Phase { Whole, Below, Tied, SumBelow, SumTied };
+
+  // Whether a later phase is still needed: the budget lasted, and fewer
+  // than k choices were found (k that beat the seed beat every later one).
+  bool Enter(Phase phase) {
+    phase_ = phase;
+    stale_ = true;
+    return Visit() && !top_.Full();
+  }
+
+  // Which choices the phase leaves to the others (or to none, ranking below
+  // the seed).
+  [[gnu::noinline]] bool Excluded(const Ranked& c) const {
+    switch (phase_) {
+      case Phase::Whole:
+        return false;
+      case Phase::Below:
+        return c.scoreKey >= tieKey_;
+      case Phase::Tied:
+        return c.scoreKey < tieKey_;
+      case Phase::SumBelow:
+        return c.scoreKey != tieKey_ || c.sumKey >= sumTieKey_;
+      case Phase::SumTied:
+        return c.scoreKey != tieKey_ || c.sumKey < sumTieKey_;
+    }
+    return false;
+  }
+
+  // Every pair in turn; false when the budget ran out.
+  bool Visit() {
+    for (const double rs3 : v_) {
+      auto [first4, last4] = Rs4Run(rs3);
+      if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
+      for (std::size_t i4 = first4; i4 < last4; ++i4) {
+        if (OverBudget()) return false;
+        if (VisitPair(rs3, v_[i4]) == Next::Rs3) break;
+      }
+    }
+    return true;
+  }
+
   // Where Vch and Voc score the same for every choice, choices that differ
   // only in RS4 rank by RS3//RS4's distance from the one wanted, then by RS4:
   // only the k nearest can be kept, and they lie among the k on either side
@@ -350,9 +427,20 @@ class DividerSearch {
     std::optional<Ranked> bar = seed_;
     if (worst != nullptr && (!bar || RankedLess{}(*worst, *bar))) bar = *worst;
     if (!bar) return {kInf, kInf, kInf};
-    const double score = bar->scoreKey + kWiden;
+    double score = bar->scoreKey + kWiden;
+    // Below a key, a score rounds to less only under half a step below it.
+    if (phase_ == Phase::Below) score = std::min(score, (tieKey_ - kHalfStep) * (1.0 + kTieWiden));
     Scores s{score, score, score};
-    if (floorKey_ < bar->scoreKey) return s;
+    const bool tied = phase_ != Phase::Whole && phase_ != Phase::Below;
+    const double floorKey = tied ? std::max(floorKey_, tieKey_) : floorKey_;
+    if (floorKey < bar->scoreKey) return s;
+    // Beating the seed's sum: as if a bar lay one step below it, with no
+    // RS3//RS4 or values to beat.
+    if (phase_ == Phase::SumBelow && bar->sumKey >= sumTieKey_) {
+      bar->sumKey = RankKey(sumTieKey_ - 1.0 / kRankScale);
+      bar->rpKey = kInf;
+      bar->values = {kInf, kInf, kInf, kInf};
+    }
     // No choice scores below the bar: a newcomer ties it and must win on the
     // sum, which rounds to the bar's only below half a step above it.
     const double sum = (bar->sumKey + kHalfStep) * (1.0 + kTieWiden);
@@ -371,7 +459,9 @@ class DividerSearch {
     s.barRpKey = bar->rpKey;
     s.barRs1 = bar->values[0];
     s.barRs2 = bar->values[1];
-    if (sumFloorKey_ < bar->sumKey) return s;
+    const double sumFloorKey =
+        phase_ == Phase::SumTied ? std::max(sumFloorKey_, sumTieKey_) : sumFloorKey_;
+    if (sumFloorKey < bar->sumKey) return s;
     // Nor below its sum: it ties that too and must win on RS3//RS4, and a
     // pair as far from the one wanted as the bar's on the values.
     s.rpTie = true;
@@ -746,6 +836,8 @@ class DividerSearch {
     c.sumKey = RankKey(sch + soc + sf);
     c.rpKey = rpKey;
     c.values = {rs1, rs2, rs3, rs4};
+    if (phase_ != Phase::Whole && Excluded(c)) [[unlikely]]
+      return false;
     if (!top_.Offer(c)) return false;
     stale_ = true;
     keptKeys_ = {c.scoreKey, c.sumKey};
@@ -765,6 +857,8 @@ class DividerSearch {
   double floorKey_ = 0;     // the least score any choice can have, as ranked
   double sumFloorKey_ = 0;  // and the least sum
   bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
+  Phase phase_ = Phase::Whole;
+  double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together
   Scores inv_{}, weight_{};  // the requests' and the allowances' reciprocals, for the bounds
   TopK<Ranked, RankedLess> top_;
@@ -786,15 +880,17 @@ std::optional<Ranked> Lower(std::optional<Ranked> a, std::optional<Ranked> b) {
 }
 
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
-                           std::size_t count, Group group) {
+                           std::size_t count, Group group, std::size_t seedFrom) {
   std::optional<Ranked> seed;
-  if (values.size() >= kSeedFrom) {
+  if (values.size() >= seedFrom) {
     // Every kCoarseStride-th value and both ends (where a request the series
     // cannot reach finds its best) come close to the best quickly.
     std::vector<double> coarse;
     for (std::size_t i = 0; i < values.size(); i += kCoarseStride) coarse.push_back(values[i]);
     if (coarse.back() != values.back()) coarse.push_back(values.back());
-    seed = BarOf(Search(coarse, request, count, group), count);
+    if (coarse.size() < values.size()) {
+      seed = BarOf(Search(coarse, request, count, group, seedFrom), count);
+    }
     if (!request.rpFilter && request.rpTarget > 0) {
       DividerRequest held = request;
       held.rpFilter = true;
@@ -810,21 +906,21 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
 }  // namespace
 
 std::vector<DividerChoice> SearchDividers(std::vector<double> values, const DividerRequest& request,
-                                          std::size_t count) {
+                                          std::size_t count, std::size_t seedFrom) {
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
   count = std::min(count, kMaxDividerCount);
   if (count == 0 || values.empty()) return {};
   std::vector<Ranked> ranked;
   if (request.floatWindow || request.overchargeWindow) {
-    ranked = Search(values, request, count, Group::Inside);
+    ranked = Search(values, request, count, Group::Inside, seedFrom);
     if (ranked.size() < count) {
       const std::vector<Ranked> rest =
-          Search(values, request, count - ranked.size(), Group::Outside);
+          Search(values, request, count - ranked.size(), Group::Outside, seedFrom);
       ranked.insert(ranked.end(), rest.begin(), rest.end());
     }
   } else {
-    ranked = Search(values, request, count, Group::Any);
+    ranked = Search(values, request, count, Group::Any, seedFrom);
   }
   std::vector<DividerChoice> out;
   out.reserve(ranked.size());

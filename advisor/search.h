@@ -27,8 +27,11 @@ struct DividerRequest {
   double cells = 0.0;
   std::optional<Window> floatWindow = std::nullopt, overchargeWindow = std::nullopt;
 };
+// A series of at least seedFrom values (E48's size by default) is searched
+// from the k best over a coarser part of it, which bound its k-th best.
+inline constexpr std::size_t kSeedFrom = 240;
 std::vector<DividerChoice> SearchDividers(std::vector<double> values, const DividerRequest& request,
-                                          std::size_t count);
+                                          std::size_t count, std::size_t seedFrom = kSeedFrom);
 
 struct GainRequest {
   double itc, ibulk;  // requested, positive

@@ -508,6 +508,9 @@ struct HopelessCase {
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
 
+// Searched as over E48 and up too, from the k best over every eighth value
+// and both ends: where that seed's score or sum lies within a step or two of
+// the least the series' ends allow, the search splits at it.
 TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
   const HopelessCase& c = GetParam();
   const std::vector<double> values{0.1, 0.47, 1, 3.3, 10, 22, 47, 100, 330, 1000, 4700, 9760};
@@ -519,6 +522,8 @@ TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
   request.rpTarget = targets.rpTarget = c.rpTarget;
   const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
+  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5, /*seedFrom=*/1), want))
+      << "from a seed";
 }
 
 constexpr double kHuge = 1.44e29;  // 1e30 % of a 12 V set-point, in single precision
@@ -566,7 +571,29 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocBelowVfVchHugeHeld",   kHuge, 12,   14.04,     7.5, 12.5, 0},
                     HopelessCase{"VocBelowVfVchHugeNearRp", kHuge, 12,   14.04,     0,   0, 10},
                     HopelessCase{"VocFarBelowVfVchHuge",    kHuge, 2.4,  140,       0,   0, 0},
-                    HopelessCase{"VocBelowVf",              10.2, 12,    14.04,     0,   0, 0}),
+                    HopelessCase{"VocBelowVf",              10.2, 12,    14.04,     0,   0, 0},
+                    // So far out of reach that a set-point's score varies
+                    // over every choice by about one rounding step: only the
+                    // few choices that reach furthest can round below the
+                    // rest, and the floor cannot tell which.
+                    HopelessCase{"VchFar",                  4.55e15, 15, 14.04,     0,   0, 0},
+                    HopelessCase{"VchFarHeld",              4.55e15, 15, 14.04,     7.5, 12.5, 0},
+                    HopelessCase{"VchFarNearRp",            4.55e15, 15, 14.04,     0,   0, 10},
+                    HopelessCase{"VchVfFar",                5.2e16, 165, 4.6e16,    0,   0, 0},
+                    HopelessCase{"VocVfFar",                10.2, 1e17,  1.6e17,    0,   0, 0},
+                    HopelessCase{"VocVfFarVchBelowReference", 0.85, 1e17, 4.6e16,   0,   0, 0},
+                    HopelessCase{"VocVfFarVchBelowReferenceHeld", 0.85, 1.6e17, 1.6e17, 7.5, 12.5, 0},
+                    // Vf's score for RS3 at the smallest value and RS1, RS2
+                    // at the largest lies at half a step below 200.
+                    HopelessCase{"VfAtHalfAStep",           10.2, 1.6e17, 1.7958492e17, 0, 0, 0},
+                    HopelessCase{"VfAtHalfAStepVocFarther", 4.55e15, 1.4e21, 1.7958492e17, 0, 0, 0},
+                    // Every score ties, and the sums lie within a step or two.
+                    HopelessCase{"AllFarSums",              1e15, 1e17,  2.5e17,    0,   0, 0},
+                    HopelessCase{"AllFarSumsNearRp",        1e15, 1e17,  2.5e17,    0,   0, 10},
+                    HopelessCase{"AllFarSumsHeld",          1e15, 1e17,  2.5e17,    7.5, 12.5, 10},
+                    HopelessCase{"AllFarTinyRp",            3.6e17, 3.6e17, 3.6e17, 0,   0, 1e-40},
+                    HopelessCase{"VocFarVfFarther",         51, 1.4e21, 6e29,       0,   0, 10},
+                    HopelessCase{"VocFarVfFartherHeld",     51, 1.4e21, 6e29,       7.5, 12.5, 10}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
