@@ -32,11 +32,23 @@
 // the floor proves the tie. Among those, the same split at the seed's sum
 // where that lies at the sums' floor.
 //
+// Where one set-point is met so closely that the bound leaves it a narrow
+// range and the other two are so far out of reach that they allow all they
+// can reach (their scores then alike to the last digits for every choice),
+// the loops would visit every pair and RS2 only to find the few RS1 that
+// meet the one. Its choices are matched instead: Voc/2.3 - 1 = RH/RP, so a
+// sorted list of every RS1 + RS2 against a sorted one of every RS3//RS4;
+// Vch/2.3 - 1 = RS1/(RS2 + RP), so RS1 c - RS2 (c near the gain's
+// reciprocal) against RS3//RS4, with RS1 within a decade at a time. Every
+// choice in the range is evaluated as the loops would (with the few the
+// lists' float keys cannot tell from them), so the ranking is the same.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
-// over every eighth value and both ends, and for a free search from the held
-// one (its choices are choices of the free search too), which may stop early
-// once it has spent its budget with k choices in hand.
+// over every eighth value and both ends (itself searched from a seed where
+// that is 100 values or more, as over E192), and for a free search from the
+// held one (its choices are choices of the free search too), which may stop
+// early once it has spent its budget with k choices in hand.
 //
 // With a battery's windows, the choices inside them are searched first (the
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
@@ -58,6 +70,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -84,6 +98,9 @@ constexpr double kExactKeys = 1e6;              // below it a key one step less 
 constexpr double kSplitSteps = 16;              // rounding steps from the floor that split
 constexpr std::size_t kCoarseStride = 8;        // of the values, for the seed
 constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for the seed
+constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
+constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
+constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
 
 struct Range {
   double lo, hi;
@@ -259,6 +276,7 @@ class DividerSearch {
     const Range voc{kReference * (1.0 + 2 * lo_ / rp.hi), kReference * (1.0 + 2 * hi_ / rp.lo)};
     const Range vch{kReference * (1.0 + lo_ / (hi_ + rp.hi)),
                     kReference * (1.0 + hi_ / (lo_ + rp.lo))};
+    reach_ = {vch, voc, vf};
     floor_ = {Floor(request_.vch, vch, a_.vch), Floor(request_.voc, voc, a_.voc),
               Floor(request_.vf, vf, a_.vf)};
     floorKey_ = RankKey(std::max(floor_.vch, std::max(floor_.voc, floor_.vf)));
@@ -344,6 +362,7 @@ class DividerSearch {
 
   // Every pair in turn; false when the budget ran out.
   bool Visit() {
+    if (VisitByMet()) return true;
     for (const double rs3 : v_) {
       auto [first4, last4] = Rs4Run(rs3);
       if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
@@ -353,6 +372,184 @@ class DividerSearch {
       }
     }
     return true;
+  }
+
+  // One set-point allowed so narrow a range that it alone can tell the
+  // choices apart, the other two allowing all they can reach (so far out of
+  // reach that they score alike for every choice): the loops above would
+  // visit every pair and RS2 and find an RS1 only for the few that meet it.
+  // The choices that meet it are found instead by matching two sorted lists,
+  // one of what RS1 and RS2 contribute and one of RS3//RS4. Every choice the
+  // bound allows is evaluated, with some the lists' keys cannot tell from
+  // them, so the ranking is the same; false when the bound is not of that
+  // kind.
+  bool VisitByMet() {
+    // The lists' keys are floats: every value, sum and RS3//RS4 a normal one.
+    if (v_.size() > kMaxMatched || !(lo_ >= 1e-30 && hi_ <= 1e30)) return false;
+    const Targets& t = Current();
+    const auto narrow = [](Range gain) {
+      return gain.lo > 0.0 && gain.hi - gain.lo <= kNarrowGain * gain.lo;
+    };
+    const auto wide = [](Range allowed, Range reach) {
+      reach = Widened(reach);
+      return allowed.lo <= reach.lo && allowed.hi >= reach.hi;
+    };
+    const bool vchWide = wide(t.vch, reach_[0]), vfWide = wide(t.vf, reach_[2]);
+    if (vchWide && vfWide && narrow(Gain(t.voc))) {
+      VisitByVoc(Widened(Gain(t.voc)));
+      return true;
+    }
+    if (vfWide && wide(t.voc, reach_[1]) && narrow(Gain(t.vch))) {
+      VisitByVch(Widened(Gain(t.vch)));
+      return true;
+    }
+    return false;
+  }
+
+  // A key's float (which keeps the doubles' order, ties allowed) as bits that
+  // sort as unsigned, above a payload of two indices.
+  static std::uint64_t Keyed(double key) {
+    const float f = static_cast<float>(key);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return std::uint64_t{bits} << 32;
+  }
+  std::uint64_t Keyed(double key, std::size_t i, std::size_t j) const {
+    return Keyed(key) | (i * v_.size() + j);
+  }
+  static std::uint32_t KeyBits(std::uint64_t e) { return static_cast<std::uint32_t>(e >> 32); }
+  static std::uint32_t BitsOf(double key) { return KeyBits(Keyed(key)); }
+  static double KeyOf(std::uint64_t e) {
+    std::uint32_t bits = KeyBits(e);
+    bits = (bits & 0x80000000u) != 0 ? bits & 0x7fffffffu : ~bits;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
+  std::pair<std::size_t, std::size_t> Indices(std::uint64_t e) const {
+    const auto payload = static_cast<std::size_t>(e & 0xffffffffu);
+    return {payload / v_.size(), payload % v_.size()};
+  }
+  // By key only, two passes of 16 bits.
+  static void SortByKey(std::vector<std::uint64_t>& a) {
+    std::vector<std::uint64_t> b(a.size());
+    std::vector<std::size_t> count(65537);
+    for (const int shift : {32, 48}) {
+      std::fill(count.begin(), count.end(), 0);
+      for (const std::uint64_t x : a) ++count[((x >> shift) & 0xffffu) + 1];
+      for (std::size_t i = 0; i < 65536; ++i) count[i + 1] += count[i];
+      for (const std::uint64_t x : a) b[count[(x >> shift) & 0xffffu]++] = x;
+      a.swap(b);
+    }
+  }
+
+  // Every RS3//RS4 within the RP held, once for both orders, sorted.
+  const std::vector<std::uint64_t>& Parallels() {
+    if (parallels_.empty()) {
+      const std::size_t n = v_.size();
+      parallels_.reserve(n * (n + 1) / 2);
+      for (std::size_t i3 = 0; i3 < n; ++i3) {
+        for (std::size_t i4 = i3; i4 < n; ++i4) {
+          const double rp = ParallelOf(v_[i3], v_[i4]);
+          if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) continue;
+          parallels_.push_back(Keyed(rp, i3, i4));
+        }
+      }
+      SortByKey(parallels_);
+    }
+    return parallels_;
+  }
+
+  // Every order of the two pairs (RS3//RS4 is the same either way round).
+  void EvaluateBoth(double rs1, double rs2, std::size_t i3, std::size_t i4, double rp) {
+    const double rpKey = RatioDistance(rp, request_.rpTarget);
+    Evaluate(rs1, rs2, v_[i3], v_[i4], rp, rpKey);
+    if (i3 != i4) Evaluate(rs1, rs2, v_[i4], v_[i3], rp, rpKey);
+  }
+
+  // Voc met: RH/RP within `gain`, RH = RS1 + RS2 (the same either way round).
+  // A float rounds to within 2^-24 of its double, so a key below the float of
+  // pf (1 - 2^-23) gain.lo lies below RP gain.lo, and one above the float of
+  // RP gain.hi above that.
+  void VisitByVoc(Range gain) {
+    const std::size_t n = v_.size();
+    std::vector<std::uint64_t> sums;
+    sums.reserve(n * (n + 1) / 2);
+    for (std::size_t i1 = 0; i1 < n; ++i1) {
+      for (std::size_t i2 = i1; i2 < n; ++i2) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+    }
+    SortByKey(sums);
+    std::size_t first = 0;
+    for (const std::uint64_t e : Parallels()) {
+      // The bound may have tightened: a narrower range still holds every
+      // choice that can be kept.
+      if (stale_) gain = Intersect(gain, Widened(Gain(Current().voc)));
+      const auto [i3, i4] = Indices(e);
+      const double rp = ParallelOf(v_[i3], v_[i4]);
+      const std::uint32_t low = BitsOf(KeyOf(e) * (1.0 - 0x1p-23) * gain.lo);
+      const std::uint32_t high = BitsOf(rp * gain.hi);
+      while (first < sums.size() && KeyBits(sums[first]) < low) ++first;
+      for (std::size_t q = first; q < sums.size() && KeyBits(sums[q]) <= high; ++q) {
+        ++work_;
+        const auto [i1, i2] = Indices(sums[q]);
+        EvaluateBoth(v_[i1], v_[i2], i3, i4, rp);
+        if (i1 != i2) EvaluateBoth(v_[i2], v_[i1], i3, i4, rp);
+      }
+    }
+  }
+
+  // Vch met: RS1/(RS2 + RP) within `gain`, that is RP within RS1/gain.hi -
+  // RS2 ... RS1/gain.lo - RS2, or RP - M within RS1 (1/gain.hi - c) ... RS1
+  // (1/gain.lo - c) for M = RS1 c - RS2. For RS1 within a decade those lie
+  // within A ... B, so M within RP - B ... RP - A, widened for M's rounding.
+  void VisitByVch(Range gain) {
+    const std::size_t n = v_.size();
+    const std::vector<std::uint64_t>& parallels = Parallels();
+    if (parallels.empty()) return;
+    const double pMin = KeyOf(parallels.front()) * (1.0 - 0x1p-23);
+    const double pMax = KeyOf(parallels.back()) * (1.0 + 0x1p-23);
+    const double c = 2.0 / (gain.lo + gain.hi);
+    std::vector<std::uint64_t> keys;
+    for (std::size_t g0 = 0; g0 < n;) {
+      std::size_t g1 = g0;
+      while (g1 < n && v_[g1] <= 10 * v_[g0]) ++g1;
+      const double r = v_[g0], big = v_[g1 - 1];
+      const double slack = 1e-14 * (big * c + hi_);
+      double a = 0, b = 0;
+      const auto within = [&] {
+        const double alpha = 1.0 / gain.hi - c, beta = 1.0 / gain.lo - c;
+        a = std::min(r * alpha, big * alpha) - slack;
+        b = std::max(r * beta, big * beta) + slack;
+      };
+      within();
+      keys.clear();
+      for (std::size_t i1 = g0; i1 < g1; ++i1) {
+        for (std::size_t i2 = 0; i2 < n; ++i2) {
+          const double m = v_[i1] * c - v_[i2];
+          if (m >= pMin - b && m <= pMax - a) keys.push_back(Keyed(m, i1, i2));
+        }
+      }
+      SortByKey(keys);
+      std::size_t first = 0;
+      for (const std::uint64_t e : parallels) {
+        if (stale_) {
+          gain = Intersect(gain, Widened(Gain(Current().vch)));
+          within();
+        }
+        const auto [i3, i4] = Indices(e);
+        const double rp = ParallelOf(v_[i3], v_[i4]);
+        const std::uint32_t low = BitsOf(KeyOf(e) * (1.0 - 0x1p-23) - b);
+        const std::uint32_t high = BitsOf(rp - a);
+        while (first < keys.size() && KeyBits(keys[first]) < low) ++first;
+        for (std::size_t q = first; q < keys.size() && KeyBits(keys[q]) <= high; ++q) {
+          ++work_;
+          const auto [i1, i2] = Indices(keys[q]);
+          EvaluateBoth(v_[i1], v_[i2], i3, i4, rp);
+        }
+      }
+      g0 = g1;
+    }
   }
 
   // Where Vch and Voc score the same for every choice, choices that differ
@@ -853,6 +1050,8 @@ class DividerSearch {
   const std::size_t budget_;          // steps a search for a seed may take; 0: no limit
   std::size_t work_ = 0;              // steps taken: pairs, RS2 and choices evaluated
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
+  std::array<Range, 3> reach_{};                         // Vch, Voc and Vf within the series' ends
+  std::vector<std::uint64_t> parallels_;                 // every RS3//RS4 once, as Keyed
   Scores floor_{};          // the least score of each set-point over every choice
   double floorKey_ = 0;     // the least score any choice can have, as ranked
   double sumFloorKey_ = 0;  // and the least sum
@@ -889,7 +1088,8 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
     for (std::size_t i = 0; i < values.size(); i += kCoarseStride) coarse.push_back(values[i]);
     if (coarse.back() != values.back()) coarse.push_back(values.back());
     if (coarse.size() < values.size()) {
-      seed = BarOf(Search(coarse, request, count, group, seedFrom), count);
+      seed =
+          BarOf(Search(coarse, request, count, group, std::min(seedFrom, kCoarseSeedFrom)), count);
     }
     if (!request.rpFilter && request.rpTarget > 0) {
       DividerRequest held = request;

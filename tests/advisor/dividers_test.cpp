@@ -597,6 +597,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// One set-point met closely, the other two so far out of reach that they
+// score alike for every choice: the one met ranks alone, its ties by
+// RS3//RS4 and the values. On E6 over the five decades (and the series' last
+// value), fine enough that the range the bound leaves the one met is narrow,
+// and searched from a seed too.
+class MetAmongHopeless : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(MetAmongHopeless, GiveTheExhaustiveRanking) {
+  const HopelessCase& c = GetParam();
+  std::vector<double> values;
+  for (const double decade : {0.1, 1.0, 10.0, 100.0, 1000.0}) {
+    for (const double m : {1.0, 1.5, 2.2, 3.3, 4.7, 6.8}) values.push_back(m * decade);
+  }
+  values.push_back(9760);
+  if (c.rpLow > 0) {
+    // Held, fewer choices count: E12, so that the range is narrow there too.
+    values = SeriesValues(Series::E12);
+  }
+  testing_support::DividerTargets targets{c.vch, c.voc, c.vf};
+  detail::DividerRequest request{c.vch, c.voc, c.vf};
+  request.rpFilter = targets.rpFilter = c.rpLow > 0;
+  request.rpLow = targets.rpLow = c.rpLow;
+  request.rpHigh = targets.rpHigh = c.rpHigh;
+  request.rpTarget = targets.rpTarget = c.rpTarget;
+  const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
+  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
+  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5, /*seedFrom=*/1), want))
+      << "from a seed";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MetAmongHopeless,
+    testing::Values(HopelessCase{"VchMet",                51, 1.4e21, 6e29,    0,   0,    0},
+                    HopelessCase{"VchMetNearRp",          51, 1.4e21, 6e29,    0,   0,    10},
+                    HopelessCase{"VchMetHeld",            51, 1.4e21, 6e29,    7.5, 12.5, 10},
+                    HopelessCase{"VchMetHeldNoRp",        51, 1.4e21, 6e29,    7.5, 12.5, 0},
+                    HopelessCase{"VchMetHeldWide",        51, 1.4e21, 6e29,    2,   40,   10},
+                    HopelessCase{"VchMetInexactNearRp",   7.77, 1.4e21, 6e29,  0,   0,    3.3},
+                    HopelessCase{"VocMet",                5.2e16, 165, 4.6e16, 0,   0,    0},
+                    HopelessCase{"VocMetNearRp",          5.2e16, 165, 4.6e16, 0,   0,    10},
+                    HopelessCase{"VocMetHeld",            5.2e16, 165, 4.6e16, 7.5, 12.5, 10},
+                    HopelessCase{"VocMetHeldNoRp",        5.2e16, 165, 4.6e16, 7.5, 12.5, 0},
+                    HopelessCase{"VocMetHeldWide",        5.2e16, 165, 4.6e16, 2,   40,   0},
+                    HopelessCase{"VocMetOthersHuge",      kHuge, 71.3, kHuge,  0,   0,    0},
+                    HopelessCase{"VocMetOthersHugeNearRp", kHuge, 71.3, kHuge, 0,   0,    1}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
 // The same requests over E192 with RS3//RS4 free, as the window stores them:
 // the search finishes (the benchmark times it), with five choices whose
 // score is the one no choice can beat: for Vf out of reach by far, every
