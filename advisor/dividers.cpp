@@ -383,7 +383,7 @@ class DividerSearch {
   // bound allows is evaluated, with some the lists' keys cannot tell from
   // them, so the ranking is the same; false when the bound is not of that
   // kind.
-  bool VisitByMet() {
+  [[gnu::noinline]] bool VisitByMet() {
     // The lists' keys are floats: every value, sum and RS3//RS4 a normal one.
     if (v_.size() > kMaxMatched || !(lo_ >= 1e-30 && hi_ <= 1e30)) return false;
     const Targets& t = Current();
@@ -472,7 +472,7 @@ class DividerSearch {
   // A float rounds to within 2^-24 of its double, so a key below the float of
   // pf (1 - 2^-23) gain.lo lies below RP gain.lo, and one above the float of
   // RP gain.hi above that.
-  void VisitByVoc(Range gain) {
+  [[gnu::noinline]] void VisitByVoc(Range gain) {
     const std::size_t n = v_.size();
     std::vector<std::uint64_t> sums;
     sums.reserve(n * (n + 1) / 2);
@@ -503,7 +503,7 @@ class DividerSearch {
   // RS2 ... RS1/gain.lo - RS2, or RP - M within RS1 (1/gain.hi - c) ... RS1
   // (1/gain.lo - c) for M = RS1 c - RS2. For RS1 within a decade those lie
   // within A ... B, so M within RP - B ... RP - A, widened for M's rounding.
-  void VisitByVch(Range gain) {
+  [[gnu::noinline]] void VisitByVch(Range gain) {
     const std::size_t n = v_.size();
     const std::vector<std::uint64_t>& parallels = Parallels();
     if (parallels.empty()) return;
