@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<double> values = advisor::SeriesValues(c->series);
-  const long cells = std::lround(s.pVRALV / 2.0);
+  const double cells = static_cast<double>(std::lround(s.pVRALV / 2.0));
   const bool windows = c->chemistry && cells > 0;
   const advisor::ChemistryData* data_ = windows ? &advisor::DataOf(*c->chemistry) : nullptr;
   const bool floatCounts = windows && InWindow(s.pVf, cells, data_->floatCell);

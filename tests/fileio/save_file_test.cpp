@@ -303,7 +303,8 @@ TEST_F(WriteSafelyTest, ReadOnlyFolder) {
           return chmod(dir.c_str(), 0755) == 0 && seteuid(65534) == 0;
         },
         [&dir, root] {
-          if (root) (void)seteuid(0);
+          // Tried whatever the outcome: the child ends right after.
+          [[maybe_unused]] const bool restored = !root || seteuid(0) == 0;
           chmod(dir.c_str(), 0700);
         });
   });
@@ -326,7 +327,7 @@ TEST_F(WriteSafelyTest, ReadOnlyFile) {
           return !root || (chmod(dir.c_str(), 0777) == 0 && setresuid(65534, 65534, 0) == 0);
         },
         [&dir, &path, root] {
-          if (root) (void)setresuid(0, 0, 0);
+          [[maybe_unused]] const bool restored = !root || setresuid(0, 0, 0) == 0;
           chmod(dir.c_str(), 0700);
           chmod(path.c_str(), 0644);
         });
