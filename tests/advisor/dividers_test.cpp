@@ -508,12 +508,9 @@ struct HopelessCase {
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
 
-// Searched as over E48 and up too, from the k best over every eighth value
-// and both ends: where that seed's score or sum lies within a step or two of
-// the least the series' ends allow, the search splits at it.
-TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
-  const HopelessCase& c = GetParam();
-  const std::vector<double> values{0.1, 0.47, 1, 3.3, 10, 22, 47, 100, 330, 1000, 4700, 9760};
+// The search's five best over `values`, unseeded and from a seed, against
+// every combination ranked.
+void ExpectTheExhaustiveRanking(const std::vector<double>& values, const HopelessCase& c) {
   testing_support::DividerTargets targets{c.vch, c.voc, c.vf};
   detail::DividerRequest request{c.vch, c.voc, c.vf};
   request.rpFilter = targets.rpFilter = c.rpLow > 0;
@@ -524,6 +521,15 @@ TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5, /*seedFrom=*/1), want))
       << "from a seed";
+}
+
+// Searched as over E48 and up too, from the k best over every eighth value
+// and both ends: where that seed's score or sum lies within a step or two of
+// the least the series' ends allow, the search splits at it.
+TEST_P(HopelessRequests, GiveTheExhaustiveRanking) {
+  const HopelessCase& c = GetParam();
+  const std::vector<double> values{0.1, 0.47, 1, 3.3, 10, 22, 47, 100, 330, 1000, 4700, 9760};
+  ExpectTheExhaustiveRanking(values, c);
 }
 
 constexpr double kHuge = 1.44e29;  // 1e30 % of a 12 V set-point, in single precision
@@ -615,16 +621,7 @@ TEST_P(MetAmongHopeless, GiveTheExhaustiveRanking) {
     // Held, fewer choices count: E12, so that the range is narrow there too.
     values = SeriesValues(Series::E12);
   }
-  testing_support::DividerTargets targets{c.vch, c.voc, c.vf};
-  detail::DividerRequest request{c.vch, c.voc, c.vf};
-  request.rpFilter = targets.rpFilter = c.rpLow > 0;
-  request.rpLow = targets.rpLow = c.rpLow;
-  request.rpHigh = targets.rpHigh = c.rpHigh;
-  request.rpTarget = targets.rpTarget = c.rpTarget;
-  const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
-  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
-  EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5, /*seedFrom=*/1), want))
-      << "from a seed";
+  ExpectTheExhaustiveRanking(values, c);
 }
 
 // clang-format off
