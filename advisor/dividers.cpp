@@ -23,6 +23,17 @@
 // RH. It is what keeps Voc requested below Vch fast, where no choice meets
 // both and every pair has choices whose sums lie near the bar's.
 //
+// Vch and Vf never exceed Voc, so the Voc a score allows caps what they can
+// reach: with Voc and Vf met, a Vch far beyond Voc scores alike to the last
+// digits over every choice that comes near them, though the series' ends let
+// it vary by hundreds of rounding steps. The floors are raised by that cap
+// wherever it proves the tie, and the sum then bounds the other two as where
+// the series' ends prove it. A newcomer's score rounds to the bar's at most,
+// so it lies under half a step above it; where all three set-points are far
+// out of reach and only the largest achieved values round a step below the
+// rest, that half step confines RS1 + RS2 to the top of its range, which
+// bounds the pairs and each row of the tied search below every request.
+//
 // A request so far out of reach that its score varies over every choice by
 // about one rounding step (1e15 V and up) leaves the floor a step below the
 // seed's score, where it proves nothing, though only the few choices that
@@ -54,12 +65,13 @@
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
 // found, the best of the rest.
 //
-// The bounds are widened in Bound(), by kWiden in score units (a tie of the
-// sum by kHalfStep, the most a rounded key reaches, and kTieWiden of it), and
-// in Allowed(), by kRelativeWiden of every value. The ranking compares scores
+// The bounds are widened in Bound(), a score by kHalfStep, the most a
+// rounded key reaches, and kTieWiden of it, or by kWiden where that is less
+// (a tie of the sum likewise by kHalfStep and kTieWiden of it), and in
+// Allowed(), by kRelativeWiden of every value. The ranking compares scores
 // rounded to 1e-9, so a newcomer whose score exceeds S by less than half a
 // step still ties with the worst kept one and may win on the later keys;
-// kWiden = 1e-9 admits that half step (an allowance is taken as at least
+// the widening admits that half step (an allowance is taken as at least
 // kFinestAllowance here, so that it stays far above the rounding of the
 // ranges: 1e-9 * 1e-5 = 1e-14 of a set-point). kRelativeWiden covers the few
 // units in the last place in which the ranges are worked out, also where the
@@ -289,6 +301,11 @@ class DividerSearch {
     jointVocVf_ = !Unreachable(request_.voc, voc) && !Unreachable(request_.vf, vf);
     inv_ = {1.0 / request_.vch, 1.0 / request_.voc, 1.0 / request_.vf};
     weight_ = {1.0 / a_.vch, 1.0 / a_.voc, 1.0 / a_.vf};
+    // Voc's allowed range caps Vch and Vf: that raises the floor of a request
+    // beyond Voc's and beyond the series' reach (one within reach is met by
+    // some choice, and a tie the cap proves there leads nowhere faster).
+    jointFloors_ = (request_.vch > request_.voc && request_.vch > Widened(vch).hi) ||
+                   (request_.vf > request_.voc && request_.vf > Widened(vf).hi);
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -624,7 +641,7 @@ class DividerSearch {
     std::optional<Ranked> bar = seed_;
     if (worst != nullptr && (!bar || RankedLess{}(*worst, *bar))) bar = *worst;
     if (!bar) return {kInf, kInf, kInf};
-    double score = bar->scoreKey + kWiden;
+    double score = ScoreBound(bar->scoreKey);
     // Below a key, a score rounds to less only under half a step below it.
     if (phase_ == Phase::Below) score = std::min(score, (tieKey_ - kHalfStep) * (1.0 + kTieWiden));
     Scores s{score, score, score};
@@ -675,10 +692,57 @@ class DividerSearch {
     return s;
   }
 
+  // The most a newcomer may score: its score rounds to the bar's at most, so
+  // lies under half a step above it (a step where the relative widening is
+  // the larger).
+  static double ScoreBound(double barScoreKey) {
+    return std::min(barScoreKey + kWiden, (barScoreKey + kHalfStep) * (1.0 + kTieWiden));
+  }
+
+  // Each set-point's least score over the choices that score at most
+  // `score`. Vch and Vf never exceed Voc (RS2 + RP lies above RP, RS3 above
+  // RS3//RS4, with the same numerator for Vch's and Voc's), so the Voc that
+  // score allows caps what they reach, and the Vch and Vf it allows raise
+  // what Voc does.
+  Scores FloorsWithin(double score) const {
+    const Range vch = Allowed(request_.vch, score, a_.vch);
+    const Range voc = Allowed(request_.voc, score, a_.voc);
+    const Range vf = Allowed(request_.vf, score, a_.vf);
+    const Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    const Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
+    const Range reachVf = Intersect(reach_[2], {0.0, voc.hi});
+    if (IsEmpty(reachVch) || IsEmpty(reachVoc) || IsEmpty(reachVf)) return floor_;
+    return {std::max(floor_.vch, Floor(request_.vch, reachVch, a_.vch)),
+            std::max(floor_.voc, Floor(request_.voc, reachVoc, a_.voc)),
+            std::max(floor_.vf, Floor(request_.vf, reachVf, a_.vf))};
+  }
+
+  // The floors raised to what FloorsWithin proves for every newcomer, once
+  // for each score of the bar (a newcomer ranks no worse than the bar, and
+  // the bar only improves), where that proves the tie the series' ends do
+  // not: where Vch is out of reach by far and still varies by hundreds of
+  // rounding steps over the series, though never over the choices that come
+  // near Voc (they reach a Vch of a few volts at most). The sums' floor is
+  // left as the series' ends make it.
+  [[gnu::noinline]] void RaiseFloors() {
+    const Ranked* worst = top_.Worst();
+    const Ranked* bar = seed_ ? &*seed_ : nullptr;
+    if (worst != nullptr && (bar == nullptr || RankedLess{}(*worst, *bar))) bar = worst;
+    if (bar == nullptr || !(bar->scoreKey < raisedAt_)) return;
+    raisedAt_ = bar->scoreKey;
+    if (floorKey_ >= bar->scoreKey) return;  // the tie is proved already
+    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey));
+    const double key = RankKey(std::max(raised.vch, std::max(raised.voc, raised.vf)));
+    if (key < bar->scoreKey) return;  // nor is it now
+    floor_ = raised;
+    floorKey_ = key;
+  }
+
   // The targets of the current bound, worked out again only when a choice
   // has been kept since.
   const Targets& Current() {
     if (stale_) {
+      if (jointFloors_) RaiseFloors();
       targets_ = TargetsOf(Bound());
       stale_ = false;
     }
@@ -969,9 +1033,23 @@ class DividerSearch {
       return SumOf(rs1, rs2, rs3, rp) < Current().sumBound + slack;
     };
     const auto index = [&](auto it) { return static_cast<std::size_t>(it - v_.begin()); };
+    // The first value at least x, and past x; searched only where x lies
+    // within the values.
+    const auto at = [&](double x) {
+      return x <= lo_ ? 0 : index(std::lower_bound(v_.begin(), v_.end(), x));
+    };
+    const auto past = [&](double x) {
+      return x >= hi_ ? v_.size() : index(std::upper_bound(v_.begin(), v_.end(), x));
+    };
     const std::size_t n = v_.size();
-    std::size_t i1 = index(std::partition_point(
-        v_.begin(), v_.end(), [&](double rs1) { return !may(rs1, lo_) && !may(rs1, hi_); }));
+    // RH within what Vf and Voc allow: where all three lie far out of reach
+    // and round apart only at the series' top, the tie of the score leaves
+    // RS1 + RS2 only the top of its range, and RS2 a run of each row.
+    Range rh = PairRh(rs3, rp, Current());
+    if (IsEmpty(rh)) return;
+    std::size_t i1 = index(
+        std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(at(rh.lo - hi_)), v_.end(),
+                             [&](double rs1) { return !may(rs1, lo_) && !may(rs1, hi_); }));
     std::size_t kept = 0;
     // Whether the pair is done: k kept that tie the bar met on entry.
     const auto offer = [&](double rs1, double rs2) {
@@ -983,15 +1061,21 @@ class DividerSearch {
       const Targets& here = Current();
       const bool capped = rpKey == here.barRpKey;
       if (capped && rs1 > here.barRs1) return;
+      rh = Intersect(rh, PairRh(rs3, rp, here));
+      if (rs1 > rh.hi - lo_) return;
       const double cap2 = capped && rs1 == here.barRs1 ? here.barRs2 : kInf;
-      std::size_t i2 = 0;
-      for (; i2 < n && v_[i2] <= cap2 && may(rs1, v_[i2]); ++i2) {
+      // The sums that may tie lie at the ends of the row, so at the ends of
+      // any run of it too.
+      std::size_t i2 = at(rh.lo - rs1);
+      const std::size_t end2 = past(rh.hi - rs1);
+      for (; i2 < end2 && v_[i2] <= cap2 && may(rs1, v_[i2]); ++i2) {
         if (offer(rs1, v_[i2])) return;
       }
-      if (i2 == n || v_[i2] > cap2) continue;
-      i2 = index(std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(i2), v_.end(),
+      if (i2 >= end2 || v_[i2] > cap2) continue;
+      i2 = index(std::partition_point(v_.begin() + static_cast<std::ptrdiff_t>(i2),
+                                      v_.begin() + static_cast<std::ptrdiff_t>(end2),
                                       [&](double rs2) { return !may(rs1, rs2); }));
-      for (; i2 < n && v_[i2] <= cap2; ++i2) {
+      for (; i2 < end2 && v_[i2] <= cap2; ++i2) {
         if (offer(rs1, v_[i2])) return;
       }
     }
@@ -1052,10 +1136,15 @@ class DividerSearch {
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
   std::array<Range, 3> reach_{};                         // Vch, Voc and Vf within the series' ends
   std::vector<std::uint64_t> parallels_;                 // every RS3//RS4 once, as Keyed
-  Scores floor_{};          // the least score of each set-point over every choice
-  double floorKey_ = 0;     // the least score any choice can have, as ranked
-  double sumFloorKey_ = 0;  // and the least sum
-  bool rs4Ranks_ = false;   // RS4 changes neither score nor sum
+  // The least score of each set-point over every choice (over every one
+  // that can still be kept, once RaiseFloors has raised it), and the least
+  // score, as ranked.
+  Scores floor_{};
+  double floorKey_ = 0;
+  double sumFloorKey_ = 0;    // the least sum over every choice, as ranked
+  bool rs4Ranks_ = false;     // RS4 changes neither score nor sum
+  bool jointFloors_ = false;  // RaiseFloors may raise a floor
+  double raisedAt_ = kInf;    // the bar's score the floors were last raised for
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

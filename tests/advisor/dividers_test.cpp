@@ -599,7 +599,15 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"AllFarSumsHeld",          1e15, 1e17,  2.5e17,    7.5, 12.5, 10},
                     HopelessCase{"AllFarTinyRp",            3.6e17, 3.6e17, 3.6e17, 0,   0, 1e-40},
                     HopelessCase{"VocFarVfFarther",         51, 1.4e21, 6e29,       0,   0, 10},
-                    HopelessCase{"VocFarVfFartherHeld",     51, 1.4e21, 6e29,       7.5, 12.5, 10}),
+                    HopelessCase{"VocFarVfFartherHeld",     51, 1.4e21, 6e29,       7.5, 12.5, 10},
+                    // All three far, Vf's score the largest: only RS1 + RS2
+                    // near the top over the smallest RS3 rounds a step below
+                    // the rest, and those tie the sum too, so the values rank.
+                    HopelessCase{"AllFarTopRanks",          7.5255566556987392e16, 1.6237754363727053e17,
+                                 1.6237754363727053e17, 0, 0, 0},
+                    HopelessCase{"AllFarTopRanksNearRp",    7.5e16, 1.6e17,  1.6e17,    0,   0, 10},
+                    HopelessCase{"AllFarTopRanksHeld",      7.5e16, 1.6e17,  1.6e17,    0.05, 0.2, 0},
+                    HopelessCase{"AllFarTopRanksVfFarther", 7.5e16, 1.6e17,  2.5e17,    0,   0, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -639,7 +647,19 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocMetHeldNoRp",        5.2e16, 165, 4.6e16, 7.5, 12.5, 0},
                     HopelessCase{"VocMetHeldWide",        5.2e16, 165, 4.6e16, 2,   40,   0},
                     HopelessCase{"VocMetOthersHuge",      kHuge, 71.3, kHuge,  0,   0,    0},
-                    HopelessCase{"VocMetOthersHugeNearRp", kHuge, 71.3, kHuge, 0,   0,    1}),
+                    HopelessCase{"VocMetOthersHugeNearRp", kHuge, 71.3, kHuge, 0,   0,    1},
+                    // Voc and Vf met, Vch so far out of reach that its score
+                    // still varies by hundreds of rounding steps over the
+                    // series, though not over the choices that come near
+                    // Voc: Vch never exceeds Voc.
+                    HopelessCase{"VocVfMetVchFar",        1.83e13, 3.3, 2.8875, 0,   0,    0},
+                    HopelessCase{"VocVfMetVchFarNearRp",  1.83e13, 3.3, 2.8875, 0,   0,    10},
+                    HopelessCase{"VocVfMetVchFarHeld",    1.83e13, 3.3, 2.8875, 7.5, 12.5, 10},
+                    HopelessCase{"VocVfMetVchFarHeldNoRp", 1.83e13, 3.3, 2.8875, 7.5, 12.5, 0},
+                    HopelessCase{"VocVfMetVchJustOutOfReach", 3e5, 15, 14.04,  0,   0,    0},
+                    HopelessCase{"VocVfMetVchJustOutOfReachHeld", 3e5, 15, 14.04, 7.5, 12.5, 10},
+                    HopelessCase{"VocEqualsVfVchFarther", 4.79e14, 6.8, 6.8,    0,   0,    0},
+                    HopelessCase{"VocEqualsVfVchFartherHeld", 4.79e14, 6.8, 6.8, 7.5, 12.5, 10}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
