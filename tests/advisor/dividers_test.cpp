@@ -692,6 +692,13 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfNearlyMetVchFarFarRp", 9.4e8, kHuge, 247507, 0,   0,    10},
                     HopelessCase{"VfNearlyMetVchFarOverE12", 9.4e8, kHuge, 4914, 0, 0, 10, 0, true},
                     HopelessCase{"VfNearlyMetVchFarOverE12NoRp", 9.4e8, kHuge, 4914, 0, 0, 0, 0, true},
+                    // Met to the last bits by (6800 + 0.1)/0.39 and (3300 +
+                    // 0.1)/0.27, and to 6e-4 and 2e-3 by the every-eighth
+                    // values the seed comes from: the closer choices kept
+                    // narrow Vch's own range.
+                    HopelessCase{"VfMetVchFarOverE12", 9.4e8, kHuge, 40105.45384615385, 0, 0, 0, 0, true},
+                    HopelessCase{"VfMetVchFarOverE12NearRp", 9.4e8, kHuge, 40105.45384615385, 0, 0, 10, 0, true},
+                    HopelessCase{"VfMetVchFarFurtherOverE12", 9.4e8, kHuge, 28114.26296296296, 0, 0, 0, 0, true},
                     HopelessCase{"VfNearlyMetOverE12",     2.6e16, 5.6e16, 3208, 0, 0, 0.047, 0, true},
                     // (1000 + 8200)/0.1 met to 1e-4, RS3//RS4 wanted near
                     // 0.09: the RS4 that tie lie further from it than the
