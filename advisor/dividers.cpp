@@ -50,9 +50,12 @@
 // meet the one. Its choices are matched instead: Voc/2.3 - 1 = RH/RP, so a
 // sorted list of every RS1 + RS2 against a sorted one of every RS3//RS4;
 // Vch/2.3 - 1 = RS1/(RS2 + RP), so RS1 c - RS2 (c near the gain's
-// reciprocal) against RS3//RS4, with RS1 within a decade at a time. Every
-// choice in the range is evaluated as the loops would (with the few the
-// lists' float keys cannot tell from them), so the ranking is the same.
+// reciprocal) against RS3//RS4, with RS1 within a decade at a time; Vf/2.3 -
+// 1 = RH/RS3, so the sums against RS3, each match with every RS4 the bound
+// leaves it (Vf does not depend on RS4), as far as Voc and Vch reach far
+// enough to tie the bar's score. Every choice in the range is evaluated as
+// the loops would (with the few the lists' float keys cannot tell from
+// them), so the ranking is the same.
 //
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
@@ -420,6 +423,10 @@ class DividerSearch {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
+    if (vchWide && wide(t.voc, reach_[1]) && narrow(Gain(t.vf))) {
+      VisitByVf(Widened(Gain(t.vf)));
+      return true;
+    }
     return false;
   }
 
@@ -566,6 +573,89 @@ class DividerSearch {
         }
       }
       g0 = g1;
+    }
+  }
+
+  // Vf met: RH/RS3 within `gain`, RH = RS1 + RS2 (the same either way round),
+  // so the sorted sums against RS3 in its order. Vf does not depend on RS4:
+  // each RS1, RS2 and RS3 that meets it is evaluated with every RS4 the bound
+  // leaves that RS3, as the loops would. A float rounds to within 2^-24 of
+  // its double, and so does each end's product, so the keys within the
+  // floats of RS3 gain.lo (1 - 2^-23) ... RS3 gain.hi (1 + 2^-23) hold every
+  // sum within RS3 gain.lo ... RS3 gain.hi.
+  //
+  // Where a newcomer can only tie the bar's score, each of its scores lies
+  // below that score's key and half a step, tighter than the bound's widened
+  // score: so far out of reach, that alone asks Voc and Vch to be among the
+  // furthest they reach, that is RS3//RS4 at most RH/gain and (RS1/gain -
+  // RS2), lest the matching evaluate every RS4 of every RS1, RS2 and RS3 that
+  // meets Vf only as closely as the seed does.
+  [[gnu::noinline]] void VisitByVf(Range gain) {
+    const std::size_t n = v_.size();
+    std::vector<std::uint64_t> sums;
+    sums.reserve(n * (n + 1) / 2);
+    for (std::size_t i1 = 0; i1 < n; ++i1) {
+      for (std::size_t i2 = i1; i2 < n; ++i2) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+    }
+    SortByKey(sums);
+    struct Rs4 {
+      double rs4, rp, rpKey;
+    };
+    std::vector<Rs4> rs4s;  // of one RS3, RS3//RS4 rising
+    // The least gains Voc and Vch may have (0: any).
+    double vocGain = 0, vchGain = 0;
+    const auto refresh = [&] {
+      const Targets& t = Current();
+      gain = Intersect(gain, Widened(Gain(t.vf)));
+      vocGain = Gain(t.voc).lo;
+      vchGain = Gain(t.vch).lo;
+      if (t.scoreTie) {
+        const double most = (t.barScoreKey + kHalfStep) * (1.0 + kTieWiden);
+        vocGain = std::max(vocGain, Gain(Allowed(request_.voc, most, a_.voc)).lo);
+        vchGain = std::max(vchGain, Gain(Allowed(request_.vch, most, a_.vch)).lo);
+      }
+    };
+    refresh();
+    std::size_t first = 0;
+    for (const double rs3 : v_) {
+      // The bound may have tightened: a narrower range still holds every
+      // choice that can be kept.
+      if (stale_) refresh();
+      const std::uint32_t low = BitsOf(rs3 * gain.lo * (1.0 - 0x1p-23));
+      const std::uint32_t high = BitsOf(rs3 * gain.hi * (1.0 + 0x1p-23));
+      while (first < sums.size() && KeyBits(sums[first]) < low) ++first;
+      bool entered = false;
+      for (std::size_t q = first; q < sums.size() && KeyBits(sums[q]) <= high; ++q) {
+        if (!entered) {
+          // The RS4 as the loops find them (within the RP held), once the
+          // RS3 has a match.
+          entered = true;
+          rs4s.clear();
+          auto [first4, last4] = Rs4Run(rs3);
+          if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
+          for (std::size_t i4 = first4; i4 < last4; ++i4) {
+            const double rp = ParallelOf(rs3, v_[i4]);
+            rs4s.push_back({v_[i4], rp, RatioDistance(rp, request_.rpTarget)});
+          }
+        }
+        if (rs4s.empty()) break;
+        ++work_;
+        if (stale_) refresh();
+        const auto [i1, i2] = Indices(sums[q]);
+        const double rs1 = v_[i1], rs2 = v_[i2];
+        // RS3//RS4 rises along the run, so the first RS4 past a limit ends
+        // it.
+        const double wider = 1.0 + kRelativeWiden;
+        const double vocMost = vocGain > 0.0 ? (rs1 + rs2) / vocGain * wider : kInf;
+        const double vchA = vchGain > 0.0 ? rs1 / vchGain * wider : kInf;
+        const double vchB = vchGain > 0.0 ? rs2 / vchGain * wider : kInf;
+        for (const Rs4& r : rs4s) {
+          const bool a = rs2 + r.rp <= vchA, b = i1 != i2 && rs1 + r.rp <= vchB;
+          if (!(r.rp <= vocMost) || (!a && !b)) break;
+          if (a) Evaluate(rs1, rs2, rs3, r.rs4, r.rp, r.rpKey);
+          if (b) Evaluate(rs2, rs1, rs3, r.rs4, r.rp, r.rpKey);
+        }
+      }
     }
   }
 

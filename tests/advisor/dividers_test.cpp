@@ -502,8 +502,10 @@ TEST(BestDividers, WindowsCountOnlyWhereTheRequestLiesInside) {
 struct HopelessCase {
   const char* name;
   double vch, voc, vf;
-  double rpLow, rpHigh;  // held when rpLow > 0
-  double rpTarget;       // ties go to RS3//RS4 nearest it, when positive
+  double rpLow, rpHigh;   // held when rpLow > 0
+  double rpTarget;        // ties go to RS3//RS4 nearest it, when positive
+  double floatCells = 0;  // AGM's float window counts for so many cells, when positive
+  bool overE12 = false;   // searched over E12 though free (a held one always is)
 };
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
@@ -517,6 +519,12 @@ void ExpectTheExhaustiveRanking(const std::vector<double>& values, const Hopeles
   request.rpLow = targets.rpLow = c.rpLow;
   request.rpHigh = targets.rpHigh = c.rpHigh;
   request.rpTarget = targets.rpTarget = c.rpTarget;
+  if (c.floatCells > 0) {
+    const Window window = DataOf(Chemistry::Agm).floatCell;
+    request.cells = targets.cells = c.floatCells;
+    request.floatWindow = targets.floatCell = window;
+    targets.floatWindow = true;
+  }
   const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5, /*seedFrom=*/1), want))
@@ -625,7 +633,7 @@ TEST_P(MetAmongHopeless, GiveTheExhaustiveRanking) {
     for (const double m : {1.0, 1.5, 2.2, 3.3, 4.7, 6.8}) values.push_back(m * decade);
   }
   values.push_back(9760);
-  if (c.rpLow > 0) {
+  if (c.rpLow > 0 || c.overE12) {
     // Held, fewer choices count: E12, so that the range is narrow there too.
     values = SeriesValues(Series::E12);
   }
@@ -659,7 +667,67 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocVfMetVchJustOutOfReach", 3e5, 15, 14.04,  0,   0,    0},
                     HopelessCase{"VocVfMetVchJustOutOfReachHeld", 3e5, 15, 14.04, 7.5, 12.5, 10},
                     HopelessCase{"VocEqualsVfVchFarther", 4.79e14, 6.8, 6.8,    0,   0,    0},
-                    HopelessCase{"VocEqualsVfVchFartherHeld", 4.79e14, 6.8, 6.8, 7.5, 12.5, 10}),
+                    HopelessCase{"VocEqualsVfVchFartherHeld", 4.79e14, 6.8, 6.8, 7.5, 12.5, 10},
+                    // Vf met, which RS4 does not change: each RS1, RS2 and
+                    // RS3 that meets it with every RS4. RH/RS3 = 2, 20 or
+                    // 200 is met by RS1 = RS2 at RS3 or a decade or two
+                    // above, to the last bits. Vch and Voc so far that only
+                    // the smallest RS3//RS4 tie the best score.
+                    HopelessCase{"VfMet",                 2.6e16, 5.6e16, 48.3,  0,   0,    10},
+                    HopelessCase{"VfMetNearSmallRp",      2.6e16, 5.6e16, 462.3, 0,   0,    1},
+                    HopelessCase{"VfMetNoRp",             2.6e16, 5.6e16, 6.9,   0,   0,    0},
+                    HopelessCase{"VfMetHeld",             2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10},
+                    HopelessCase{"VfMetHeldNoRp",         2.6e16, 5.6e16, 6.9,   7.5, 12.5, 0},
+                    HopelessCase{"VfMetHeldWide",         2.6e16, 5.6e16, 6.9,   2,   40,   10},
+                    // RH/RS3 = (1000 + 9760)/0.1 and (4700 + 8200)/10: both
+                    // orders of RS1 and RS2 meet it, Vch telling them apart
+                    // by less than a step.
+                    HopelessCase{"VfMetUnequal",          2.6e16, 5.6e16, 247482.3, 0, 0,   0},
+                    HopelessCase{"VfMetUnequalNearRp",    2.6e16, 5.6e16, 247482.3, 0, 0,   0.06},
+                    HopelessCase{"VfMetUnequalHeld",      2.6e16, 5.6e16, 2969.3, 7.5, 12.5, 10},
+                    HopelessCase{"VfMetUnequalOthersHuge", kHuge, kHuge, 247482.3, 0,  0,   0},
+                    // Met to 1e-4 only: the sum leaves Voc all it reaches,
+                    // and only the furthest tie the best score.
+                    HopelessCase{"VfNearlyMetUnequal",    2.6e16, 5.6e16, 247507, 0,   0,   0},
+                    HopelessCase{"VfNearlyMetUnequalNearRp", 2.6e16, 5.6e16, 247507, 0, 0,  0.06},
+                    HopelessCase{"VfNearlyMetUnequalFarRp", 2.6e16, 5.6e16, 247507, 0,  0,   10},
+                    // RH/RS3 = (9760 + 0.1)/0.1, RS1 the largest as the
+                    // best Vch asks.
+                    HopelessCase{"VfNearlyMetRs1Largest", 2.6e16, 5.6e16, 224507, 0,   0,   0},
+                    HopelessCase{"VfNearlyMetRs1LargestNearRp", 2.6e16, 5.6e16, 224507, 0, 0, 0.06},
+                    HopelessCase{"VfNearlyMet",           2.6e16, 5.6e16, 48.305, 0,   0,   10},
+                    HopelessCase{"VfNearlyMetNearSmallRp", 2.6e16, 5.6e16, 462.35, 0,  0,   1},
+                    HopelessCase{"VfMetOthersHuge",       kHuge, kHuge, 48.3,    0,   0,    10},
+                    HopelessCase{"VfMetOthersHugeNoRp",   kHuge, kHuge, 6.9,     0,   0,    0},
+                    HopelessCase{"VfMetOthersHugeNearRp", kHuge, kHuge, 462.3,   0,   0,    1},
+                    // Vch's score varies over the choices by far more than a
+                    // step, so its share of the sum ranks them with Vf's;
+                    // over E12 too, as the seed then comes from further off.
+                    HopelessCase{"VfMetVchFar",           9.4e8, kHuge, 48.3,    0,   0,    10},
+                    HopelessCase{"VfMetVchFarNearSmallRp", 9.4e8, kHuge, 462.3,  0,   0,    1},
+                    HopelessCase{"VfMetVchFarNoRp",       9.4e8, kHuge, 6.9,     0,   0,    0},
+                    HopelessCase{"VfMetVchFarHeld",       9.4e8, kHuge, 6.9,     7.5, 12.5, 10},
+                    HopelessCase{"VfNearlyMetVchFar",     9.4e8, kHuge, 224507,  0,   0,    0},
+                    HopelessCase{"VfNearlyMetVchFarNearRp", 9.4e8, kHuge, 247507, 0,  0,    0.06},
+                    HopelessCase{"VfNearlyMetVchFarFarRp", 9.4e8, kHuge, 247507, 0,   0,    10},
+                    HopelessCase{"VfNearlyMetVchFarOverE12", 9.4e8, kHuge, 4914, 0, 0, 10, 0, true},
+                    HopelessCase{"VfNearlyMetVchFarOverE12NoRp", 9.4e8, kHuge, 4914, 0, 0, 0, 0, true},
+                    // Met to the last bits by (6800 + 0.1)/0.39 and (3300 +
+                    // 0.1)/0.27, and to 6e-4 and 2e-3 by the every-eighth
+                    // values the seed comes from: the closer choices kept
+                    // narrow Vch's own range.
+                    HopelessCase{"VfMetVchFarOverE12", 9.4e8, kHuge, 40105.45384615385, 0, 0, 0, 0, true},
+                    HopelessCase{"VfMetVchFarOverE12NearRp", 9.4e8, kHuge, 40105.45384615385, 0, 0, 10, 0, true},
+                    HopelessCase{"VfMetVchFarFurtherOverE12", 9.4e8, kHuge, 28114.26296296296, 0, 0, 0, 0, true},
+                    HopelessCase{"VfNearlyMetOverE12",     2.6e16, 5.6e16, 3208, 0, 0, 0.047, 0, true},
+                    // (1000 + 8200)/0.1 met to 1e-4, RS3//RS4 wanted near
+                    // 0.09: the RS4 that tie lie further from it than the
+                    // five nearest.
+                    HopelessCase{"VfNearlyMetOverE12NearRp", 2.6e16, 5.6e16, 211623.5, 0, 0, 0.09, 0, true},
+                    HopelessCase{"VfNearlyMetOverE12NoRp", 2.6e16, 5.6e16, 211623.5, 0, 0, 0, 0, true},
+                    // Inside AGM's float window (2.25 ... 2.30 V a cell).
+                    HopelessCase{"VfMetInsideFloat",      9.4e8, kHuge, 462.3,   0,   0,    1,    203},
+                    HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
