@@ -731,6 +731,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// Vch and Voc within reach, Vf so far above it (1e13 V and up) that its score
+// varies over every choice by a few to thousands of rounding steps, and
+// higher Vf ranks first. Vf lies below Voc for every choice, so only the
+// choices whose Voc stays within what the score allows can reach the best
+// few of those steps; among them the sum, that is Vch and Voc met, ranks.
+// On E12, where several choices come close to both, from a seed too.
+class VfFarAmongMet : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VfFarAmongMet, GiveTheExhaustiveRanking) {
+  ExpectTheExhaustiveRanking(SeriesValues(Series::E12), GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VfFarAmongMet,
+    testing::Values(HopelessCase{"Far",              10.2, 240,   4.25e14, 0,   0,    0},
+                    HopelessCase{"FarNearRp",        10.2, 240,   4.25e14, 0,   0,    8},
+                    HopelessCase{"FarHeld",          10.2, 240,   4.25e14, 7.5, 12.5, 10},
+                    HopelessCase{"FarHeldNoRp",      10.2, 240,   4.25e14, 7.5, 12.5, 0},
+                    HopelessCase{"Farther",          84.2, 859,   3.82e15, 0,   0,    0},
+                    HopelessCase{"FartherNearRp",    84.2, 859,   3.82e15, 0,   0,    3.3},
+                    HopelessCase{"FarthestHeld",     408,  9600,  1.7e16,  7.5, 12.5, 10},
+                    // Vf's reach under Voc's allowance spans some ten steps.
+                    HopelessCase{"Steps",            10.2, 240,   1e13,    0,   0,    0},
+                    HopelessCase{"StepsNearRp",      10.2, 240,   1e13,    0,   0,    4.7},
+                    HopelessCase{"StepsHeld",        10.2, 240,   1e13,    7.5, 12.5, 10},
+                    HopelessCase{"Nearer",           10.2, 15,    1e13,    0,   0,    0},
+                    HopelessCase{"NearerHeld",       10.2, 15,    1e13,    2,   40,   10},
+                    HopelessCase{"VocBelowVch",      12.1, 10.7,  3.4e15,  0,   0,    0},
+                    HopelessCase{"VocBelowVchNearRp", 12.1, 10.7, 3.4e15,  0,   0,    10},
+                    HopelessCase{"VchAboveEveryVoc", 13817.6, 162.56, 8.17e13, 0, 0,   0},
+                    // Both met exactly (by 47, 3.3, 2.2, 6.8 and by 100, 1,
+                    // 0.15, 0.47, with their copies a decade apart), so that
+                    // the bound leaves Vch and Voc narrow ranges.
+                    HopelessCase{"BothMet",          24.0846, 71.8996, 1e15, 0,   0,    0},
+                    HopelessCase{"BothMetNearRp",    24.0846, 71.8996, 1e15, 0,   0,    2.2},
+                    HopelessCase{"BothMetFarther",   208.817, 2045.22, 3e16, 0,   0,    0},
+                    HopelessCase{"BothMetFartherNearRp", 208.817, 2045.22, 3e16, 0, 0,  0.15}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
 // The same requests over E192 with RS3//RS4 free, as the window stores them:
 // the search finishes (the benchmark times it), with five choices whose
 // score is the one no choice can beat: for Vf out of reach by far, every
