@@ -116,6 +116,11 @@ constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
+// Vf's matching leaves each RS3 only the sums its gain allows and each of
+// those only the RS4 the bound lets Voc and Vch reach, so it beats the loops
+// even for a seed that meets Vf to a few percent (over E48, where the loops
+// would narrow the bound one pair at a time).
+constexpr double kNarrowVfGain = 0.5;
 
 struct Range {
   double lo, hi;
@@ -423,7 +428,9 @@ class DividerSearch {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
-    if (vchWide && wide(t.voc, reach_[1]) && narrow(Gain(t.vf))) {
+    const Range vfGain = Gain(t.vf);
+    if (vchWide && wide(t.voc, reach_[1]) && vfGain.lo > 0.0 &&
+        vfGain.hi - vfGain.lo <= kNarrowVfGain * vfGain.lo) {
       VisitByVf(Widened(Gain(t.vf)));
       return true;
     }
@@ -589,7 +596,12 @@ class DividerSearch {
   // score: so far out of reach, that alone asks Voc and Vch to be among the
   // furthest they reach, that is RS3//RS4 at most RH/gain and (RS1/gain -
   // RS2), lest the matching evaluate every RS4 of every RS1, RS2 and RS3 that
-  // meets Vf only as closely as the seed does.
+  // meets Vf only as closely as the seed does. Each match's own Vf score
+  // narrows that further: the three scores sum below the bar's sum and half
+  // a step, so Vch and Voc each score at most that less Vf's and the other's
+  // floor, which leaves RS4 only where Vch reaches far enough beside a Vf
+  // met no better than the seed's (a Vch whose score varies by thousands of
+  // steps otherwise leaves every RS4 of the run).
   [[gnu::noinline]] void VisitByVf(Range gain) {
     const std::size_t n = v_.size();
     std::vector<std::uint64_t> sums;
@@ -604,15 +616,20 @@ class DividerSearch {
     std::vector<Rs4> rs4s;  // of one RS3, RS3//RS4 rising
     // The least gains Voc and Vch may have (0: any).
     double vocGain = 0, vchGain = 0;
+    // Where a newcomer ties the bar's score, the sum its three scores stay
+    // below (infinite: any).
+    double tieSum = kInf;
     const auto refresh = [&] {
       const Targets& t = Current();
       gain = Intersect(gain, Widened(Gain(t.vf)));
       vocGain = Gain(t.voc).lo;
       vchGain = Gain(t.vch).lo;
+      tieSum = kInf;
       if (t.scoreTie) {
         const double most = (t.barScoreKey + kHalfStep) * (1.0 + kTieWiden);
         vocGain = std::max(vocGain, Gain(Allowed(request_.voc, most, a_.voc)).lo);
         vchGain = std::max(vchGain, Gain(Allowed(request_.vch, most, a_.vch)).lo);
+        tieSum = t.sumBound;
       }
     };
     refresh();
@@ -646,9 +663,11 @@ class DividerSearch {
         // RS3//RS4 rises along the run, so the first RS4 past a limit ends
         // it.
         const double wider = 1.0 + kRelativeWiden;
-        const double vocMost = vocGain > 0.0 ? (rs1 + rs2) / vocGain * wider : kInf;
-        const double vchA = vchGain > 0.0 ? rs1 / vchGain * wider : kInf;
-        const double vchB = vchGain > 0.0 ? rs2 / vchGain * wider : kInf;
+        const auto [vocLeast, vchLeast] = TiedGains(rs1, rs2, rs3, tieSum);
+        const double vocAt = std::max(vocGain, vocLeast), vchAt = std::max(vchGain, vchLeast);
+        const double vocMost = vocAt > 0.0 ? (rs1 + rs2) / vocAt * wider : kInf;
+        const double vchA = vchAt > 0.0 ? rs1 / vchAt * wider : kInf;
+        const double vchB = vchAt > 0.0 ? rs2 / vchAt * wider : kInf;
         for (const Rs4& r : rs4s) {
           const bool a = rs2 + r.rp <= vchA, b = i1 != i2 && rs1 + r.rp <= vchB;
           if (!(r.rp <= vocMost) || (!a && !b)) break;
@@ -657,6 +676,20 @@ class DividerSearch {
         }
       }
     }
+  }
+
+  // The least gains Voc and Vch may have beside the Vf of RS1 + RS2 over RS3
+  // (the same either way round), where a newcomer's three scores sum below
+  // `tieSum`: each of the two at most that sum less Vf's score and the
+  // other's floor. Vf's score is worked out as Evaluate does; the slack
+  // covers the rounding of the sum (0: any).
+  std::pair<double, double> TiedGains(double rs1, double rs2, double rs3, double tieSum) const {
+    if (!(tieSum < kInf)) return {0.0, 0.0};
+    const double sf = RelativeError(VfOf(kReference, rs1, rs2, rs3), request_.vf) / a_.vf;
+    const double slack = 1e-12 * (tieSum + weight_.vch + weight_.voc + weight_.vf);
+    const double rest = tieSum - sf + slack;
+    return {Gain(Allowed(request_.voc, rest - floor_.vch, a_.voc)).lo,
+            Gain(Allowed(request_.vch, rest - floor_.voc, a_.vch)).lo};
   }
 
   // Where Vch and Voc score the same for every choice, choices that differ
