@@ -492,6 +492,20 @@ class DividerSearch {
     return parallels_;
   }
 
+  // Every RS1 + RS2 once for both orders, sorted: kept for the later phases,
+  // each of which matches them again.
+  const std::vector<std::uint64_t>& Sums() {
+    if (sums_.empty()) {
+      const std::size_t n = v_.size();
+      sums_.reserve(n * (n + 1) / 2);
+      for (std::size_t i1 = 0; i1 < n; ++i1) {
+        for (std::size_t i2 = i1; i2 < n; ++i2) sums_.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+      }
+      SortByKey(sums_);
+    }
+    return sums_;
+  }
+
   // Every order of the two pairs (RS3//RS4 is the same either way round).
   void EvaluateBoth(double rs1, double rs2, std::size_t i3, std::size_t i4, double rp) {
     const double rpKey = RatioDistance(rp, request_.rpTarget);
@@ -603,13 +617,7 @@ class DividerSearch {
   // met no better than the seed's (a Vch whose score varies by thousands of
   // steps otherwise leaves every RS4 of the run).
   [[gnu::noinline]] void VisitByVf(Range gain) {
-    const std::size_t n = v_.size();
-    std::vector<std::uint64_t> sums;
-    sums.reserve(n * (n + 1) / 2);
-    for (std::size_t i1 = 0; i1 < n; ++i1) {
-      for (std::size_t i2 = i1; i2 < n; ++i2) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
-    }
-    SortByKey(sums);
+    const std::vector<std::uint64_t>& sums = Sums();
     struct Rs4 {
       double rs4, rp, rpKey;
     };
@@ -1259,6 +1267,7 @@ class DividerSearch {
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
   std::array<Range, 3> reach_{};                         // Vch, Voc and Vf within the series' ends
   std::vector<std::uint64_t> parallels_;                 // every RS3//RS4 once, as Keyed
+  std::vector<std::uint64_t> sums_;                      // every RS1 + RS2 once, as Keyed
   // The least score of each set-point over every choice (over every one
   // that can still be kept, once RaiseFloors has raised it), and the least
   // score, as ranked.
