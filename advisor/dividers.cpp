@@ -116,6 +116,11 @@ constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
+// Vf's matching leaves each RS3 only the sums its gain allows and each of
+// those only the RS4 the bound lets Voc and Vch reach, so it beats the loops
+// even for a seed that meets Vf to a few percent (over E48, where the loops
+// would narrow the bound one pair at a time).
+constexpr double kNarrowVfGain = 0.5;
 
 struct Range {
   double lo, hi;
@@ -423,7 +428,9 @@ class DividerSearch {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
-    if (vchWide && wide(t.voc, reach_[1]) && narrow(Gain(t.vf))) {
+    const Range vfGain = Gain(t.vf);
+    if (vchWide && wide(t.voc, reach_[1]) && vfGain.lo > 0.0 &&
+        vfGain.hi - vfGain.lo <= kNarrowVfGain * vfGain.lo) {
       VisitByVf(Widened(Gain(t.vf)));
       return true;
     }
@@ -483,6 +490,20 @@ class DividerSearch {
       SortByKey(parallels_);
     }
     return parallels_;
+  }
+
+  // Every RS1 + RS2 once for both orders, sorted: kept for the later phases,
+  // each of which matches them again.
+  const std::vector<std::uint64_t>& Sums() {
+    if (sums_.empty()) {
+      const std::size_t n = v_.size();
+      sums_.reserve(n * (n + 1) / 2);
+      for (std::size_t i1 = 0; i1 < n; ++i1) {
+        for (std::size_t i2 = i1; i2 < n; ++i2) sums_.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+      }
+      SortByKey(sums_);
+    }
+    return sums_;
   }
 
   // Every order of the two pairs (RS3//RS4 is the same either way round).
@@ -589,30 +610,34 @@ class DividerSearch {
   // score: so far out of reach, that alone asks Voc and Vch to be among the
   // furthest they reach, that is RS3//RS4 at most RH/gain and (RS1/gain -
   // RS2), lest the matching evaluate every RS4 of every RS1, RS2 and RS3 that
-  // meets Vf only as closely as the seed does.
+  // meets Vf only as closely as the seed does. Each match's own Vf score
+  // narrows that further: the three scores sum below the bar's sum and half
+  // a step, so Vch and Voc each score at most that less Vf's and the other's
+  // floor, which leaves RS4 only where Vch reaches far enough beside a Vf
+  // met no better than the seed's (a Vch whose score varies by thousands of
+  // steps otherwise leaves every RS4 of the run).
   [[gnu::noinline]] void VisitByVf(Range gain) {
-    const std::size_t n = v_.size();
-    std::vector<std::uint64_t> sums;
-    sums.reserve(n * (n + 1) / 2);
-    for (std::size_t i1 = 0; i1 < n; ++i1) {
-      for (std::size_t i2 = i1; i2 < n; ++i2) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
-    }
-    SortByKey(sums);
+    const std::vector<std::uint64_t>& sums = Sums();
     struct Rs4 {
       double rs4, rp, rpKey;
     };
     std::vector<Rs4> rs4s;  // of one RS3, RS3//RS4 rising
     // The least gains Voc and Vch may have (0: any).
     double vocGain = 0, vchGain = 0;
+    // Where a newcomer ties the bar's score, the sum its three scores stay
+    // below (infinite: any).
+    double tieSum = kInf;
     const auto refresh = [&] {
       const Targets& t = Current();
       gain = Intersect(gain, Widened(Gain(t.vf)));
       vocGain = Gain(t.voc).lo;
       vchGain = Gain(t.vch).lo;
+      tieSum = kInf;
       if (t.scoreTie) {
         const double most = (t.barScoreKey + kHalfStep) * (1.0 + kTieWiden);
         vocGain = std::max(vocGain, Gain(Allowed(request_.voc, most, a_.voc)).lo);
         vchGain = std::max(vchGain, Gain(Allowed(request_.vch, most, a_.vch)).lo);
+        tieSum = t.sumBound;
       }
     };
     refresh();
@@ -646,9 +671,11 @@ class DividerSearch {
         // RS3//RS4 rises along the run, so the first RS4 past a limit ends
         // it.
         const double wider = 1.0 + kRelativeWiden;
-        const double vocMost = vocGain > 0.0 ? (rs1 + rs2) / vocGain * wider : kInf;
-        const double vchA = vchGain > 0.0 ? rs1 / vchGain * wider : kInf;
-        const double vchB = vchGain > 0.0 ? rs2 / vchGain * wider : kInf;
+        const auto [vocLeast, vchLeast] = TiedGains(rs1, rs2, rs3, tieSum);
+        const double vocAt = std::max(vocGain, vocLeast), vchAt = std::max(vchGain, vchLeast);
+        const double vocMost = vocAt > 0.0 ? (rs1 + rs2) / vocAt * wider : kInf;
+        const double vchA = vchAt > 0.0 ? rs1 / vchAt * wider : kInf;
+        const double vchB = vchAt > 0.0 ? rs2 / vchAt * wider : kInf;
         for (const Rs4& r : rs4s) {
           const bool a = rs2 + r.rp <= vchA, b = i1 != i2 && rs1 + r.rp <= vchB;
           if (!(r.rp <= vocMost) || (!a && !b)) break;
@@ -657,6 +684,20 @@ class DividerSearch {
         }
       }
     }
+  }
+
+  // The least gains Voc and Vch may have beside the Vf of RS1 + RS2 over RS3
+  // (the same either way round), where a newcomer's three scores sum below
+  // `tieSum`: each of the two at most that sum less Vf's score and the
+  // other's floor. Vf's score is worked out as Evaluate does; the slack
+  // covers the rounding of the sum (0: any).
+  std::pair<double, double> TiedGains(double rs1, double rs2, double rs3, double tieSum) const {
+    if (!(tieSum < kInf)) return {0.0, 0.0};
+    const double sf = RelativeError(VfOf(kReference, rs1, rs2, rs3), request_.vf) / a_.vf;
+    const double slack = 1e-12 * (tieSum + weight_.vch + weight_.voc + weight_.vf);
+    const double rest = tieSum - sf + slack;
+    return {Gain(Allowed(request_.voc, rest - floor_.vch, a_.voc)).lo,
+            Gain(Allowed(request_.vch, rest - floor_.voc, a_.vch)).lo};
   }
 
   // Where Vch and Voc score the same for every choice, choices that differ
@@ -1226,6 +1267,7 @@ class DividerSearch {
   std::optional<Range> floatWindow_, overchargeWindow_;  // Vf and Voc, when searching inside
   std::array<Range, 3> reach_{};                         // Vch, Voc and Vf within the series' ends
   std::vector<std::uint64_t> parallels_;                 // every RS3//RS4 once, as Keyed
+  std::vector<std::uint64_t> sums_;                      // every RS1 + RS2 once, as Keyed
   // The least score of each set-point over every choice (over every one
   // that can still be kept, once RaiseFloors has raised it), and the least
   // score, as ranked.

@@ -725,6 +725,18 @@ INSTANTIATE_TEST_SUITE_P(
                     // five nearest.
                     HopelessCase{"VfNearlyMetOverE12NearRp", 2.6e16, 5.6e16, 211623.5, 0, 0, 0.09, 0, true},
                     HopelessCase{"VfNearlyMetOverE12NoRp", 2.6e16, 5.6e16, 211623.5, 0, 0, 0, 0, true},
+                    // Vch farther still, Voc out of reach by all of it, Vf
+                    // met to a few percent by the seed: the matching takes
+                    // RS4 only where the sum lets Vch reach far enough
+                    // beside each match's own Vf.
+                    HopelessCase{"VfMetVchFarther",       3.52e10, 1.77e32, 22,  0,   0,    0},
+                    HopelessCase{"VfMetVchFartherNearRp", 3.52e10, 1.77e32, 22,  0,   0,    10},
+                    HopelessCase{"VfMetVchFartherTinyRp", 1.38e8, 6.5e29, 81.2,  0,   0,    7.36e-41},
+                    HopelessCase{"VfMetVchFartherHeld",   2.8e10, 1.23e22, 1330, 7.5, 12.5, 0},
+                    HopelessCase{"VfMetVchFartherHeldNearRp", 2.8e10, 1.23e22, 539, 7.5, 12.5, 10},
+                    HopelessCase{"VfMetVchFartherOverE12", 4.02e8, 2.02e30, 252, 0,  0,    0, 0, true},
+                    HopelessCase{"VfMetVchFartherOverE12NearRp", 4.02e8, 2.02e30, 252, 0, 0, 3.3, 0, true},
+                    HopelessCase{"VfMetOthersFartherHeld", 6.07e17, 1.43e18, 539, 7.5, 12.5, 0},
                     // Inside AGM's float window (2.25 ... 2.30 V a cell).
                     HopelessCase{"VfMetInsideFloat",      9.4e8, kHuge, 462.3,   0,   0,    1,    203},
                     HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02}),
