@@ -34,6 +34,16 @@
 // rest, that half step confines RS1 + RS2 to the top of its range, which
 // bounds the pairs and each row of the tied search below every request.
 //
+// RS3 lies above RS3//RS4, so a held RP raises the least RS3 and lowers the
+// most Vf reaches. Where Vch lies beyond its reach and the score's tie is
+// proved, the RH the other two allow (Vf's range over the least RS3, Voc's
+// over the least RS3//RS4) leaves RS2 at least that RH less the largest
+// value, which caps Vch and raises its floor and the sums' floor with it:
+// with all three far and only the choices whose RH lies near the top tying
+// the score, that proves the tie of the sum, or brings the seed's sum within
+// the split's few steps of the floor, where the series' ends leave it
+// thousands of steps below.
+//
 // A request so far out of reach that its score varies over every choice by
 // about one rounding step (1e15 V and up) leaves the floor a step below the
 // seed's score, where it proves nothing, though only the few choices that
@@ -287,7 +297,10 @@ class DividerSearch {
     // held.
     Range rp{lo_ / 2, hi_ / 2};
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
-    const Range vf{kReference * (1.0 + 2 * lo_ / hi_), kReference * (1.0 + 2 * hi_ / lo_)};
+    // RS3 lies above RS3//RS4, so above the RP held too.
+    rpReach_ = rp;
+    rs3Least_ = std::max(lo_, rp.lo);
+    const Range vf{kReference * (1.0 + 2 * lo_ / hi_), kReference * (1.0 + 2 * hi_ / rs3Least_)};
     const Range voc{kReference * (1.0 + 2 * lo_ / rp.hi), kReference * (1.0 + 2 * hi_ / rp.lo)};
     const Range vch{kReference * (1.0 + lo_ / (hi_ + rp.hi)),
                     kReference * (1.0 + hi_ / (lo_ + rp.lo))};
@@ -309,6 +322,9 @@ class DividerSearch {
     // some choice, and a tie the cap proves there leads nowhere faster).
     jointFloors_ = (request_.vch > request_.voc && request_.vch > Widened(vch).hi) ||
                    (request_.vf > request_.voc && request_.vf > Widened(vf).hi);
+    // A Vch beyond its reach scores by the most it reaches, which the RH the
+    // others allow caps: RS2 at least that RH less the largest value.
+    sumFloors_ = request_.vch > Widened(vch).hi;
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -328,6 +344,9 @@ class DividerSearch {
       Visit();
       return std::move(top_).Take();
     }
+    // The sums' floor raised first, where that brings the seed's sum within
+    // the split's few steps.
+    if (sumFloors_) RaiseSumFloors();
     const double score = seed_->scoreKey, sum = seed_->sumKey;
     const bool splitScore = floorKey_ < score && score - floorKey_ <= kSplitSteps / kRankScale;
     const bool splitSum = (splitScore || floorKey_ >= score) && sumFloorKey_ < sum &&
@@ -798,7 +817,14 @@ class DividerSearch {
     const Range vch = Allowed(request_.vch, score, a_.vch);
     const Range voc = Allowed(request_.voc, score, a_.voc);
     const Range vf = Allowed(request_.vf, score, a_.vf);
-    const Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    // RH at least what Vf allows with the least RS3 and Voc with the least
+    // RS3//RS4, so RS2 at least that less the largest RS1, and Vch at most
+    // 2.3 (1 + RS1/(RS2 + RP)) with RS1 the largest value.
+    const double rhLeast =
+        std::max(lo_ + lo_, std::max(rs3Least_ * Gain(vf).lo, rpReach_.lo * Gain(voc).lo));
+    const double rs2Least = std::max(lo_, rhLeast - hi_);
+    reachVch.hi = std::min(reachVch.hi, kReference * (1.0 + hi_ / (rs2Least + rpReach_.lo)));
     const Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
     const Range reachVf = Intersect(reach_[2], {0.0, voc.hi});
     if (IsEmpty(reachVch) || IsEmpty(reachVoc) || IsEmpty(reachVf)) return floor_;
@@ -828,11 +854,34 @@ class DividerSearch {
     floorKey_ = key;
   }
 
+  // Where the score's tie is proved already, the floors raised to what
+  // FloorsWithin proves for every newcomer, once for each score and sum of
+  // the bar, with the sums' floor: where Vch lies beyond its reach and only
+  // the choices whose RH is large tie the bar's score (all three far out of
+  // reach, Vf or Voc rounding a step lower only at the top of the series),
+  // Vch's floor rises to what such an RH reaches, and that proves the tie of
+  // the sum the series' ends do not, leaving RS3//RS4 and the values to rank.
+  [[gnu::noinline]] void RaiseSumFloors() {
+    const Ranked* worst = top_.Worst();
+    const Ranked* bar = seed_ ? &*seed_ : nullptr;
+    if (worst != nullptr && (bar == nullptr || RankedLess{}(*worst, *bar))) bar = worst;
+    if (bar == nullptr || floorKey_ < bar->scoreKey || sumFloorKey_ >= bar->sumKey) return;
+    if (!(bar->scoreKey < sumRaisedAt_.first || bar->sumKey < sumRaisedAt_.second)) return;
+    sumRaisedAt_ = {bar->scoreKey, bar->sumKey};
+    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey));
+    const double sumKey = RankKey(raised.vch + raised.voc + raised.vf);
+    if (!(sumKey > sumFloorKey_)) return;
+    floor_ = raised;
+    floorKey_ = std::max(floorKey_, RankKey(std::max(raised.vch, std::max(raised.voc, raised.vf))));
+    sumFloorKey_ = sumKey;
+  }
+
   // The targets of the current bound, worked out again only when a choice
   // has been kept since.
   const Targets& Current() {
     if (stale_) {
       if (jointFloors_) RaiseFloors();
+      if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
       targets_ = TargetsOf(Bound());
       stale_ = false;
     }
@@ -1235,6 +1284,12 @@ class DividerSearch {
   bool rs4Ranks_ = false;     // RS4 changes neither score nor sum
   bool jointFloors_ = false;  // RaiseFloors may raise a floor
   double raisedAt_ = kInf;    // the bar's score the floors were last raised for
+
+  bool sumFloors_ = false;  // RaiseSumFloors may raise a floor
+  // The bar's score and sum RaiseSumFloors last raised them for.
+  std::pair<double, double> sumRaisedAt_{kInf, kInf};
+  Range rpReach_{};      // RS3//RS4 within the series' ends and the RP held
+  double rs3Least_ = 0;  // the least RS3 a choice within the RP held may have
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

@@ -615,7 +615,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  1.6237754363727053e17, 0, 0, 0},
                     HopelessCase{"AllFarTopRanksNearRp",    7.5e16, 1.6e17,  1.6e17,    0,   0, 10},
                     HopelessCase{"AllFarTopRanksHeld",      7.5e16, 1.6e17,  1.6e17,    0.05, 0.2, 0},
-                    HopelessCase{"AllFarTopRanksVfFarther", 7.5e16, 1.6e17,  2.5e17,    0,   0, 0}),
+                    HopelessCase{"AllFarTopRanksVfFarther", 7.5e16, 1.6e17,  2.5e17,    0,   0, 0},
+                    // Held near 2000, RS3 lies above 500, where Vf's score
+                    // no longer varies by a step, though over the series it
+                    // varies by tens of them.
+                    HopelessCase{"AllFarHeldHigh",          3.4e15, 8e15,    3.4e15,    500, 2500, 2000},
+                    HopelessCase{"AllFarHeldHighNoRp",      3.4e15, 8e15,    3.4e15,    500, 2500, 0},
+                    HopelessCase{"AllFarHeldLow",           1.1e15, 3.4e15,  1.8e15,    5,   15,   10},
+                    // Vch the nearest, far enough that over the series its
+                    // score varies by thousands of steps, but not over the
+                    // choices whose RH is large enough for Vf's or Voc's
+                    // score to round a step lower: the sums tie too.
+                    HopelessCase{"AllFarVchNearer",         1.15e12, 1.2e18, 1.27e17,   0,   0, 0},
+                    HopelessCase{"AllFarVchNearerNearRp",   1.15e12, 1.2e18, 1.27e17,   0,   0, 10},
+                    HopelessCase{"AllFarVchNearerHeld",     1.15e12, 1.2e18, 1.27e17,   0.05, 0.2, 0},
+                    HopelessCase{"AllFarVchNearerVocVfEqual", 2.03e12, 1.33e17, 1.33e17, 0,   0, 0},
+                    HopelessCase{"AllFarVchNearerVocVfEqualNearRp", 2.03e12, 1.33e17, 1.33e17, 0, 0, 10},
+                    HopelessCase{"AllFarVchNearerVocFarther", 3.86e13, 1.58e17, 1.52e17, 0,   0, 0},
+                    // Where that floor lies a step below the seed's sum, the
+                    // search splits there, and some choices beat the seed.
+                    HopelessCase{"AllFarVchNearerSumSplit", 8.4863036212160522e11, 6.3580758485451776e17,
+                                 2.5956507980383408e16, 0, 0, 0},
+                    HopelessCase{"AllFarVchNearerSumSplitVocVfClose", 9.3057227865275903e11,
+                                 1.1466806990362395e17, 1.0655463557535376e17, 0, 0, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
