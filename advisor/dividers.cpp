@@ -72,7 +72,9 @@
 // over every eighth value and both ends (itself searched from a seed where
 // that is 100 values or more, as over E192), and for a free search from the
 // held one (its choices are choices of the free search too), which may stop
-// early once it has spent its budget with k choices in hand.
+// early once it has spent its budget with k choices in hand. A shorter one
+// whose every request lies beyond its reach starts from the choices at its
+// ends, where its best lie.
 //
 // With a battery's windows, the choices inside them are searched first (the
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
@@ -1312,6 +1314,14 @@ std::optional<Ranked> Lower(std::optional<Ranked> a, std::optional<Ranked> b) {
   return RankedLess{}(*b, *a) ? b : a;
 }
 
+// Whether every request lies above the most any set-point reaches over the
+// values: 2.3 (1 + 4 hi/lo), Voc's with RS1 and RS2 at the largest and RS3,
+// RS4 at the smallest.
+bool BeyondReach(const std::vector<double>& values, const DividerRequest& request) {
+  const double most = kReference * (1.0 + 4 * values.back() / values.front()) * (1.0 + 1e-9);
+  return request.vch > most && request.voc > most && request.vf > most;
+}
+
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
                            std::size_t count, Group group, std::size_t seedFrom) {
   std::optional<Ranked> seed;
@@ -1333,6 +1343,13 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
       seed = Lower(
           seed, BarOf(DividerSearch(values, held, count, group, seed, kHeldBudget).Run(), count));
     }
+  } else if (values.size() > 2 && BeyondReach(values, request)) {
+    // All three beyond what any choice reaches: the best lie at the series'
+    // ends, whose choices seed the search, so that it splits at their score
+    // where the floor lies a step below it (a score at a rounding step's
+    // half).
+    const std::vector<double> ends{values.front(), values.back()};
+    seed = BarOf(DividerSearch(ends, request, count, group, std::nullopt).Run(), count);
   }
   return DividerSearch(values, request, count, group, seed).Run();
 }

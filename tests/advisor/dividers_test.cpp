@@ -637,7 +637,13 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"AllFarVchNearerSumSplit", 8.4863036212160522e11, 6.3580758485451776e17,
                                  2.5956507980383408e16, 0, 0, 0},
                     HopelessCase{"AllFarVchNearerSumSplitVocVfClose", 9.3057227865275903e11,
-                                 1.1466806990362395e17, 1.0655463557535376e17, 0, 0, 0}),
+                                 1.1466806990362395e17, 1.0655463557535376e17, 0, 0, 0},
+                    // Vf's score at half a step with the other two farther:
+                    // searched from the choices at the series' ends, whose
+                    // score the floor lies a step below.
+                    HopelessCase{"AllFarVfAtHalfAStep",     8.09e17, 8.67e17, 1.7958492e17, 0, 0, 0},
+                    HopelessCase{"AllFarVfAtHalfAStepTinyRp", 8.09e17, 8.67e17, 1.7958492e17, 0, 0, 7.35e-40},
+                    HopelessCase{"AllFarVfAtHalfAStepHeld", 8.09e17, 8.67e17, 1.7958492e17, 0.04, 0.2, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
