@@ -67,6 +67,12 @@
 // the loops would (with the few the lists' float keys cannot tell from
 // them), so the ranking is the same.
 //
+// Where Vch is so far out of reach that it scores alike for every choice,
+// its range never narrows RS2, and a pair whose RH Voc and Vf confine
+// closely would still visit every RS2 for the one or two RS1 that make it:
+// once a search has run long, such a pair's RS1 and RS2 are found instead
+// among a sorted list of every RS1 + RS2, both orders evaluated.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends (itself searched from a seed where
@@ -128,6 +134,9 @@ constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
+constexpr std::size_t kSumsFrom = 8;            // of the values: RS2 of a pair whose sums match
+constexpr std::size_t kSumsWork = 1;            // of the values' square: steps before they do
+constexpr std::size_t kSumsLeast = 1 << 15;     // and above these, lest a short search sort them
 
 struct Range {
   double lo, hi;
@@ -327,6 +336,7 @@ class DividerSearch {
     // A Vch beyond its reach scores by the most it reaches, which the RH the
     // others allow caps: RS2 at least that RH less the largest value.
     sumFloors_ = request_.vch > Widened(vch).hi;
+    vchAlike_ = Unreachable(request_.vch, vch);
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -1103,6 +1113,10 @@ class DividerSearch {
       rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
     }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
+    if (vchAlike_ && (last2 - first2) * kSumsFrom > v_.size() && MatchSums()) {
+      VisitBySums(rs3, rs4, rp, distance(), rh);
+      return Next::Rs4;
+    }
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       ++work_;
@@ -1121,6 +1135,48 @@ class DividerSearch {
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
     return Next::Rs4;
+  }
+
+  // Whether a pair's RS1 and RS2 are better found among the sorted sums than
+  // row by row: Vch so far out of reach that it scores alike for every
+  // choice (its range never narrows RS2, which then spans most of the
+  // series for every pair), in a search that has already taken long
+  // enough to pay for the list.
+  bool MatchSums() const {
+    return vchAlike_ && work_ > kSumsWork * v_.size() * v_.size() + kSumsLeast &&
+           v_.size() <= kMaxMatched && lo_ >= 1e-30 && hi_ <= 1e30;
+  }
+
+  // Every RS1 + RS2 once for both orders, sorted.
+  const std::vector<std::uint64_t>& Sums() {
+    if (sums_.empty()) {
+      const std::size_t n = v_.size();
+      sums_.reserve(n * (n + 1) / 2);
+      for (std::size_t i1 = 0; i1 < n; ++i1) {
+        for (std::size_t i2 = i1; i2 < n; ++i2) sums_.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+      }
+      SortByKey(sums_);
+    }
+    return sums_;
+  }
+
+  // A pair's RS1 and RS2 whose sum lies within `rh`, both orders: a float
+  // rounds to within 2^-24 of its double, so the keys within the floats of
+  // rh.lo (1 - 2^-23) ... rh.hi (1 + 2^-23) hold every sum within rh, the
+  // few others evaluated too. That holds every choice the rows would
+  // evaluate (their ranges lie within rh).
+  [[gnu::noinline]] void VisitBySums(double rs3, double rs4, double rp, double rpKey, Range rh) {
+    const std::vector<std::uint64_t>& sums = Sums();
+    const std::uint32_t low = BitsOf(rh.lo * (1.0 - 0x1p-23));
+    const std::uint32_t high = BitsOf(rh.hi * (1.0 + 0x1p-23));
+    auto it = std::partition_point(sums.begin(), sums.end(),
+                                   [&](std::uint64_t e) { return KeyBits(e) < low; });
+    for (; it != sums.end() && KeyBits(*it) <= high; ++it) {
+      ++work_;
+      const auto [i1, i2] = Indices(*it);
+      Evaluate(v_[i1], v_[i2], rs3, rs4, rp, rpKey);
+      if (i1 != i2) Evaluate(v_[i2], v_[i1], rs3, rs4, rp, rpKey);
+    }
   }
 
   // A pair whose newcomers can only tie the bar's score and sum: all of them
@@ -1292,6 +1348,9 @@ class DividerSearch {
   std::pair<double, double> sumRaisedAt_{kInf, kInf};
   Range rpReach_{};      // RS3//RS4 within the series' ends and the RP held
   double rs3Least_ = 0;  // the least RS3 a choice within the RP held may have
+
+  bool vchAlike_ = false;            // Vch scores alike for every choice
+  std::vector<std::uint64_t> sums_;  // every RS1 + RS2 once, as Keyed, for VisitBySums
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

@@ -755,7 +755,19 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfNearlyMetOverE12NoRp", 2.6e16, 5.6e16, 211623.5, 0, 0, 0, 0, true},
                     // Inside AGM's float window (2.25 ... 2.30 V a cell).
                     HopelessCase{"VfMetInsideFloat",      9.4e8, kHuge, 462.3,   0,   0,    1,    203},
-                    HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02}),
+                    HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02},
+                    // Voc met, Vf beyond its reach and above Voc, Vch so far
+                    // that it scores alike for every choice: Vf as near
+                    // Voc as RS3//RS4 near RS3 allows, RS1 + RS2 of each
+                    // pair matched among the sorted sums.
+                    HopelessCase{"VocMetVfAboveReach",    6.5e29, 49.1, 1.29e6,  0,   0,    0,  0, true},
+                    HopelessCase{"VocMetVfAboveReachNearRp", 6.5e29, 49.1, 1.29e6, 0, 0,    10, 0, true},
+                    HopelessCase{"VocMetVfAboveReachHeld", 6.5e29, 49.1, 1.29e6, 7.5, 12.5, 10, 0, true},
+                    HopelessCase{"VocMetVfFarOverE12",    1.13e30, 141, 4e15,    0,   0,    0,  0, true},
+                    HopelessCase{"VocMetVfFarOverE12NearRp", 1.2624399309913207e29, 103.70191324732207,
+                                 1.4526786143923184e16, 0, 0, 59.301102621801327, 0, true},
+                    HopelessCase{"VocMetVfFarOverE12NearSmallRp", 8.2002260046395688e30, 171.13472530568072,
+                                 4.032784500994096e16, 0, 0, 0.79232772807285246, 0, true}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
