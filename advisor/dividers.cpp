@@ -34,6 +34,16 @@
 // rest, that half step confines RS1 + RS2 to the top of its range, which
 // bounds the pairs and each row of the tied search below every request.
 //
+// RS3 lies above RS3//RS4, so a held RP raises the least RS3 and lowers the
+// most Vf reaches. Where Vch lies beyond its reach and the score's tie is
+// proved, the RH the other two allow (Vf's range over the least RS3, Voc's
+// over the least RS3//RS4) leaves RS2 at least that RH less the largest
+// value, which caps Vch and raises its floor and the sums' floor with it:
+// with all three far and only the choices whose RH lies near the top tying
+// the score, that proves the tie of the sum, or brings the seed's sum within
+// the split's few steps of the floor, where the series' ends leave it
+// thousands of steps below.
+//
 // A request so far out of reach that its score varies over every choice by
 // about one rounding step (1e15 V and up) leaves the floor a step below the
 // seed's score, where it proves nothing, though only the few choices that
@@ -57,12 +67,20 @@
 // the loops would (with the few the lists' float keys cannot tell from
 // them), so the ranking is the same.
 //
+// Where Vch is so far out of reach that it scores alike for every choice,
+// its range never narrows RS2, and a pair whose RH Voc and Vf confine
+// closely would still visit every RS2 for the one or two RS1 that make it:
+// once a search has run long, such a pair's RS1 and RS2 are found instead
+// among a sorted list of every RS1 + RS2, both orders evaluated.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends (itself searched from a seed where
 // that is 100 values or more, as over E192), and for a free search from the
 // held one (its choices are choices of the free search too), which may stop
-// early once it has spent its budget with k choices in hand.
+// early once it has spent its budget with k choices in hand. A shorter one
+// whose every request lies beyond its reach starts from the choices at its
+// ends, where its best lie.
 //
 // With a battery's windows, the choices inside them are searched first (the
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
@@ -121,6 +139,9 @@ constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matche
 // even for a seed that meets Vf to a few percent (over E48, where the loops
 // would narrow the bound one pair at a time).
 constexpr double kNarrowVfGain = 0.5;
+constexpr std::size_t kSumsFrom = 8;         // of the values: RS2 of a pair whose sums match
+constexpr std::size_t kSumsWork = 1;         // of the values' square: steps before they do
+constexpr std::size_t kSumsLeast = 1 << 15;  // and above these, lest a short search sort them
 
 struct Range {
   double lo, hi;
@@ -292,7 +313,10 @@ class DividerSearch {
     // held.
     Range rp{lo_ / 2, hi_ / 2};
     if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
-    const Range vf{kReference * (1.0 + 2 * lo_ / hi_), kReference * (1.0 + 2 * hi_ / lo_)};
+    // RS3 lies above RS3//RS4, so above the RP held too.
+    rpReach_ = rp;
+    rs3Least_ = std::max(lo_, rp.lo);
+    const Range vf{kReference * (1.0 + 2 * lo_ / hi_), kReference * (1.0 + 2 * hi_ / rs3Least_)};
     const Range voc{kReference * (1.0 + 2 * lo_ / rp.hi), kReference * (1.0 + 2 * hi_ / rp.lo)};
     const Range vch{kReference * (1.0 + lo_ / (hi_ + rp.hi)),
                     kReference * (1.0 + hi_ / (lo_ + rp.lo))};
@@ -314,6 +338,10 @@ class DividerSearch {
     // some choice, and a tie the cap proves there leads nowhere faster).
     jointFloors_ = (request_.vch > request_.voc && request_.vch > Widened(vch).hi) ||
                    (request_.vf > request_.voc && request_.vf > Widened(vf).hi);
+    // A Vch beyond its reach scores by the most it reaches, which the RH the
+    // others allow caps: RS2 at least that RH less the largest value.
+    sumFloors_ = request_.vch > Widened(vch).hi;
+    vchAlike_ = Unreachable(request_.vch, vch);
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -333,6 +361,9 @@ class DividerSearch {
       Visit();
       return std::move(top_).Take();
     }
+    // The sums' floor raised first, where that brings the seed's sum within
+    // the split's few steps.
+    if (sumFloors_) RaiseSumFloors();
     const double score = seed_->scoreKey, sum = seed_->sumKey;
     const bool splitScore = floorKey_ < score && score - floorKey_ <= kSplitSteps / kRankScale;
     const bool splitSum = (splitScore || floorKey_ >= score) && sumFloorKey_ < sum &&
@@ -493,7 +524,7 @@ class DividerSearch {
   }
 
   // Every RS1 + RS2 once for both orders, sorted: kept for the later phases,
-  // each of which matches them again.
+  // each of which matches them again (Vf's matching and the pairs' sums).
   const std::vector<std::uint64_t>& Sums() {
     if (sums_.empty()) {
       const std::size_t n = v_.size();
@@ -839,7 +870,14 @@ class DividerSearch {
     const Range vch = Allowed(request_.vch, score, a_.vch);
     const Range voc = Allowed(request_.voc, score, a_.voc);
     const Range vf = Allowed(request_.vf, score, a_.vf);
-    const Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    // RH at least what Vf allows with the least RS3 and Voc with the least
+    // RS3//RS4, so RS2 at least that less the largest RS1, and Vch at most
+    // 2.3 (1 + RS1/(RS2 + RP)) with RS1 the largest value.
+    const double rhLeast =
+        std::max(lo_ + lo_, std::max(rs3Least_ * Gain(vf).lo, rpReach_.lo * Gain(voc).lo));
+    const double rs2Least = std::max(lo_, rhLeast - hi_);
+    reachVch.hi = std::min(reachVch.hi, kReference * (1.0 + hi_ / (rs2Least + rpReach_.lo)));
     const Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
     const Range reachVf = Intersect(reach_[2], {0.0, voc.hi});
     if (IsEmpty(reachVch) || IsEmpty(reachVoc) || IsEmpty(reachVf)) return floor_;
@@ -869,11 +907,34 @@ class DividerSearch {
     floorKey_ = key;
   }
 
+  // Where the score's tie is proved already, the floors raised to what
+  // FloorsWithin proves for every newcomer, once for each score and sum of
+  // the bar, with the sums' floor: where Vch lies beyond its reach and only
+  // the choices whose RH is large tie the bar's score (all three far out of
+  // reach, Vf or Voc rounding a step lower only at the top of the series),
+  // Vch's floor rises to what such an RH reaches, and that proves the tie of
+  // the sum the series' ends do not, leaving RS3//RS4 and the values to rank.
+  [[gnu::noinline]] void RaiseSumFloors() {
+    const Ranked* worst = top_.Worst();
+    const Ranked* bar = seed_ ? &*seed_ : nullptr;
+    if (worst != nullptr && (bar == nullptr || RankedLess{}(*worst, *bar))) bar = worst;
+    if (bar == nullptr || floorKey_ < bar->scoreKey || sumFloorKey_ >= bar->sumKey) return;
+    if (!(bar->scoreKey < sumRaisedAt_.first || bar->sumKey < sumRaisedAt_.second)) return;
+    sumRaisedAt_ = {bar->scoreKey, bar->sumKey};
+    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey));
+    const double sumKey = RankKey(raised.vch + raised.voc + raised.vf);
+    if (!(sumKey > sumFloorKey_)) return;
+    floor_ = raised;
+    floorKey_ = std::max(floorKey_, RankKey(std::max(raised.vch, std::max(raised.voc, raised.vf))));
+    sumFloorKey_ = sumKey;
+  }
+
   // The targets of the current bound, worked out again only when a choice
   // has been kept since.
   const Targets& Current() {
     if (stale_) {
       if (jointFloors_) RaiseFloors();
+      if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
       targets_ = TargetsOf(Bound());
       stale_ = false;
     }
@@ -1093,6 +1154,10 @@ class DividerSearch {
       rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
     }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
+    if (vchAlike_ && (last2 - first2) * kSumsFrom > v_.size() && MatchSums()) {
+      VisitBySums(rs3, rs4, rp, distance(), rh);
+      return Next::Rs4;
+    }
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       ++work_;
@@ -1111,6 +1176,35 @@ class DividerSearch {
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
     return Next::Rs4;
+  }
+
+  // Whether a pair's RS1 and RS2 are better found among the sorted sums than
+  // row by row: Vch so far out of reach that it scores alike for every
+  // choice (its range never narrows RS2, which then spans most of the
+  // series for every pair), in a search that has already taken long
+  // enough to pay for the list.
+  bool MatchSums() const {
+    return vchAlike_ && work_ > kSumsWork * v_.size() * v_.size() + kSumsLeast &&
+           v_.size() <= kMaxMatched && lo_ >= 1e-30 && hi_ <= 1e30;
+  }
+
+  // A pair's RS1 and RS2 whose sum lies within `rh`, both orders: a float
+  // rounds to within 2^-24 of its double, so the keys within the floats of
+  // rh.lo (1 - 2^-23) ... rh.hi (1 + 2^-23) hold every sum within rh, the
+  // few others evaluated too. That holds every choice the rows would
+  // evaluate (their ranges lie within rh).
+  [[gnu::noinline]] void VisitBySums(double rs3, double rs4, double rp, double rpKey, Range rh) {
+    const std::vector<std::uint64_t>& sums = Sums();
+    const std::uint32_t low = BitsOf(rh.lo * (1.0 - 0x1p-23));
+    const std::uint32_t high = BitsOf(rh.hi * (1.0 + 0x1p-23));
+    auto it = std::partition_point(sums.begin(), sums.end(),
+                                   [&](std::uint64_t e) { return KeyBits(e) < low; });
+    for (; it != sums.end() && KeyBits(*it) <= high; ++it) {
+      ++work_;
+      const auto [i1, i2] = Indices(*it);
+      Evaluate(v_[i1], v_[i2], rs3, rs4, rp, rpKey);
+      if (i1 != i2) Evaluate(v_[i2], v_[i1], rs3, rs4, rp, rpKey);
+    }
   }
 
   // A pair whose newcomers can only tie the bar's score and sum: all of them
@@ -1277,6 +1371,14 @@ class DividerSearch {
   bool rs4Ranks_ = false;     // RS4 changes neither score nor sum
   bool jointFloors_ = false;  // RaiseFloors may raise a floor
   double raisedAt_ = kInf;    // the bar's score the floors were last raised for
+
+  bool sumFloors_ = false;  // RaiseSumFloors may raise a floor
+  // The bar's score and sum RaiseSumFloors last raised them for.
+  std::pair<double, double> sumRaisedAt_{kInf, kInf};
+  Range rpReach_{};      // RS3//RS4 within the series' ends and the RP held
+  double rs3Least_ = 0;  // the least RS3 a choice within the RP held may have
+
+  bool vchAlike_ = false;  // Vch scores alike for every choice
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together
@@ -1297,6 +1399,14 @@ std::optional<Ranked> Lower(std::optional<Ranked> a, std::optional<Ranked> b) {
   if (!a) return b;
   if (!b) return a;
   return RankedLess{}(*b, *a) ? b : a;
+}
+
+// Whether every request lies above the most any set-point reaches over the
+// values: 2.3 (1 + 4 hi/lo), Voc's with RS1 and RS2 at the largest and RS3,
+// RS4 at the smallest.
+bool BeyondReach(const std::vector<double>& values, const DividerRequest& request) {
+  const double most = kReference * (1.0 + 4 * values.back() / values.front()) * (1.0 + 1e-9);
+  return request.vch > most && request.voc > most && request.vf > most;
 }
 
 std::vector<Ranked> Search(const std::vector<double>& values, const DividerRequest& request,
@@ -1320,6 +1430,13 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
       seed = Lower(
           seed, BarOf(DividerSearch(values, held, count, group, seed, kHeldBudget).Run(), count));
     }
+  } else if (values.size() > 2 && BeyondReach(values, request)) {
+    // All three beyond what any choice reaches: the best lie at the series'
+    // ends, whose choices seed the search, so that it splits at their score
+    // where the floor lies a step below it (a score at a rounding step's
+    // half).
+    const std::vector<double> ends{values.front(), values.back()};
+    seed = BarOf(DividerSearch(ends, request, count, group, std::nullopt).Run(), count);
   }
   return DividerSearch(values, request, count, group, seed).Run();
 }

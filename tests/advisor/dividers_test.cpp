@@ -615,7 +615,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  1.6237754363727053e17, 0, 0, 0},
                     HopelessCase{"AllFarTopRanksNearRp",    7.5e16, 1.6e17,  1.6e17,    0,   0, 10},
                     HopelessCase{"AllFarTopRanksHeld",      7.5e16, 1.6e17,  1.6e17,    0.05, 0.2, 0},
-                    HopelessCase{"AllFarTopRanksVfFarther", 7.5e16, 1.6e17,  2.5e17,    0,   0, 0}),
+                    HopelessCase{"AllFarTopRanksVfFarther", 7.5e16, 1.6e17,  2.5e17,    0,   0, 0},
+                    // Held near 2000, RS3 lies above 500, where Vf's score
+                    // no longer varies by a step, though over the series it
+                    // varies by tens of them.
+                    HopelessCase{"AllFarHeldHigh",          3.4e15, 8e15,    3.4e15,    500, 2500, 2000},
+                    HopelessCase{"AllFarHeldHighNoRp",      3.4e15, 8e15,    3.4e15,    500, 2500, 0},
+                    HopelessCase{"AllFarHeldLow",           1.1e15, 3.4e15,  1.8e15,    5,   15,   10},
+                    // Vch the nearest, far enough that over the series its
+                    // score varies by thousands of steps, but not over the
+                    // choices whose RH is large enough for Vf's or Voc's
+                    // score to round a step lower: the sums tie too.
+                    HopelessCase{"AllFarVchNearer",         1.15e12, 1.2e18, 1.27e17,   0,   0, 0},
+                    HopelessCase{"AllFarVchNearerNearRp",   1.15e12, 1.2e18, 1.27e17,   0,   0, 10},
+                    HopelessCase{"AllFarVchNearerHeld",     1.15e12, 1.2e18, 1.27e17,   0.05, 0.2, 0},
+                    HopelessCase{"AllFarVchNearerVocVfEqual", 2.03e12, 1.33e17, 1.33e17, 0,   0, 0},
+                    HopelessCase{"AllFarVchNearerVocVfEqualNearRp", 2.03e12, 1.33e17, 1.33e17, 0, 0, 10},
+                    HopelessCase{"AllFarVchNearerVocFarther", 3.86e13, 1.58e17, 1.52e17, 0,   0, 0},
+                    // Where that floor lies a step below the seed's sum, the
+                    // search splits there, and some choices beat the seed.
+                    HopelessCase{"AllFarVchNearerSumSplit", 8.4863036212160522e11, 6.3580758485451776e17,
+                                 2.5956507980383408e16, 0, 0, 0},
+                    HopelessCase{"AllFarVchNearerSumSplitVocVfClose", 9.3057227865275903e11,
+                                 1.1466806990362395e17, 1.0655463557535376e17, 0, 0, 0},
+                    // Vf's score at half a step with the other two farther:
+                    // searched from the choices at the series' ends, whose
+                    // score the floor lies a step below.
+                    HopelessCase{"AllFarVfAtHalfAStep",     8.09e17, 8.67e17, 1.7958492e17, 0, 0, 0},
+                    HopelessCase{"AllFarVfAtHalfAStepTinyRp", 8.09e17, 8.67e17, 1.7958492e17, 0, 0, 7.35e-40},
+                    HopelessCase{"AllFarVfAtHalfAStepHeld", 8.09e17, 8.67e17, 1.7958492e17, 0.04, 0.2, 0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -739,7 +767,19 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfMetOthersFartherHeld", 6.07e17, 1.43e18, 539, 7.5, 12.5, 0},
                     // Inside AGM's float window (2.25 ... 2.30 V a cell).
                     HopelessCase{"VfMetInsideFloat",      9.4e8, kHuge, 462.3,   0,   0,    1,    203},
-                    HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02}),
+                    HopelessCase{"VfMetInsideFloatHeld",  2.6e16, 5.6e16, 6.9,   7.5, 12.5, 10,   3.02},
+                    // Voc met, Vf beyond its reach and above Voc, Vch so far
+                    // that it scores alike for every choice: Vf as near
+                    // Voc as RS3//RS4 near RS3 allows, RS1 + RS2 of each
+                    // pair matched among the sorted sums.
+                    HopelessCase{"VocMetVfAboveReach",    6.5e29, 49.1, 1.29e6,  0,   0,    0,  0, true},
+                    HopelessCase{"VocMetVfAboveReachNearRp", 6.5e29, 49.1, 1.29e6, 0, 0,    10, 0, true},
+                    HopelessCase{"VocMetVfAboveReachHeld", 6.5e29, 49.1, 1.29e6, 7.5, 12.5, 10, 0, true},
+                    HopelessCase{"VocMetVfFarOverE12",    1.13e30, 141, 4e15,    0,   0,    0,  0, true},
+                    HopelessCase{"VocMetVfFarOverE12NearRp", 1.2624399309913207e29, 103.70191324732207,
+                                 1.4526786143923184e16, 0, 0, 59.301102621801327, 0, true},
+                    HopelessCase{"VocMetVfFarOverE12NearSmallRp", 8.2002260046395688e30, 171.13472530568072,
+                                 4.032784500994096e16, 0, 0, 0.79232772807285246, 0, true}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
