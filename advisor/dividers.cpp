@@ -797,11 +797,18 @@ class DividerSearch {
     return {first, Gallop(first, r.hi, true)};
   }
 
+  // What a newcomer must rank no worse than: the seed, or the worst of the
+  // k kept once that ranks before it.
+  const Ranked* Bar() const {
+    const Ranked* worst = top_.Worst();
+    const Ranked* seed = seed_ ? &*seed_ : nullptr;
+    return worst != nullptr && (seed == nullptr || RankedLess{}(*worst, *seed)) ? worst : seed;
+  }
+
   // The scores a newcomer may have.
   Scores Bound() const {
-    const Ranked* worst = top_.Worst();
-    std::optional<Ranked> bar = seed_;
-    if (worst != nullptr && (!bar || RankedLess{}(*worst, *bar))) bar = *worst;
+    std::optional<Ranked> bar;
+    if (const Ranked* b = Bar()) bar = *b;
     if (!bar) return {kInf, kInf, kInf};
     double score = ScoreBound(bar->scoreKey);
     // Below a key, a score rounds to less only under half a step below it.
@@ -894,9 +901,7 @@ class DividerSearch {
   // near Voc (they reach a Vch of a few volts at most). The sums' floor is
   // left as the series' ends make it.
   [[gnu::noinline]] void RaiseFloors() {
-    const Ranked* worst = top_.Worst();
-    const Ranked* bar = seed_ ? &*seed_ : nullptr;
-    if (worst != nullptr && (bar == nullptr || RankedLess{}(*worst, *bar))) bar = worst;
+    const Ranked* bar = Bar();
     if (bar == nullptr || !(bar->scoreKey < raisedAt_)) return;
     raisedAt_ = bar->scoreKey;
     if (floorKey_ >= bar->scoreKey) return;  // the tie is proved already
@@ -915,9 +920,7 @@ class DividerSearch {
   // Vch's floor rises to what such an RH reaches, and that proves the tie of
   // the sum the series' ends do not, leaving RS3//RS4 and the values to rank.
   [[gnu::noinline]] void RaiseSumFloors() {
-    const Ranked* worst = top_.Worst();
-    const Ranked* bar = seed_ ? &*seed_ : nullptr;
-    if (worst != nullptr && (bar == nullptr || RankedLess{}(*worst, *bar))) bar = worst;
+    const Ranked* bar = Bar();
     if (bar == nullptr || floorKey_ < bar->scoreKey || sumFloorKey_ >= bar->sumKey) return;
     if (!(bar->scoreKey < sumRaisedAt_.first || bar->sumKey < sumRaisedAt_.second)) return;
     sumRaisedAt_ = {bar->scoreKey, bar->sumKey};
