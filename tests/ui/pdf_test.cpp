@@ -166,6 +166,8 @@ class PdfTest : public QObject {
   void pixelSizeIsTheFontDatabases_data();
   void pixelSizeIsTheFontDatabases();
   void faceNamesTheInstalledFacesOnly();
+  void embedsTheReportsFaceOnly_data();
+  void embedsTheReportsFaceOnly();
   void blocksStandWholeOnOnePage_data();
   void blocksStandWholeOnOnePage();
   void pagesAreCutOnlyForWhatDoesNotFit_data();
@@ -371,9 +373,9 @@ void PdfTest::pixelSizeIsTheFontDatabases() {
   QCOMPARE(ui::PixelSizeOn(points, device), QFontInfo(font).pixelSize());
 }
 
-// Where the Latin face and a CJK face of the list are installed, the
-// report's face names those two, the Latin one first (so "UC3909" copies
-// out whole), and none of the names that are not there.
+// The report's own face first, then the first CJK face of the list that
+// this machine has, for what the own face lacks (a file's name in another
+// script), and none of the names that are not there.
 void PdfTest::faceNamesTheInstalledFacesOnly() {
   QStringList installed;
   for (QString name : QFontDatabase::families()) {
@@ -387,10 +389,29 @@ void PdfTest::faceNamesTheInstalledFacesOnly() {
   const auto first = std::find_if(cjk.begin(), cjk.end(), [&](const QString& f) {
     return installed.contains(f, Qt::CaseInsensitive);
   });
-  if (!installed.contains(QStringLiteral("DejaVu Sans")) || first == cjk.end()) {
-    QSKIP("the report's faces are not installed here");
+  if (first == cjk.end()) QSKIP("no CJK face of the list is installed here");
+  QCOMPARE(ui::ReportFace(9).families(),
+           QStringList({QStringLiteral("UC3909 Report Sans"), *first}));
+}
+
+void PdfTest::embedsTheReportsFaceOnly_data() {
+  EachDesign();
+}
+
+// The report's own face draws all of it, Latin and CJK: the PDF embeds its
+// two weights and no other face. A character it lacked would bring the
+// system's full CJK face in, and with it the slow text maps that miss the
+// Latin digits.
+void PdfTest::embedsTheReportsFaceOnly() {
+  QFETCH(QString, design);
+  const Made& m = PdfOf(design);
+  QStringList faces;
+  for (const QString& line : RunTool("pdffonts", {m.path}).split('\n').mid(2)) {
+    const QString name = line.section(' ', 0, 0, QString::SectionSkipEmpty);
+    if (!name.isEmpty()) faces << name;
   }
-  QCOMPARE(ui::ReportFace(9).families(), QStringList({QStringLiteral("DejaVu Sans"), *first}));
+  faces.sort();
+  QCOMPARE(faces, QStringList({"UC3909ReportSans-Bold", "UC3909ReportSans-Regular"}));
 }
 
 void PdfTest::blocksStandWholeOnOnePage_data() {
@@ -430,13 +451,14 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit_data() {
 }
 
 // The pagination itself: a page ends early only where what must come next
-// together (a heading with its block, a header row with a row) is taller
-// than the room left; no block crosses the page's foot; and a table that
-// runs on repeats its header row at the top of the next page.
+// together (a heading with its block, a header row with a row), with the
+// space the document sets above it, is taller than the room left; no
+// block crosses the page's foot; and a table that runs on repeats its
+// header row at the top of the next page. Over a range of page heights, so
+// that the checks meet many cuts and some of them inside a table.
 void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
   QFETCH(QString, design);
   const report::Report r = ReportOf(DesignNamed(design));
-  constexpr double kHeight = 1000;
   ui::DocumentStyle style;
   style.body = ui::ReportFace(10);
   style.width = 900;
@@ -445,37 +467,40 @@ void PdfTest::pagesAreCutOnlyForWhatDoesNotFit() {
   style.chartHeight = 380;
   style.chartFont = ui::ReportFace(8);
   const std::unique_ptr<QTextDocument> doc = ui::ReportDocument(r, style);
-  const ui::ReportPages pages(*doc, kHeight);
-  const std::vector<ui::ReportPages::Placed> placed = pages.Placements();
-  QVERIFY(pages.PageCount() >= 2);
   int runsOn = 0;  // tables that run on to another page
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    QVERIFY(placed[i].rect.top() >= -0.01 && placed[i].rect.bottom() <= kHeight + 0.01);
-    if (i + 1 == placed.size() || placed[i + 1].page == placed[i].page) continue;
-    QVERIFY2(!placed[i].keepsWithNext, "a heading or a header row alone at a page's foot");
-    // The first group of the next page, up to its first block that keeps
-    // with nothing; a repeated header row is not of it.
-    std::size_t j = i + 1;
-    if (placed[j].repeated) ++j;
-    while (j + 1 < placed.size() && placed[j].keepsWithNext) ++j;
-    const double group =
-        placed[j].rect.bottom() - placed[placed[i + 1].repeated ? i + 2 : i + 1].rect.top();
-    const double left = kHeight - placed[i].rect.bottom();
-    const auto hasHeader = [&](int table) {
-      return std::any_of(placed.begin(), placed.end(), [&](const ui::ReportPages::Placed& p) {
-        return p.table == table && p.header;
-      });
-    };
-    if (placed[i].table >= 0 && placed[i].table == placed[i + 1].table &&
-        hasHeader(placed[i].table)) {
-      QVERIFY2(placed[i + 1].repeated && placed[i + 1].header,
-               "a table runs on without its header");
-      ++runsOn;
+  for (double kHeight = 700; kHeight <= 1300; kHeight += 50) {
+    const ui::ReportPages pages(*doc, kHeight);
+    const std::vector<ui::ReportPages::Placed> placed = pages.Placements();
+    QVERIFY(pages.PageCount() >= 2);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      QVERIFY(placed[i].rect.top() >= -0.01 && placed[i].rect.bottom() <= kHeight + 0.01);
+      if (i + 1 == placed.size() || placed[i + 1].page == placed[i].page) continue;
+      QVERIFY2(!placed[i].keepsWithNext, "a heading or a header row alone at a page's foot");
+      // The first group of the next page, up to its first block that keeps
+      // with nothing; a repeated header row is not of it.
+      std::size_t j = i + 1;
+      if (placed[j].repeated) ++j;
+      while (j + 1 < placed.size() && placed[j].keepsWithNext) ++j;
+      const ui::ReportPages::Placed& opening = placed[placed[i + 1].repeated ? i + 2 : i + 1];
+      const double group = placed[j].rect.bottom() - opening.rect.top() + opening.gapAbove;
+      const double left = kHeight - placed[i].rect.bottom();
+      const auto hasHeader = [&](int table) {
+        return std::any_of(placed.begin(), placed.end(), [&](const ui::ReportPages::Placed& p) {
+          return p.table == table && p.header;
+        });
+      };
+      if (placed[i].table >= 0 && placed[i].table == placed[i + 1].table &&
+          hasHeader(placed[i].table)) {
+        QVERIFY2(placed[i + 1].repeated && placed[i + 1].header,
+                 "a table runs on without its header");
+        ++runsOn;
+      }
+      QVERIFY2(group > left, qPrintable(QStringLiteral("page %1 of %2 pt ends %3 early")
+                                            .arg(placed[i].page + 1)
+                                            .arg(kHeight)
+                                            .arg(left)));
     }
-    QVERIFY2(group > left,
-             qPrintable(QStringLiteral("page %1 ends %2 early").arg(placed[i].page + 1).arg(left)));
   }
-  // At this page's height, every design has a table that runs on.
   QVERIFY(runsOn > 0);
 }
 

@@ -285,19 +285,30 @@ int PixelSizeOn(double pointSize, const QPaintDevice& device) {
   return qRound(std::floor(pointSize * device.logicalDpiY() / 72.0 * 100 + 0.5) / 100);
 }
 
-// Latin letters and digits from a Latin face first: Qt 6.4 writes no text
-// map for the digits of the CJK OpenType faces, so a PDF's "UC3909" would
-// copy and search as "UC". The CJK face draws the rest.
+// The report's own face, built into the program (scripts/report-fonts): a
+// subset of Noto Sans CJK SC that draws every character the program writes,
+// Latin and CJK alike, so that the report looks the same on every machine
+// and a PDF embeds two small faces. Qt writes a PDF's text map by looking
+// every code point of the plane up in the face, so the full CJK faces cost
+// milliseconds on each export, and their Latin digits got no text map at all
+// ("UC3909" copied as "UC").
 //
-// The list holds only the faces this machine has, looked up once: the Latin
-// face and the first CJK face found. Each text run the layout and the
-// painter make asks the font database for the whole list, substitutes and
-// all, and each of its font engines carries the list as fallbacks, so names
-// that are not installed cost time on every run for nothing; a character
-// neither face draws still goes to the system's own fallback faces.
-QFont ReportFace(double pointSize) {
+// What the face lacks (a file's name in another script, say) comes from the
+// first CJK face this machine has, looked up once. Each text run the layout
+// and the painter make asks the font database for the whole list, and each
+// of its font engines carries the list as fallbacks, so names that are not
+// installed cost time on every run for nothing; a character neither face
+// draws still goes to the system's own fallback faces.
+static const QStringList& ReportFamilies() {
   static const QStringList kFamilies = [] {
-    const QString latin = QStringLiteral("DejaVu Sans");
+    QStringList families;
+    for (const char* file : {":/report/fonts/UC3909ReportSans-Regular.otf",
+                             ":/report/fonts/UC3909ReportSans-Bold.otf"}) {
+      const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+      for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
+        if (!families.contains(family)) families << family;
+      }
+    }
     const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"),
                              QStringLiteral("Source Han Sans SC"),
                              QStringLiteral("WenQuanYi Micro Hei"),
@@ -309,22 +320,22 @@ QFont ReportFace(double pointSize) {
       const qsizetype foundry = name.indexOf(QLatin1String(" ["));
       if (foundry > 0) name.truncate(foundry);
     }
-    const auto has = [&](const QString& family) {
-      return installed.contains(family, Qt::CaseInsensitive);
-    };
-    QStringList families;
-    if (has(latin)) families << latin;
     for (const QString& f : cjk) {
-      if (has(f)) {
+      if (installed.contains(f, Qt::CaseInsensitive)) {
         families << f;
         break;
       }
     }
-    // Either face not found under these names (a localised family name,
-    // say): the whole list, for the font database to match as it can.
-    if (families.size() < 2) families = QStringList{latin} + cjk;
+    // Neither found (a localised family name, say): the whole list, for
+    // the font database to match as it can.
+    if (families.size() < 2) families << cjk;
     return families;
   }();
+  return kFamilies;
+}
+
+QFont ReportFace(double pointSize) {
+  const QStringList& kFamilies = ReportFamilies();
   QFont font(kFamilies.front());
   font.setFamilies(kFamilies);
   font.setStyleHint(QFont::SansSerif);

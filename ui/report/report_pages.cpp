@@ -174,8 +174,11 @@ std::vector<ReportPages::Placed> ReportPages::Placements() const {
   std::vector<Placed> out;
   for (const Placement& p : placed_) {
     const Unit& u = units_[static_cast<std::size_t>(p.unit)];
+    const double gap =
+        p.unit > 0 ? std::max(0.0, u.top - units_[static_cast<std::size_t>(p.unit - 1)].bottom)
+                   : 0.0;
     out.push_back({p.page, QRectF(0, u.top + p.shift, doc_.textWidth(), u.bottom - u.top),
-                   u.keepWithNext, u.table, u.header, p.repeated});
+                   u.keepWithNext, u.table, u.header, p.repeated, gap});
   }
   return out;
 }

@@ -33,9 +33,10 @@ class ReportPages {
     int page;
     QRectF rect;  // page coordinates
     bool keepsWithNext;
-    int table;      // the table a row is of (counted from 0), or -1
-    bool header;    // a table's header row
-    bool repeated;  // that again, atop a page its table runs on to
+    int table;        // the table a row is of (counted from 0), or -1
+    bool header;      // a table's header row
+    bool repeated;    // that again, atop a page its table runs on to
+    double gapAbove;  // the room the document leaves above it, after the one before
   };
   std::vector<Placed> Placements() const;
 
