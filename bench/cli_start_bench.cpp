@@ -4,7 +4,10 @@
 // in an order that alternates, so a machine that slows down for a while
 // slows both sides of a pair alike; the ratio plain / window is taken per
 // round and its median printed beside each side's median wall time and peak
-// memory (the child's largest resident set, as wait4 reports it).
+// memory (the child's largest resident set, as wait4 reports it). With a
+// parameter file, also the PDF of its report against the JSON, both from
+// uc3909-design and both written to a file, paired the same way: the PDF
+// should take at most three times as long.
 // Usage: cli_start_bench [ROUNDS] [PARAMETER_FILE]
 
 #include <fcntl.h>
@@ -58,8 +61,8 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void Compare(const char* what, const std::vector<std::string>& plain,
-             const std::vector<std::string>& window, int rounds) {
+void Compare(const char* what, const char* plainName, const std::vector<std::string>& plain,
+             const char* windowName, const std::vector<std::string>& window, int rounds) {
   Launch(plain);  // warm-up: the files in the page cache
   Launch(window);
   std::vector<double> plainMs, windowMs, ratios, plainKb, windowKb;
@@ -78,8 +81,8 @@ void Compare(const char* what, const std::vector<std::string>& plain,
     plainKb.push_back(static_cast<double>(a.peakKb));
     windowKb.push_back(static_cast<double>(b.peakKb));
   }
-  std::printf("%-10s uc3909 %8.2f ms %7.0f KiB | uc3909-design %8.2f ms %7.0f KiB | ratio %.3f\n",
-              what, Median(plainMs), Median(plainKb), Median(windowMs), Median(windowKb),
+  std::printf("%-10s %s %8.2f ms %7.0f KiB | %s %8.2f ms %7.0f KiB | ratio %.3f\n", what, plainName,
+              Median(plainMs), Median(plainKb), windowName, Median(windowMs), Median(windowKb),
               Median(ratios));
 }
 
@@ -87,10 +90,24 @@ void Compare(const char* what, const std::vector<std::string>& plain,
 
 int main(int argc, char* argv[]) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
-  Compare("--version", {UC3909_PLAIN, "--version"}, {UC3909_DESIGN, "--version"}, rounds);
+  Compare("--version", "uc3909", {UC3909_PLAIN, "--version"}, "uc3909-design",
+          {UC3909_DESIGN, "--version"}, rounds);
   if (argc > 2) {
-    Compare("json", {UC3909_PLAIN, "--report", argv[2], "--format", "json"},
-            {UC3909_DESIGN, "--report", argv[2], "--format", "json"}, rounds);
+    Compare("json", "uc3909", {UC3909_PLAIN, "--report", argv[2], "--format", "json"},
+            "uc3909-design", {UC3909_DESIGN, "--report", argv[2], "--format", "json"}, rounds);
+    char dir[] = "/tmp/cli_start_bench.XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+      std::fprintf(stderr, "cannot make a folder for the reports\n");
+      return 1;
+    }
+    const std::string pdf = std::string(dir) + "/report.pdf";
+    const std::string json = std::string(dir) + "/report.json";
+    Compare("pdf/json", "pdf",
+            {UC3909_DESIGN, "--report", argv[2], "--format", "pdf", "--output", pdf}, "json",
+            {UC3909_DESIGN, "--report", argv[2], "--format", "json", "--output", json}, rounds);
+    std::remove(pdf.c_str());
+    std::remove(json.c_str());
+    rmdir(dir);
   }
   return 0;
 }
