@@ -39,11 +39,22 @@ Run Report(const QStringList& arguments, const QByteArray& input = {}) {
     env.remove(QString::fromLatin1(name));
   }
   program.setProcessEnvironment(env);
-  program.start(QStringLiteral(UC3909_PROGRAM), arguments);
+  Run run;
+  // A program that never started has not run: under Wine on a loaded
+  // machine a start may fail now and then, and is tried once more. What
+  // went wrong otherwise goes into the failure's message.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    program.start(QStringLiteral(UC3909_PROGRAM), arguments);
+    if (program.waitForStarted(30000)) break;
+  }
   program.write(input);
   program.closeWriteChannel();
-  Run run;
-  if (!program.waitForFinished(30000)) return run;
+  if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit) {
+    run.err = QStringLiteral("the program did not end normally: %1 (%2)")
+                  .arg(program.errorString())
+                  .arg(static_cast<int>(program.error()));
+    return run;
+  }
   run.status = program.exitCode();
   run.out = program.readAllStandardOutput();
   run.err = QString::fromUtf8(program.readAllStandardError());
@@ -161,7 +172,8 @@ void ReportTest::exitStatus() {
   const bool standardInput = more.contains("-");
   if (!more.contains("--report")) arguments << "--report" << File("d.txt", bytes);
   const Run run = Report(arguments + more, standardInput ? bytes : QByteArray());
-  QCOMPARE(run.status, status);
+  QVERIFY2(run.status == status,
+           qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
   if (status == 0 || status == 4) {
     QVERIFY(!run.out.isEmpty());  // --fail-on prints the report first
   } else {
@@ -197,7 +209,7 @@ void ReportTest::jsonAgreesWithTheLibraries() {
   QFETCH(double, tolerance);
   const QString path = File("d.txt", bytes);
   const Run run = Report(QStringList{"--report", path, "--format", "json"} + options);
-  QCOMPARE(run.status, 0);
+  QVERIFY2(run.status == 0, qPrintable(run.err));
   QJsonParseError error;
   const QJsonObject json = QJsonDocument::fromJson(run.out, &error).object();
   QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
@@ -255,7 +267,7 @@ void ReportTest::jsonAgreesWithTheLibraries() {
 void ReportTest::textReadsBackToTheNumbers() {
   const QString path = File("d.txt", kTypical);
   const Run run = Report({"--report", path});
-  QCOMPARE(run.status, 0);
+  QVERIFY2(run.status == 0, qPrintable(run.err));
   const QString text = QString::fromUtf8(run.out);
   const Direct d = Expected(path, advisor::Series::Table, 0.25, 0.01);
   const engine::DesignState& s = d.state;

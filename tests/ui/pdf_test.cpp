@@ -4,11 +4,13 @@
 // choice of form by the file's name.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,7 +57,7 @@ const Design& DesignNamed(const QString& name) {
 }
 
 // The report of a design entered, calculated, and its advice taken.
-report::Report ReportOf(const Design& d) {
+report::Report ReportOf(const Design& d, const std::string& fileName = {}) {
   engine::DesignState s;
   engine::SetBatteryVoltage(s, d.volts);
   engine::SetBatteryCapacity(s, d.ampHours);
@@ -75,6 +77,7 @@ report::Report ReportOf(const Design& d) {
   // As the window fills them, so the title block is whole.
   settings.date = "2027-01-01";
   settings.version = "1.0.0";
+  settings.fileName = fileName;
   report::Built built = report::Build(s, advisor::Judgement{}, settings);
   if (!built.report) qFatal("no report: %s", built.refusal.c_str());
   return std::move(*built.report);
@@ -168,6 +171,8 @@ class PdfTest : public QObject {
   void faceNamesTheInstalledFacesOnly();
   void embedsTheReportsFaceOnly_data();
   void embedsTheReportsFaceOnly();
+  void ownFaceDrawsTheSources();
+  void aNameTheFaceLacksStillReads();
   void blocksStandWholeOnOnePage_data();
   void blocksStandWholeOnOnePage();
   void pagesAreCutOnlyForWhatDoesNotFit_data();
@@ -412,6 +417,50 @@ void PdfTest::embedsTheReportsFaceOnly() {
   }
   faces.sort();
   QCOMPARE(faces, QStringList({"UC3909ReportSans-Bold", "UC3909ReportSans-Regular"}));
+}
+
+// Every character the program's sources spell, which is all the text a
+// report can show but a file's name: scripts/report-fonts makes the face
+// from them, and must be run again when new text is added.
+void PdfTest::ownFaceDrawsTheSources() {
+  const QRawFont face = QRawFont::fromFont(ui::ReportFace(9));
+  QVERIFY(face.isValid());
+  QCOMPARE(face.familyName(), QStringLiteral("UC3909 Report Sans"));
+  QStringList lacking;
+  for (const char* top : {"advisor", "app", "appinfo", "cli", "engine", "fileio", "paramfile",
+                          "report", "stdvalues", "ui"}) {
+    QDirIterator it(QStringLiteral(UC3909_SOURCE_DIR "/") + QLatin1String(top),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(file.readAll());
+      for (const QChar c : text) {
+        if (c.unicode() > 0x7F && !face.supportsCharacter(c) && !lacking.contains(c)) {
+          lacking << QString(c) + QStringLiteral(" (") + file.fileName() + QLatin1Char(')');
+        }
+      }
+    }
+  }
+  QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(QStringLiteral(", "))));
+}
+
+// A file's name in a script the report's face lacks still reads whole in
+// the PDF, from the installed CJK face beside the own one.
+void PdfTest::aNameTheFaceLacksStillReads() {
+  if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC"))) {
+    QSKIP("no face for the name's scripts here");
+  }
+  const QString name = QStringLiteral("Дизайн-ファイル.txt");
+  const report::Report r = ReportOf(kDesigns[0], name.toStdString());
+  const QString path = dir_.filePath(QStringLiteral("named.pdf"));
+  QVERIFY(!ui::WritePdf(r, path));
+  QVERIFY(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).contains(name));
+  const QString faces = RunTool("pdffonts", {path});
+  QVERIFY2(faces.contains(QStringLiteral("UC3909ReportSans-Regular")) &&
+               faces.contains(QStringLiteral("NotoSansCJK")),
+           qPrintable(faces));
 }
 
 void PdfTest::blocksStandWholeOnOnePage_data() {

@@ -7,8 +7,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextDocument>
 
+#include <bitset>
 #include <string>
 
 #include "appinfo/app_info.h"
@@ -30,13 +32,42 @@ constexpr double kBodyPoints = 9.5;
 constexpr double kChartPoints = 7.5;
 constexpr int kDotsPerInch = 300;
 
+// Whether the report's own face draws every character of the report (its
+// text form holds every string the document shows), which holds but where
+// a file's name is in a script the face lacks.
+bool OwnFaceDrawsAll(const report::Report& report) {
+  const QRawFont face = QRawFont::fromFont(ReportFace(kBodyPoints));
+  if (!face.isValid()) return false;
+  const QString text = ToQ(report::Text(report));
+  std::bitset<0x10000> checked, drawn;  // of the plane's code points, once each
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || c.isSurrogate()) {
+      if (c.isSurrogate()) return false;  // beyond the plane: the face has none
+      continue;
+    }
+    if (!checked[u]) {
+      checked[u] = true;
+      drawn[u] = face.supportsCharacter(QChar(u));
+    }
+    if (!drawn[u]) return false;
+  }
+  return true;
+}
+
 // The report's face on paper: unhinted, since a PDF's outlines are scaled
 // by its reader, not fitted to the writer's grid. The layout's advances are
 // the face's design widths either way; unhinted, the glyphs are not put
 // through the TrueType hinting program for each size only to be measured.
-QFont PaperFace(double pointSize) {
+//
+// Where the own face draws all of the report, without fallbacks: each font
+// engine the layout loads would otherwise have the font database sort every
+// installed face for the fallbacks that no character needs.
+QFont PaperFace(double pointSize, bool ownFaceOnly) {
   QFont font = ReportFace(pointSize);
   font.setHintingPreference(QFont::PreferNoHinting);
+  if (ownFaceOnly)
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
   return font;
 }
 
@@ -60,14 +91,15 @@ QByteArray Pdf(const report::Report& report) {
     // same outlines at the same size on the page, from a font engine the
     // tables have loaded already rather than two more (a Latin and a CJK
     // one), each a font match and its glyphs' metrics loaded anew.
-    const QFont footerFont = PaperFace(kBodyPoints * kSmallScale);
+    const bool own = OwnFaceDrawsAll(report);
+    const QFont footerFont = PaperFace(kBodyPoints * kSmallScale, own);
     const double footerScale = PixelSizeOn(kBodyPoints * 0.85, writer) /
                                static_cast<double>(PixelSizeOn(kBodyPoints * kSmallScale, writer));
     const double footerHeight = kPdfFooterMm / 25.4 * kDotsPerInch;
     const QSizeF body(writer.width(), writer.height() - footerHeight);
 
     DocumentStyle style;
-    style.body = PaperFace(kBodyPoints);
+    style.body = PaperFace(kBodyPoints, own);
     style.device = &writer;
     style.width = body.width();
     style.charts = true;
@@ -75,7 +107,7 @@ QByteArray Pdf(const report::Report& report) {
     // Both charts and their headings on one page.
     style.chartHeight = (body.height() - QFontMetricsF(style.body, &writer).height() * 10) / 2;
     // The charts' texts are smaller than the body's, as a figure's are.
-    style.chartFont = PaperFace(kChartPoints);
+    style.chartFont = PaperFace(kChartPoints, own);
     const std::unique_ptr<QTextDocument> doc = ReportDocument(report, style);
     const ReportPages pages(*doc, body.height());
     QPainter painter(&writer);
