@@ -857,6 +857,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfMetOverE12",          1.64e5, 1.3e23, 310499.4, 0, 0,    0, 0, true},
                     HopelessCase{"VfMetHeld",             1.64e4, 1.3e23, 3000,   7.5, 12.5, 10},
                     HopelessCase{"VfMetHeldNoRp",         1.64e4, 1.3e23, 3000,   7.5, 12.5, 0},
+                    // RH/RS3 = (9760 + 4700)/0.1 with Vch wanted low:
+                    // RS1 lies at least RH less the largest value.
+                    HopelessCase{"VfMetVchLow",           2.5, kHuge, 332582.3, 0,   0,    0},
+                    HopelessCase{"VfMetVchLowNearRp",     2.5, kHuge, 332582.3, 0,   0,    0.06},
                     // RH/RS3 near 1.5, so RH lies below the two largest
                     // values' sum and above the largest: Vch reaches far
                     // only with RS1 at the largest and RS2 and RS4 small.
