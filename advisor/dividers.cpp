@@ -73,6 +73,20 @@
 // once a search has run long, such a pair's RS1 and RS2 are found instead
 // among a sorted list of every RS1 + RS2, both orders evaluated.
 //
+// Where one set-point scores alike for every choice and proves the tie of
+// the score, the sum alone ranks, and each of the other two scores at most
+// the bar's sum less the others' floors. Where those two pull against each
+// other (Vf met only by a large RH, which leaves RS2 large and Vch a few
+// volts, or Vf below the reference, met best by a small RH over a large RS3,
+// which leaves RS1 and Vch small too), the floors the series' ends give lie
+// far below what any choice near the bar reaches, and the caps they leave
+// confine nothing. The caps are lowered by the floors, which the ranges the
+// caps allow raise in turn (RH from Vf over RS3's range and Voc over
+// RS3//RS4's, RS1 and RS2 each within RH less the other's range, and from
+// those the most and least Vch, Voc and Vf reach), until no floor rises:
+// each step holds for every newcomer, so the fixed point does too, and it
+// closes in on the few RH and RS3 the bar's balance allows.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends (itself searched from a seed where
@@ -139,9 +153,12 @@ constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matche
 // even for a seed that meets Vf to a few percent (over E48, where the loops
 // would narrow the bound one pair at a time).
 constexpr double kNarrowVfGain = 0.5;
-constexpr std::size_t kSumsFrom = 8;         // of the values: RS2 of a pair whose sums match
-constexpr std::size_t kSumsWork = 1;         // of the values' square: steps before they do
-constexpr std::size_t kSumsLeast = 1 << 15;  // and above these, lest a short search sort them
+constexpr std::size_t kSumsFrom = 8;            // of the values: RS2 of a pair whose sums match
+constexpr std::size_t kSumsWork = 1;            // of the values' square: steps before they do
+constexpr std::size_t kSumsLeast = 1 << 15;     // and above these, lest a short search sort them
+constexpr int kTiedRounds = 64;                 // of the tied floors' raising, at most
+constexpr double kTiedRise = 1e-3 * kHalfStep;  // score units: a floor's rise worth another
+constexpr double kTiedGap = 0.75;               // of the gap at the last raise, to raise again
 
 struct Range {
   double lo, hi;
@@ -342,6 +359,9 @@ class DividerSearch {
     // others allow caps: RS2 at least that RH less the largest value.
     sumFloors_ = request_.vch > Widened(vch).hi;
     vchAlike_ = Unreachable(request_.vch, vch);
+    // The sum's caps close in where one set-point scores alike for every
+    // choice and proves the tie, leaving the sum to the other two.
+    tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf);
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -364,6 +384,7 @@ class DividerSearch {
     // The sums' floor raised first, where that brings the seed's sum within
     // the split's few steps.
     if (sumFloors_) RaiseSumFloors();
+    if (tiedFloors_) RaiseTiedFloors();
     const double score = seed_->scoreKey, sum = seed_->sumKey;
     const bool splitScore = floorKey_ < score && score - floorKey_ <= kSplitSteps / kRankScale;
     const bool splitSum = (splitScore || floorKey_ >= score) && sumFloorKey_ < sum &&
@@ -932,12 +953,93 @@ class DividerSearch {
     sumFloorKey_ = sumKey;
   }
 
+  // Each set-point's least score over the choices whose scores stay within
+  // `caps`, at least `least`, from the ranges the caps allow: RH within what Vf allows over
+  // RS3's range and Voc over RS3//RS4's, each of RS1 and RS2 within RH less
+  // the other's range, so Vch within 2.3 (1 + RS1/(RS2 + RP)) at RS1's ends
+  // and RS2's and RP's other ends, Voc within 2.3 (1 + RH/RP) and Vf within
+  // 2.3 (1 + RH/RS3) likewise (and Vch and Vf below Voc, Voc above both).
+  // RH is widened before RS1 and RS2 are taken from it, so that the
+  // rounding of a difference near 0 stays within the widening.
+  Scores FloorsWithinCaps(const Scores& caps, const Scores& least) const {
+    const Range vch = Allowed(request_.vch, caps.vch, a_.vch);
+    const Range voc = Allowed(request_.voc, caps.voc, a_.voc);
+    const Range vf = Allowed(request_.vf, caps.vf, a_.vf);
+    const Range vfGain = Gain(vf), vocGain = Gain(voc);
+    Range rh{lo_ + lo_, hi_ + hi_};
+    rh = Intersect(rh, {rs3Least_ * vfGain.lo, hi_ * vfGain.hi});
+    rh = Intersect(rh, {rpReach_.lo * vocGain.lo, rpReach_.hi * vocGain.hi});
+    if (IsEmpty(rh)) return least;
+    rh = Widened(rh);
+    const Range rs{std::max(lo_, rh.lo - hi_), std::min(hi_, rh.hi - lo_)};
+    if (IsEmpty(rs)) return least;
+    Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
+    reachVch = Intersect(reachVch, {kReference * (1.0 + rs.lo / (rs.hi + rpReach_.hi)),
+                                    kReference * (1.0 + rs.hi / (rs.lo + rpReach_.lo))});
+    Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
+    reachVoc = Intersect(reachVoc, {kReference * (1.0 + rh.lo / rpReach_.hi),
+                                    kReference * (1.0 + rh.hi / rpReach_.lo)});
+    Range reachVf = Intersect(reach_[2], {0.0, voc.hi});
+    reachVf = Intersect(reachVf,
+                        {kReference * (1.0 + rh.lo / hi_), kReference * (1.0 + rh.hi / rs3Least_)});
+    if (IsEmpty(reachVch) || IsEmpty(reachVoc) || IsEmpty(reachVf)) return least;
+    return {std::max(least.vch, Floor(request_.vch, reachVch, a_.vch)),
+            std::max(least.voc, Floor(request_.voc, reachVoc, a_.voc)),
+            std::max(least.vf, Floor(request_.vf, reachVf, a_.vf))};
+  }
+
+  // Where the score's tie is proved, a newcomer's three scores sum below the
+  // bar's sum and half a step, so each lies below that less the others'
+  // floors: those caps raise the floors, which lower the caps again. With
+  // one set-point alike for every choice and the other two pulling against
+  // each other (Voc far above, a Vf met only with a large RH, which leaves
+  // RS2 large and Vch a few volts, or a Vf below the reference, met best
+  // with a small RH over a large RS3, which leaves RS1 small and Vch low
+  // too), the series' ends leave each floor far below the bar's, while the
+  // caps close in on the few choices that balance them. Repeated while a
+  // floor rises by more than a few units in its last place, once for each
+  // sum of the bar; every floor holds for every newcomer, as the bar only
+  // improves.
+  [[gnu::noinline]] void RaiseTiedFloors() {
+    const Ranked* bar = Bar();
+    if (bar == nullptr || floorKey_ < bar->scoreKey || sumFloorKey_ >= bar->sumKey) return;
+    // Again only once the bar's sum has closed a quarter of its gap to the
+    // sums' floor since: floors raised for a looser bar still hold, and a
+    // search that keeps many choices would otherwise raise them for each.
+    const double gap = bar->sumKey - sumFloorKey_;
+    if (!(gap < kTiedGap * tiedGap_)) return;
+    tiedGap_ = gap;
+    const double score = ScoreBound(bar->scoreKey);
+    const double sum = (bar->sumKey + kHalfStep) * (1.0 + kTieWiden);
+    Scores floors = floor_;
+    for (int round = 0; round < kTiedRounds; ++round) {
+      const Scores caps{std::min(score, sum - floors.voc - floors.vf),
+                        std::min(score, sum - floors.vch - floors.vf),
+                        std::min(score, sum - floors.vch - floors.voc)};
+      if (caps.vch < 0.0 || caps.voc < 0.0 || caps.vf < 0.0) break;
+      const Scores raised = FloorsWithinCaps(caps, floors);
+      // A rise far below a rounding step narrows the caps by as little.
+      const auto rose = [](double now, double was) {
+        return now > was * (1.0 + 1e-15) + kTiedRise;
+      };
+      const bool more = rose(raised.vch, floors.vch) || rose(raised.voc, floors.voc) ||
+                        rose(raised.vf, floors.vf);
+      floors = raised;
+      if (!more) break;
+    }
+    const double sumKey = RankKey(floors.vch + floors.voc + floors.vf);
+    floor_ = floors;
+    floorKey_ = std::max(floorKey_, RankKey(std::max(floors.vch, std::max(floors.voc, floors.vf))));
+    sumFloorKey_ = std::max(sumFloorKey_, sumKey);
+  }
+
   // The targets of the current bound, worked out again only when a choice
   // has been kept since.
   const Targets& Current() {
     if (stale_) {
       if (jointFloors_) RaiseFloors();
       if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
+      if (tiedFloors_ && phase_ == Phase::Whole) RaiseTiedFloors();
       targets_ = TargetsOf(Bound());
       stale_ = false;
     }
@@ -1378,8 +1480,10 @@ class DividerSearch {
   bool sumFloors_ = false;  // RaiseSumFloors may raise a floor
   // The bar's score and sum RaiseSumFloors last raised them for.
   std::pair<double, double> sumRaisedAt_{kInf, kInf};
-  Range rpReach_{};      // RS3//RS4 within the series' ends and the RP held
-  double rs3Least_ = 0;  // the least RS3 a choice within the RP held may have
+  bool tiedFloors_ = false;  // RaiseTiedFloors may raise a floor
+  double tiedGap_ = kInf;    // the bar's sum less the sums' floor when last raised
+  Range rpReach_{};          // RS3//RS4 within the series' ends and the RP held
+  double rs3Least_ = 0;      // the least RS3 a choice within the RP held may have
 
   bool vchAlike_ = false;  // Vch scores alike for every choice
   Phase phase_ = Phase::Whole;

@@ -824,6 +824,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// Voc so far above reach that it scores alike for every choice, Vch within
+// reach or just above it, Vf met only with a large RH over a small RS3 (which
+// leaves RS2 large and Vch a few volts) or below the reference (met best by a
+// small RH over a large RS3, which leaves RS1 small and Vch low too): the two
+// pull against each other, and the sum ranks the few choices that balance
+// them, each score's cap lowered by the others' floors in turn. On E6 over
+// the five decades (and the series' last value), held over E12, from a seed
+// too.
+class VocFarBesideReach : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VocFarBesideReach, GiveTheExhaustiveRanking) {
+  const HopelessCase& c = GetParam();
+  std::vector<double> values;
+  for (const double decade : {0.1, 1.0, 10.0, 100.0, 1000.0}) {
+    for (const double m : {1.0, 1.5, 2.2, 3.3, 4.7, 6.8}) values.push_back(m * decade);
+  }
+  values.push_back(9760);
+  if (c.rpLow > 0 || c.overE12) values = SeriesValues(Series::E12);
+  ExpectTheExhaustiveRanking(values, c);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VocFarBesideReach,
+    testing::Values(// RH/RS3 = (6800 + 4700)/0.1, met to the last bits.
+                    HopelessCase{"VfMet",                 1.2e5, kHuge, 264502.3, 0,   0,    0},
+                    HopelessCase{"VfMetNearRp",           1.2e5, kHuge, 264502.3, 0,   0,    0.06},
+                    HopelessCase{"VfMetVchAboveReach",    1.64e5, 1.3e23, 264502.3, 0, 0,    0},
+                    HopelessCase{"VfNearlyMet",           1.64e5, 1.3e23, 310499.4, 0, 0,    0},
+                    HopelessCase{"VfNearlyMetNearRp",     1.64e5, 1.3e23, 310499.4, 0, 0,    10},
+                    HopelessCase{"VfMetOverE12",          1.64e5, 1.3e23, 310499.4, 0, 0,    0, 0, true},
+                    HopelessCase{"VfMetHeld",             1.64e4, 1.3e23, 3000,   7.5, 12.5, 10},
+                    HopelessCase{"VfMetHeldNoRp",         1.64e4, 1.3e23, 3000,   7.5, 12.5, 0},
+                    // RH/RS3 = (9760 + 4700)/0.1 with Vch wanted low:
+                    // RS1 lies at least RH less the largest value.
+                    HopelessCase{"VfMetVchLow",           2.5, kHuge, 332582.3, 0,   0,    0},
+                    HopelessCase{"VfMetVchLowNearRp",     2.5, kHuge, 332582.3, 0,   0,    0.06},
+                    // RH/RS3 near 1.5, so RH lies below the two largest
+                    // values' sum and above the largest: Vch reaches far
+                    // only with RS1 at the largest and RS2 and RS4 small.
+                    HopelessCase{"VfNearTheReference",    1.2e5, kHuge, 5.75,     0,   0,    0},
+                    HopelessCase{"VfNearTheReferenceNearRp", 1.2e5, kHuge, 5.75,  0,   0,    10},
+                    HopelessCase{"VfNearTheReferenceOverE12", 1.2e5, 1.3e23, 5.75, 0,  0,    0, 0, true},
+                    HopelessCase{"VfNearTheReferenceHeld", 3000, 1.3e23, 5.75,   7.5, 12.5, 10},
+                    // Vf below the reference: a Vf near 2.3 V needs RS3
+                    // far above RH, and Vch then stays low.
+                    HopelessCase{"VfBelowTheReference",   2.52e5, kHuge, 2.13,    0,   0,    0},
+                    HopelessCase{"VfBelowTheReferenceNearRp", 2.52e5, kHuge, 2.13, 0,  0,    10},
+                    HopelessCase{"VfBelowTheReferenceVchInReach", 5e4, 1.3e23, 2.13, 0, 0,   0},
+                    HopelessCase{"VfBelowTheReferenceOverE12", 2.52e5, kHuge, 2.13, 0,  0,   0, 0, true},
+                    HopelessCase{"VfBelowTheReferenceHeld", 2.52e5, kHuge, 2.13, 7.5, 12.5, 10},
+                    HopelessCase{"VfBelowTheReferenceHeldNoRp", 300, kHuge, 2.13, 7.5, 12.5, 0}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
 // The same requests over E192 with RS3//RS4 free, as the window stores them:
 // the search finishes (the benchmark times it), with five choices whose
 // score is the one no choice can beat: for Vf out of reach by far, every
