@@ -16,6 +16,8 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "ui/qt_text.h"
 #include "ui/report/chart_data.h"
@@ -173,14 +175,15 @@ class Writer {
     const double heavy = std::max(1.0, TableLine() * 0.08);
     const double light = std::max(1.0, TableLine() * 0.04);
     const int last = static_cast<int>(rows.size()) + headerRows - 1;
-    const auto fill = [&](int r, int c, const QString& text, const QTextCharFormat& chars) {
-      QTextTableCell cell = table->cellAt(r, c);
-      QTextTableCellFormat cf = cell.format().toTableCellFormat();
+    // Each cell's format by its rules and its column's padding, made once:
+    // a table has a few of them (ruled above, below, neither; first column
+    // or not). Setting one keeps the cell's own object index.
+    std::map<std::tuple<double, double, bool>, QTextTableCellFormat> cellFormats;
+    const auto cellFormat = [&](double top, double bottom, bool first) {
+      QTextTableCellFormat cf;
       // Only the ruled edges carry a border: the others take the table's,
       // none. The layout copies a cell's format each time it asks one of
       // its properties, so the fewer the cheaper the view's layout.
-      const double top = r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0);
-      const double bottom = r == last ? heavy : (r == headerRows - 1 ? light : 0);
       if (top > 0) {
         cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cf.setTopBorderBrush(Qt::black);
@@ -191,12 +194,23 @@ class Writer {
         cf.setBottomBorderBrush(Qt::black);
         cf.setBottomBorder(bottom);
       }
-      cf.setLeftPadding(c == 0 ? TableLine() * 0.2 : TableLine() * 0.6);
+      cf.setLeftPadding(first ? TableLine() * 0.2 : TableLine() * 0.6);
       cf.setRightPadding(TableLine() * 0.2);
       // Mid-height: a cell of Latin text alone has a shorter line than one
       // with Chinese, whose face is taller.
       cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-      cell.setFormat(cf);
+      return cf;
+    };
+    const auto fill = [&](int r, int c, const QString& text, const QTextCharFormat& chars) {
+      QTextTableCell cell = table->cellAt(r, c);
+      const double top = r == 0 ? heavy : (r == headerRows && headerRows > 0 ? light : 0);
+      const double bottom = r == last ? heavy : (r == headerRows - 1 ? light : 0);
+      const std::tuple key{top, bottom, c == 0};
+      auto made = cellFormats.find(key);
+      if (made == cellFormats.end()) {
+        made = cellFormats.emplace(key, cellFormat(top, bottom, c == 0)).first;
+      }
+      cell.setFormat(made->second);
       QTextCursor at = cell.firstCursorPosition();
       QTextBlockFormat block;
       block.setAlignment(aligns[static_cast<std::size_t>(c)] == report::Align::Right

@@ -35,8 +35,14 @@ constexpr int kDotsPerInch = 300;
 // Whether the report's own face draws every character of the report (its
 // text form holds every string the document shows), which holds but where
 // a file's name is in a script the face lacks.
-bool OwnFaceDrawsAll(const report::Report& report) {
-  const QRawFont face = QRawFont::fromFont(ReportFace(kBodyPoints));
+//
+// Asked of the face at the body's size on the page, whose font engine the
+// layout then takes over rather than load another.
+bool OwnFaceDrawsAll(const report::Report& report, const QPaintDevice& page) {
+  QFont body = ReportFace(kBodyPoints);
+  body.setHintingPreference(QFont::PreferNoHinting);
+  body.setPixelSize(PixelSizeOn(kBodyPoints, page));
+  const QRawFont face = QRawFont::fromFont(body);
   if (!face.isValid()) return false;
   const QString text = ToQ(report::Text(report));
   std::bitset<0x10000> checked, drawn;  // of the plane's code points, once each
@@ -87,11 +93,11 @@ QByteArray Pdf(const report::Report& report) {
                     QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                     QPageLayout::Millimeter));
     writer.setResolution(kDotsPerInch);
+    const bool own = OwnFaceDrawsAll(report, writer);
     // The footer's size drawn in the tables' face, scaled down to it: the
     // same outlines at the same size on the page, from a font engine the
-    // tables have loaded already rather than two more (a Latin and a CJK
-    // one), each a font match and its glyphs' metrics loaded anew.
-    const bool own = OwnFaceDrawsAll(report);
+    // tables have loaded already rather than another, a font match and its
+    // glyphs' metrics loaded anew.
     const QFont footerFont = PaperFace(kBodyPoints * kSmallScale, own);
     const double footerScale = PixelSizeOn(kBodyPoints * 0.85, writer) /
                                static_cast<double>(PixelSizeOn(kBodyPoints * kSmallScale, writer));

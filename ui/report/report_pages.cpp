@@ -53,9 +53,13 @@ void ReportPages::Collect() {
         double above = 0, below = 0;
         for (int c = 0; c < table->columns(); ++c) {
           const QTextTableCell cell = table->cellAt(r, c);
-          const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-          above = std::max(above, cf.topBorder() * scale);
-          below = std::max(below, cf.bottomBorder() * scale);
+          // A row's rules run across it: its first cell carries them as
+          // every other does (a cell's format is a copy made on each ask).
+          if (c == 0) {
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            above = cf.topBorder() * scale;
+            below = cf.bottomBorder() * scale;
+          }
           for (QTextBlock b = doc_.findBlock(cell.firstPosition());
                b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
             const QRectF at = layout->blockBoundingRect(b);
