@@ -67,6 +67,18 @@
 // the loops would (with the few the lists' float keys cannot tell from
 // them), so the ranking is the same.
 //
+// Vf never exceeds Voc, so Voc's range caps Vf's there too: with Voc in
+// reach, Vch alike and Vf so far above that its score varies by tens of
+// steps, only the choices whose Vf the allowed Voc reaches tie the best
+// score, and Vf's range under that cap is narrow enough for Vf's matching.
+// It takes each match's RS4 only from the least RS3//RS4 at which Voc stays
+// below its range's top, and none where the match's own Vf score already
+// rounds above the bar's (the choice's score is at least that). With Vch
+// met and Voc far above its reach yet varying by more than a step over it,
+// the large RH that Voc favours come first: Vch's matching takes RS1's
+// decades from the top, and Voc's least gain over the decade's largest RH
+// ends its parallels.
+//
 // Where Vch is so far out of reach that it scores alike for every choice,
 // its range never narrows RS2, and a pair whose RH Voc and Vf confine
 // closely would still visit every RS2 for the one or two RS1 that make it:
@@ -121,6 +133,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -486,6 +499,14 @@ class DividerSearch {
       VisitByVf(Widened(Gain(t.vf)));
       return true;
     }
+    // Vf far above the Voc allowed, which caps it (Vf never exceeds Voc),
+    // and Voc's range too wide to be matched itself.
+    const Range vfCapped = Gain(Intersect(t.vf, {0.0, t.voc.hi}));
+    if (vchWide && request_.vf > t.voc.hi && !narrow(Gain(t.voc)) && vfCapped.lo > 0.0 &&
+        vfCapped.hi - vfCapped.lo <= kNarrowVfGain * vfCapped.lo) {
+      VisitByVf(Widened(vfCapped));
+      return true;
+    }
     return false;
   }
 
@@ -608,9 +629,26 @@ class DividerSearch {
     const double pMax = KeyOf(parallels.back()) * (1.0 + 0x1p-23);
     const double c = 2.0 / (gain.lo + gain.hi);
     std::vector<std::uint64_t> keys;
+    // RS1 a decade at a time; from the top where Voc lies far above its
+    // reach yet its score varies over it by more than a rounding step, so
+    // that the large RH it favours come first and its least gain ends the
+    // lower decades' parallels early (where it varies less, the values
+    // rank, smaller first).
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t g0 = 0; g0 < n;) {
       std::size_t g1 = g0;
       while (g1 < n && v_[g1] <= 10 * v_[g0]) ++g1;
+      groups.emplace_back(g0, g1);
+      g0 = g1;
+    }
+    const bool topDown = request_.voc > Widened(reach_[1]).hi &&
+                         (1.0 - Widened(reach_[1]).lo / request_.voc) -
+                                 (1.0 - Widened(reach_[1]).hi / request_.voc) >
+                             a_.voc / kRankScale;
+    if (topDown) std::reverse(groups.begin(), groups.end());
+    for (const auto& group : groups) {
+      // Copies, which the lists' writes cannot change.
+      const std::size_t g0 = group.first, g1 = group.second;
       const double r = v_[g0], big = v_[g1 - 1];
       const double slack = 1e-14 * (big * c + hi_);
       double a = 0, b = 0;
@@ -629,11 +667,11 @@ class DividerSearch {
       }
       SortByKey(keys);
       std::size_t first = 0;
-      for (const std::uint64_t e : parallels) {
-        if (stale_) {
-          gain = Intersect(gain, Widened(Gain(Current().vch)));
-          within();
-        }
+      const auto narrowed = [&] {
+        gain = Intersect(gain, Widened(Gain(Current().vch)));
+        within();
+      };
+      const auto match = [&](std::uint64_t e) {
         const auto [i3, i4] = Indices(e);
         const double rp = ParallelOf(v_[i3], v_[i4]);
         const std::uint32_t low = BitsOf(KeyOf(e) * (1.0 - 0x1p-23) - b);
@@ -644,9 +682,35 @@ class DividerSearch {
           const auto [i1, i2] = Indices(keys[q]);
           EvaluateBoth(v_[i1], v_[i2], i3, i4, rp);
         }
+      };
+      if (!topDown) {
+        for (const std::uint64_t e : parallels) {
+          if (stale_) narrowed();
+          match(e);
+        }
+        continue;
       }
-      g0 = g1;
+      // Where Voc favours large RH, its least gain ends the parallels.
+      std::uint32_t rpMost = RpMostBits(big + hi_);
+      for (const std::uint64_t e : parallels) {
+        if (stale_) {
+          narrowed();
+          rpMost = RpMostBits(big + hi_);
+        }
+        if (KeyBits(e) > rpMost) break;
+        match(e);
+      }
     }
+  }
+
+  // The bits of a key above which RS3//RS4 lies above what RH/RP at least
+  // Voc's least gain allows with RH at most `rhMost`: a key and the float of
+  // that RH over the gain each round to within 2^-24, so a key above the
+  // float of (1 + 2^-22) times it lies above it.
+  std::uint32_t RpMostBits(double rhMost) {
+    const double vocGain = Gain(Current().voc).lo;
+    if (!(vocGain > 0.0)) return BitsOf(kInf);
+    return BitsOf(rhMost / vocGain * (1.0 + kRelativeWiden) * (1.0 + 0x1p-22));
   }
 
   // Vf met: RH/RS3 within `gain`, RH = RS1 + RS2 (the same either way round),
@@ -679,12 +743,17 @@ class DividerSearch {
     // Where a newcomer ties the bar's score, the sum its three scores stay
     // below (infinite: any).
     double tieSum = kInf;
+    // The most Voc's gain may have (infinite: any), and where a newcomer
+    // ties the bar's score, that score's key.
+    double vocGainMost = kInf, tieScoreKey = kInf;
     const auto refresh = [&] {
       const Targets& t = Current();
-      gain = Intersect(gain, Widened(Gain(t.vf)));
+      gain = Intersect(gain, Widened(Gain(Intersect(t.vf, {0.0, t.voc.hi}))));
       vocGain = Gain(t.voc).lo;
       vchGain = Gain(t.vch).lo;
+      vocGainMost = Gain(t.voc).hi;
       tieSum = kInf;
+      tieScoreKey = t.scoreTie ? t.barScoreKey : kInf;
       if (t.scoreTie) {
         const double most = (t.barScoreKey + kHalfStep) * (1.0 + kTieWiden);
         vocGain = std::max(vocGain, Gain(Allowed(request_.voc, most, a_.voc)).lo);
@@ -728,7 +797,11 @@ class DividerSearch {
         const double vocMost = vocAt > 0.0 ? (rs1 + rs2) / vocAt * wider : kInf;
         const double vchA = vchAt > 0.0 ? rs1 / vchAt * wider : kInf;
         const double vchB = vchAt > 0.0 ? rs2 / vchAt * wider : kInf;
-        for (const Rs4& r : rs4s) {
+        const double rpLeast = LeastRp(rs1, rs2, rs3, tieScoreKey, vocGainMost);
+        if (!(rpLeast < kInf)) continue;
+        const auto from = std::partition_point(rs4s.begin(), rs4s.end(),
+                                               [&](const Rs4& r) { return r.rp < rpLeast; });
+        for (const Rs4& r : std::span(from, rs4s.end())) {
           const bool a = rs2 + r.rp <= vchA, b = i1 != i2 && rs1 + r.rp <= vchB;
           if (!(r.rp <= vocMost) || (!a && !b)) break;
           if (a) Evaluate(rs1, rs2, rs3, r.rs4, r.rp, r.rpKey);
@@ -750,6 +823,19 @@ class DividerSearch {
     const double rest = tieSum - sf + slack;
     return {Gain(Allowed(request_.voc, rest - floor_.vch, a_.voc)).lo,
             Gain(Allowed(request_.vch, rest - floor_.voc, a_.vch)).lo};
+  }
+
+  // The least RS3//RS4 a choice of RS1 + RS2 over RS3 may have: Voc/2.3 - 1
+  // = RH/RP at most `vocGainMost`. Infinite where Vf's own score, worked out
+  // as Evaluate does, rounds above `tieScoreKey`: the choice's score is at
+  // least Vf's, so with any RS4 it ranks below the bar.
+  double LeastRp(double rs1, double rs2, double rs3, double tieScoreKey, double vocGainMost) const {
+    if (tieScoreKey < kInf) {
+      const double sf = RelativeError(VfOf(kReference, rs1, rs2, rs3), request_.vf) / a_.vf;
+      if (RankKey(sf) > tieScoreKey) return kInf;
+    }
+    if (!(vocGainMost > 0.0) || !(vocGainMost < kInf)) return 0.0;
+    return (rs1 + rs2) / vocGainMost / (1.0 + kRelativeWiden);
   }
 
   // Where Vch and Voc score the same for every choice, choices that differ

@@ -779,7 +779,32 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocMetVfFarOverE12NearRp", 1.2624399309913207e29, 103.70191324732207,
                                  1.4526786143923184e16, 0, 0, 59.301102621801327, 0, true},
                     HopelessCase{"VocMetVfFarOverE12NearSmallRp", 8.2002260046395688e30, 171.13472530568072,
-                                 4.032784500994096e16, 0, 0, 0.79232772807285246, 0, true}),
+                                 4.032784500994096e16, 0, 0, 0.79232772807285246, 0, true},
+                    // Voc met, Vch alike for every choice, Vf so far above
+                    // Voc that its score varies by tens of steps, of which
+                    // only the Voc the sum allows reaches the best: Voc caps
+                    // Vf to a narrow range, matched as where Vf is met.
+                    HopelessCase{"VocMetVfCapped",        4.72e17, 1494.87, 1.64e15, 0,   0,    0},
+                    HopelessCase{"VocMetVfCappedNearRp",  4.72e17, 1494.87, 1.64e15, 0,   0,    0.3},
+                    HopelessCase{"VocMetVfCappedHeld",    4.72e17, 1494.87, 1.64e15, 7.5, 12.5, 10},
+                    HopelessCase{"VocMetVfCappedOverE12", 4.72e17, 1494.87, 1.64e15, 0,   0,    0, 0, true},
+                    HopelessCase{"VocMetVfCappedOverE12NearRp", 4.72e17, 1494.87, 1.64e15, 0, 0, 2.2, 0, true},
+                    // Vch met, Vf out of reach by all of it, Voc far above
+                    // its reach yet varying by thousands of steps: the
+                    // largest RH over the smallest RS3//RS4 rank first.
+                    HopelessCase{"VchMetVocFar",          3.405, 3.44e11, 4e28,  0,   0,    0},
+                    HopelessCase{"VchMetVocFarNearRp",    3.405, 3.44e11, 4e28,  0,   0,    0.15},
+                    HopelessCase{"VchMetVocFarHeld",      3.405, 3.44e11, 4e28,  7.5, 12.5, 10},
+                    HopelessCase{"VchMetVocFarOverE12",   3.405, 3.44e11, 4e28,  0,   0,    0, 0, true},
+                    HopelessCase{"VchMetVocFarOverE12NearRp", 3.405, 3.44e11, 4e28, 0, 0, 1, 0, true},
+                    // Met exactly by 680 over 8200 and 0.1//0.1, below the
+                    // top decade of RS1, whose choices come first: the
+                    // furthest Voc from there on ends each decade's
+                    // parallels, with the largest RS2 beside its RS1.
+                    HopelessCase{"VchMetVocFarLowerDecadeOverE12", 2.4907305443259493, 3.44e11, 4e28,
+                                 0, 0, 0.5, 0, true},
+                    HopelessCase{"VchMetVocFarLowerDecadeOverE12NoRp", 2.4907305443259493, 3.44e11,
+                                 4e28, 0, 0, 0, 0, true}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
