@@ -78,6 +78,12 @@
 // allows RS2 dozens of values, small beside RS1: the rows of such a pair are
 // taken by RS1 instead, each with the RS2 its RH and Vch allow.
 //
+// Where Vch is requested below what any choice reaches, the least
+// RS1/(RS2 + RS3//RS4) ranks first, reached with the largest RS3 the bound
+// allows: the RS3 are visited from the largest down, which brings the bar
+// near the best at once (so far below that its score swamps the others',
+// only Vch ranks, and upwards the bar would fall one RS3 at a time).
+//
 // Where Vch is so far out of reach that it scores alike for every choice,
 // its range never narrows RS2, and a pair whose RH Voc and Vf confine
 // closely would still visit every RS2 for the one or two RS1 that make it:
@@ -358,6 +364,7 @@ class DividerSearch {
     // others allow caps: RS2 at least that RH less the largest value.
     sumFloors_ = request_.vch > Widened(vch).hi;
     vchAlike_ = Unreachable(request_.vch, vch);
+    vchBelow_ = request_.vch < Widened(vch).lo;
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -435,7 +442,12 @@ class DividerSearch {
   // Every pair in turn; false when the budget ran out.
   bool Visit() {
     if (VisitByMet()) return true;
-    for (const double rs3 : v_) {
+    const std::size_t n = v_.size();
+    for (std::size_t q = 0; q < n; ++q) {
+      // Vch below its reach ranks RS1 over RS2 + RS3//RS4 least first, which
+      // the largest RS3 that the bound allows reach: visited from the top,
+      // the bar falls to near the best at once (any order finds the same).
+      const double rs3 = v_[vchBelow_ ? n - 1 - q : q];
       auto [first4, last4] = Rs4Run(rs3);
       if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
@@ -1464,6 +1476,7 @@ class DividerSearch {
   double rs3Least_ = 0;  // the least RS3 a choice within the RP held may have
 
   bool vchAlike_ = false;  // Vch scores alike for every choice
+  bool vchBelow_ = false;  // Vch requested below what any choice reaches
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

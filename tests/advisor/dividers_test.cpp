@@ -668,6 +668,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocFarVfInReachNearRp",   10.2, 7.61e15, 5.98,     0,   0, 10},
                     // Vch far, Voc and Vf inside AGM's windows for six cells,
                     // which two choices meet: the rest ranked outside them.
+                    // Vch and Vf below the reference: the least Vf ranks,
+                    // at the largest RS3.
+                    HopelessCase{"VchVfBelowTheReference",  0.12, 15,    0.12,      0,   0, 0},
+                    HopelessCase{"VchVfBelowTheReferenceNearRp", 0.12, 15, 0.12,    0,   0, 10},
                     HopelessCase{"VchFarTwoInsideTheWindows", 4.26e10, 14.55, 13.62, 0, 0, 0,  6, false, 6},
                     HopelessCase{"VchFarTwoInsideTheWindowsNearRp", 4.26e10, 14.55, 13.62, 0, 0, 10, 6, false, 6}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
@@ -853,8 +857,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Vch far above its reach (1e10 V and up), Voc and Vf inside AGM's windows
 // for six cells: the windows cap Voc, and Voc caps Vch, whose score then
 // varies by some steps only, and only for RS2 small beside RS3//RS4, where
-// the series' ends let it vary by thousands. On E12, where several choices
-// lie inside both windows, from a seed too.
+// the series' ends let it vary by thousands. Or Vch far below it. On E12,
+// where several choices lie inside both windows, from a seed too.
 class VchFarInsideTheWindows : public testing::TestWithParam<HopelessCase> {};
 
 TEST_P(VchFarInsideTheWindows, GiveTheExhaustiveRanking) {
@@ -872,7 +876,13 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"Nearer",           4.26e9,  14.55, 13.62, 0,   0,    0,  6, false, 6},
                     HopelessCase{"OverchargeOnly",   4.26e10, 14.55, 13.62, 0,   0,    0,  0, false, 6},
                     HopelessCase{"FloatOnly",        4.26e10, 14.55, 13.62, 0,   0,    0,  6, false, 0},
-                    HopelessCase{"VfBelowTheWindow", 4.26e10, 14.55, 13.2,  0,   0,    0,  6, false, 6}),
+                    HopelessCase{"VfBelowTheWindow", 4.26e10, 14.55, 13.2,  0,   0,    0,  6, false, 6},
+                    // Vch so far below the reference that its score swamps
+                    // the others': the least Vch inside the float window
+                    // ranks, RS2 + RS3//RS4 as large as Vf allows.
+                    HopelessCase{"VchTiny",          6.17e-44, 2.02e-11, 13.62, 0, 0,    0,  6},
+                    HopelessCase{"VchTinyNearRp",    6.17e-44, 2.02e-11, 13.62, 0, 0,    9.67e-44, 6},
+                    HopelessCase{"VchTinyVocInside", 1.63e-38, 14.55, 13.62, 0,   0,    0,  6, false, 6}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
