@@ -33,6 +33,11 @@
 // out of reach and only the largest achieved values round a step below the
 // rest, that half step confines RS1 + RS2 to the top of its range, which
 // bounds the pairs and each row of the tied search below every request.
+// Vf's allowed range caps Voc in turn, RH/RP = RH/RS3 + RH/RS4 lying at most
+// Vf's gain and RH over the least RS4, RH itself at most that gain times the
+// largest RS3: with Vch and Voc far above and only the choices that reach
+// furthest rounding a step or a few below the rest, that raises Voc's floor
+// to the bar's score, where the series' ends leave it steps below.
 //
 // RS3 lies above RS3//RS4, so a held RP raises the least RS3 and lowers the
 // most Vf reaches. Where Vch lies beyond its reach and the score's tie is
@@ -79,6 +84,18 @@
 // decades from the top, and Voc's least gain over the decade's largest RH
 // ends its parallels.
 //
+// Where Voc is requested below both Vch and Vf, it and Vf are pinned
+// together (Voc lies above Vf for every choice), which confines RS1 + RS2 of
+// a pair to a range narrower than the spacing of RS1 there, while Vch still
+// allows RS2 dozens of values, small beside RS1: the rows of such a pair are
+// taken by RS1 instead, each with the RS2 its RH and Vch allow.
+//
+// Where Vch is requested below what any choice reaches, the least
+// RS1/(RS2 + RS3//RS4) ranks first, reached with the largest RS3 the bound
+// allows: the RS3 are visited from the largest down, which brings the bar
+// near the best at once (so far below that its score swamps the others',
+// only Vch ranks, and upwards the bar would fall one RS3 at a time).
+//
 // Where Vch is so far out of reach that it scores alike for every choice,
 // its range never narrows RS2, and a pair whose RH Voc and Vf confine
 // closely would still visit every RS2 for the one or two RS1 that make it:
@@ -106,7 +123,8 @@
 // held one (its choices are choices of the free search too), which may stop
 // early once it has spent its budget with k choices in hand. A shorter one
 // whose every request lies beyond its reach starts from the choices at its
-// ends, where its best lie.
+// ends, where its best lie; one whose Voc does, from those over the three
+// values at either end, among which lie some that reach furthest.
 //
 // With a battery's windows, the choices inside them are searched first (the
 // windows confine Vf and Voc like the bounds do), then, if fewer than k were
@@ -159,6 +177,7 @@ constexpr double kSplitSteps = 16;              // rounding steps from the floor
 constexpr std::size_t kCoarseStride = 8;        // of the values, for the seed
 constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for the seed
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
+constexpr std::size_t kEndValues = 3;           // at either end: a seed where Voc is far
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
 // Vf's matching leaves each RS3 only the sums its gain allows and each of
@@ -166,6 +185,7 @@ constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matche
 // even for a seed that meets Vf to a few percent (over E48, where the loops
 // would narrow the bound one pair at a time).
 constexpr double kNarrowVfGain = 0.5;
+constexpr std::size_t kRowsByRs1 = 8;           // RS2 for each RS1 that the rows are taken by RS1
 constexpr std::size_t kSumsFrom = 8;            // of the values: RS2 of a pair whose sums match
 constexpr std::size_t kSumsWork = 1;            // of the values' square: steps before they do
 constexpr std::size_t kSumsLeast = 1 << 15;     // and above these, lest a short search sort them
@@ -365,9 +385,11 @@ class DividerSearch {
     weight_ = {1.0 / a_.vch, 1.0 / a_.voc, 1.0 / a_.vf};
     // Voc's allowed range caps Vch and Vf: that raises the floor of a request
     // beyond Voc's and beyond the series' reach (one within reach is met by
-    // some choice, and a tie the cap proves there leads nowhere faster).
+    // some choice, and a tie the cap proves there leads nowhere faster);
+    // Vf's allowed range caps Voc, raising the floor of a Voc beyond reach.
     jointFloors_ = (request_.vch > request_.voc && request_.vch > Widened(vch).hi) ||
-                   (request_.vf > request_.voc && request_.vf > Widened(vf).hi);
+                   (request_.vf > request_.voc && request_.vf > Widened(vf).hi) ||
+                   request_.voc > Widened(voc).hi;
     // A Vch beyond its reach scores by the most it reaches, which the RH the
     // others allow caps: RS2 at least that RH less the largest value.
     sumFloors_ = request_.vch > Widened(vch).hi;
@@ -375,6 +397,7 @@ class DividerSearch {
     // The sum's caps close in where one set-point scores alike for every
     // choice and proves the tie, leaving the sum to the other two.
     tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf);
+    vchBelow_ = request_.vch < Widened(vch).lo;
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -453,7 +476,12 @@ class DividerSearch {
   // Every pair in turn; false when the budget ran out.
   bool Visit() {
     if (VisitByMet()) return true;
-    for (const double rs3 : v_) {
+    const std::size_t n = v_.size();
+    for (std::size_t q = 0; q < n; ++q) {
+      // Vch below its reach ranks RS1 over RS2 + RS3//RS4 least first, which
+      // the largest RS3 that the bound allows reach: visited from the top,
+      // the bar falls to near the best at once (any order finds the same).
+      const double rs3 = v_[vchBelow_ ? n - 1 - q : q];
       auto [first4, last4] = Rs4Run(rs3);
       if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
@@ -982,8 +1010,11 @@ class DividerSearch {
   // what Voc does.
   Scores FloorsWithin(double score) const {
     const Range vch = Allowed(request_.vch, score, a_.vch);
-    const Range voc = Allowed(request_.voc, score, a_.voc);
-    const Range vf = Allowed(request_.vf, score, a_.vf);
+    Range voc = Allowed(request_.voc, score, a_.voc);
+    Range vf = Allowed(request_.vf, score, a_.vf);
+    // Searching inside the windows, nothing outside them counts.
+    if (floatWindow_) vf = Intersect(vf, *floatWindow_);
+    if (overchargeWindow_) voc = Intersect(voc, *overchargeWindow_);
     Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
     // RH at least what Vf allows with the least RS3 and Voc with the least
     // RS3//RS4, so RS2 at least that less the largest RS1, and Vch at most
@@ -992,7 +1023,15 @@ class DividerSearch {
         std::max(lo_ + lo_, std::max(rs3Least_ * Gain(vf).lo, rpReach_.lo * Gain(voc).lo));
     const double rs2Least = std::max(lo_, rhLeast - hi_);
     reachVch.hi = std::min(reachVch.hi, kReference * (1.0 + hi_ / (rs2Least + rpReach_.lo)));
-    const Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
+    // RH/RP = RH/RS3 + RH/RS4 with RH/RS3 at most Vf's gain and RH at most
+    // that gain times the largest RS3 (and 2 hi), RS4 at least the smallest
+    // value and RS3//RS4 at least the least within the RP held: so Vf's
+    // allowed range caps Voc too.
+    const Range vfGain = Gain(vf);
+    const double rhMost = std::min(hi_ + hi_, vfGain.hi * hi_);
+    const double vocGainMost = std::min(vfGain.hi + rhMost / lo_, rhMost / rpReach_.lo);
+    const Range reachVoc =
+        Intersect(reach_[1], {std::max(vch.lo, vf.lo), kReference * (1.0 + vocGainMost)});
     const Range reachVf = Intersect(reach_[2], {0.0, voc.hi});
     if (IsEmpty(reachVch) || IsEmpty(reachVoc) || IsEmpty(reachVf)) return floor_;
     return {std::max(floor_.vch, Floor(request_.vch, reachVch, a_.vch)),
@@ -1345,8 +1384,8 @@ class DividerSearch {
       rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
     }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
-    if (vchAlike_ && (last2 - first2) * kSumsFrom > v_.size() && MatchSums()) {
-      VisitBySums(rs3, rs4, rp, distance(), rh);
+    if ((vchAlike_ || last2 - first2 > kRowsByRs1) &&
+        VisitWideRows(rs3, rs4, rp, rh, rs2Range, last2 - first2)) {
       return Next::Rs4;
     }
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
@@ -1367,6 +1406,61 @@ class DividerSearch {
       for (std::size_t i1 = first1; i1 < last1; ++i1) Evaluate(v_[i1], rs2, rs3, rs4, rp, rpKey);
     }
     return Next::Rs4;
+  }
+
+  // The rows of a pair whose RS2 range spans many values, other than by
+  // RS2: among the sorted sums, or by RS1; false when neither pays.
+  [[gnu::noinline]] bool VisitWideRows(double rs3, double rs4, double rp, Range rh, Range rs2Range,
+                                       std::size_t n2) {
+    if (vchAlike_ && n2 * kSumsFrom > v_.size() && MatchSums()) {
+      VisitBySums(rs3, rs4, rp, RatioDistance(rp, request_.rpTarget), rh);
+      return true;
+    }
+    return n2 > kRowsByRs1 && VisitByRs1(rs3, rs4, rp, rh, rs2Range, n2);
+  }
+
+  // A pair whose RH is confined more closely than the RS2 the bound leaves
+  // it (Voc and Vf pinned together where Voc is requested below Vf, RS2
+  // small beside RH): few RS1 can make that RH with any of them, so the
+  // rows are taken by RS1, each with the RS2 its RH and Vch allow. Those
+  // hold every choice the rows by RS2 evaluate: RS1 + RS2 lies within `rh`
+  // (within what Vf, Voc and the sums allow at the pair's entry, which only
+  // narrow), and within what Vf and Voc allow now, RS1/(RS2 + RP) within
+  // Vch's gain now; each end is widened by far more than the units in the
+  // last place in which the rows work them out. False when there are more
+  // such RS1 than a few for each RS2 (a few percent of range), and the rows
+  // are left to RS2.
+  [[gnu::noinline]] bool VisitByRs1(double rs3, double rs4, double rp, Range rh, Range rs2Range,
+                                    std::size_t n2) {
+    const double slack = 1e-12 * (rh.hi + hi_ + rp);
+    // Only an RS1 range within a few percent can hold fewer values than the
+    // RS2 range: not worth the searches otherwise.
+    if (!(rh.hi - rs2Range.lo <= (rh.lo - rs2Range.hi) * (1.0 + 1.0 / kRowsByRs1))) return false;
+    const auto first1 = static_cast<std::size_t>(
+        std::lower_bound(v_.begin(), v_.end(), rh.lo - rs2Range.hi - slack) - v_.begin());
+    const auto last1 = static_cast<std::size_t>(
+        std::upper_bound(v_.begin(), v_.end(), rh.hi - rs2Range.lo + slack) - v_.begin());
+    if (first1 >= last1) return true;
+    if ((last1 - first1) * kRowsByRs1 > n2) return false;
+    double rpKey = -1;  // RS3//RS4's distance, once needed
+    for (std::size_t i1 = first1; i1 < last1; ++i1) {
+      const double rs1 = v_[i1];
+      ++work_;
+      const Targets& here = Current();
+      const Range now = Intersect(rh, PairRh(rs3, rp, here));
+      Range r2 = Intersect(rs2Range, {now.lo - rs1 - slack, now.hi - rs1 + slack});
+      // RS1/(RS2 + RP) within Vch's gain: RS2 + RP within RS1 over its ends.
+      const Range gain = Gain(here.vch);
+      const double wider = 1.0 + kRelativeWiden;
+      if (gain.hi > 0.0) r2.lo = std::max(r2.lo, (rs1 - slack) / (gain.hi * wider) - rp - slack);
+      if (gain.lo > 0.0) r2.hi = std::min(r2.hi, (rs1 + slack) * wider / gain.lo - rp + slack);
+      if (IsEmpty(r2)) continue;
+      const auto first2 = std::lower_bound(v_.begin(), v_.end(), r2.lo);
+      const auto last2 = std::upper_bound(first2, v_.end(), r2.hi);
+      if (first2 < last2 && rpKey < 0) rpKey = RatioDistance(rp, request_.rpTarget);
+      for (auto it = first2; it < last2; ++it) Evaluate(rs1, *it, rs3, rs4, rp, rpKey);
+    }
+    return true;
   }
 
   // Whether a pair's RS1 and RS2 are better found among the sorted sums than
@@ -1572,6 +1666,7 @@ class DividerSearch {
   double rs3Least_ = 0;      // the least RS3 a choice within the RP held may have
 
   bool vchAlike_ = false;  // Vch scores alike for every choice
+  bool vchBelow_ = false;  // Vch requested below what any choice reaches
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together
@@ -1594,11 +1689,16 @@ std::optional<Ranked> Lower(std::optional<Ranked> a, std::optional<Ranked> b) {
   return RankedLess{}(*b, *a) ? b : a;
 }
 
-// Whether every request lies above the most any set-point reaches over the
-// values: 2.3 (1 + 4 hi/lo), Voc's with RS1 and RS2 at the largest and RS3,
-// RS4 at the smallest.
+// The most any set-point reaches over the values: 2.3 (1 + 4 hi/lo), Voc's
+// with RS1 and RS2 at the largest and RS3, RS4 at the smallest, a little
+// more.
+double MostVoc(const std::vector<double>& values) {
+  return kReference * (1.0 + 4 * values.back() / values.front()) * (1.0 + 1e-9);
+}
+
+// Whether every request lies above it.
 bool BeyondReach(const std::vector<double>& values, const DividerRequest& request) {
-  const double most = kReference * (1.0 + 4 * values.back() / values.front()) * (1.0 + 1e-9);
+  const double most = MostVoc(values);
   return request.vch > most && request.voc > most && request.vf > most;
 }
 
@@ -1629,6 +1729,16 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
     // where the floor lies a step below it (a score at a rounding step's
     // half).
     const std::vector<double> ends{values.front(), values.back()};
+    seed = BarOf(DividerSearch(ends, request, count, group, std::nullopt).Run(), count);
+  } else if (values.size() > 2 * kEndValues && request.voc > MostVoc(values)) {
+    // Voc beyond what any choice reaches: its score lies a few rounding
+    // steps below 1/allowance only for the choices that reach furthest, RS1
+    // and RS2 among the largest values, RS4 among the smallest. Searched
+    // without a bar, a short series visits all that score below it before
+    // the bar falls below it; the few values at either end find some of
+    // those at once.
+    std::vector<double> ends(values.begin(), values.begin() + kEndValues);
+    ends.insert(ends.end(), values.end() - kEndValues, values.end());
     seed = BarOf(DividerSearch(ends, request, count, group, std::nullopt).Run(), count);
   }
   return DividerSearch(values, request, count, group, seed).Run();

@@ -502,10 +502,11 @@ TEST(BestDividers, WindowsCountOnlyWhereTheRequestLiesInside) {
 struct HopelessCase {
   const char* name;
   double vch, voc, vf;
-  double rpLow, rpHigh;   // held when rpLow > 0
-  double rpTarget;        // ties go to RS3//RS4 nearest it, when positive
-  double floatCells = 0;  // AGM's float window counts for so many cells, when positive
-  bool overE12 = false;   // searched over E12 though free (a held one always is)
+  double rpLow, rpHigh;        // held when rpLow > 0
+  double rpTarget;             // ties go to RS3//RS4 nearest it, when positive
+  double floatCells = 0;       // AGM's float window counts for so many cells, when positive
+  bool overE12 = false;        // searched over E12 though free (a held one always is)
+  double overchargeCells = 0;  // its over-charge window likewise (as many cells)
 };
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
@@ -524,6 +525,12 @@ void ExpectTheExhaustiveRanking(const std::vector<double>& values, const Hopeles
     request.cells = targets.cells = c.floatCells;
     request.floatWindow = targets.floatCell = window;
     targets.floatWindow = true;
+  }
+  if (c.overchargeCells > 0) {
+    const Window window = DataOf(Chemistry::Agm).overchargeCell;
+    request.cells = targets.cells = c.overchargeCells;
+    request.overchargeWindow = targets.overchargeCell = window;
+    targets.overchargeWindow = true;
   }
   const auto want = BruteDividers(values, targets, 5, /*skipByVf=*/false);
   EXPECT_TRUE(SameDividers(detail::SearchDividers(values, request, 5), want));
@@ -643,7 +650,30 @@ INSTANTIATE_TEST_SUITE_P(
                     // score the floor lies a step below.
                     HopelessCase{"AllFarVfAtHalfAStep",     8.09e17, 8.67e17, 1.7958492e17, 0, 0, 0},
                     HopelessCase{"AllFarVfAtHalfAStepTinyRp", 8.09e17, 8.67e17, 1.7958492e17, 0, 0, 7.35e-40},
-                    HopelessCase{"AllFarVfAtHalfAStepHeld", 8.09e17, 8.67e17, 1.7958492e17, 0.04, 0.2, 0}),
+                    HopelessCase{"AllFarVfAtHalfAStepHeld", 8.09e17, 8.67e17, 1.7958492e17, 0.04, 0.2, 0},
+                    // Vch and Voc far, their scores a step or a few apart
+                    // only where Voc reaches furthest, which Vf's score caps:
+                    // RH at most Vf's gain times RS3, so RH/RP at most that
+                    // gain and RH over the smallest RS4. Vf below the
+                    // reference or in reach.
+                    HopelessCase{"VchVocFarVfBelowReference", 1.57e17, 1.57e17, 2.17, 0,   0, 0},
+                    HopelessCase{"VchVocFarVfBelowReferenceNearRp", 1.57e17, 1.57e17, 2.17, 0, 0, 10},
+                    HopelessCase{"VchVocFarVfBelowReferenceHeld", 1.57e17, 1.57e17, 2.17, 0.05, 0.2, 0},
+                    HopelessCase{"VchVocFarVfInReach",      5.98e15, 7.61e15, 5.98,  0,   0, 0},
+                    HopelessCase{"VchVocFarVfInReachTinyRp", 5.98e15, 7.61e15, 5.98, 0,   0, 8.69e-44},
+                    HopelessCase{"VchVocFarVfInReachNearRp", 5.98e15, 7.61e15, 5.98, 0,   0, 10},
+                    HopelessCase{"VchVocFarVfInReachHeld",  5.98e15, 7.61e15, 5.98,  0.05, 0.2, 0},
+                    HopelessCase{"VchVocFarVfInReachHeldNearRp", 5.98e15, 7.61e15, 5.98, 7.5, 12.5, 10},
+                    HopelessCase{"VocFarVfInReach",         10.2, 7.61e15, 5.98,     0,   0, 0},
+                    HopelessCase{"VocFarVfInReachNearRp",   10.2, 7.61e15, 5.98,     0,   0, 10},
+                    // Vch far, Voc and Vf inside AGM's windows for six cells,
+                    // which two choices meet: the rest ranked outside them.
+                    // Vch and Vf below the reference: the least Vf ranks,
+                    // at the largest RS3.
+                    HopelessCase{"VchVfBelowTheReference",  0.12, 15,    0.12,      0,   0, 0},
+                    HopelessCase{"VchVfBelowTheReferenceNearRp", 0.12, 15, 0.12,    0,   0, 10},
+                    HopelessCase{"VchFarTwoInsideTheWindows", 4.26e10, 14.55, 13.62, 0, 0, 0,  6, false, 6},
+                    HopelessCase{"VchFarTwoInsideTheWindowsNearRp", 4.26e10, 14.55, 13.62, 0, 0, 10, 6, false, 6}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -901,6 +931,64 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfBelowTheReferenceOverE12", 2.52e5, kHuge, 2.13, 0,  0,   0, 0, true},
                     HopelessCase{"VfBelowTheReferenceHeld", 2.52e5, kHuge, 2.13, 7.5, 12.5, 10},
                     HopelessCase{"VfBelowTheReferenceHeldNoRp", 300, kHuge, 2.13, 7.5, 12.5, 0}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Vch far above its reach (1e10 V and up), Voc and Vf inside AGM's windows
+// for six cells: the windows cap Voc, and Voc caps Vch, whose score then
+// varies by some steps only, and only for RS2 small beside RS3//RS4, where
+// the series' ends let it vary by thousands. Or Vch far below it. On E12,
+// where several choices lie inside both windows, from a seed too.
+class VchFarInsideTheWindows : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VchFarInsideTheWindows, GiveTheExhaustiveRanking) {
+  ExpectTheExhaustiveRanking(SeriesValues(Series::E12), GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VchFarInsideTheWindows,
+    testing::Values(HopelessCase{"Far",              4.26e10, 14.55, 13.62, 0,   0,    0,  6, false, 6},
+                    HopelessCase{"FarNearRp",        4.26e10, 14.55, 13.62, 0,   0,    10, 6, false, 6},
+                    HopelessCase{"FarHeld",          4.26e10, 14.55, 13.62, 7.5, 12.5, 0,  6, false, 6},
+                    HopelessCase{"FarHeldNearRp",    4.26e10, 14.55, 13.62, 7.5, 12.5, 10, 6, false, 6},
+                    HopelessCase{"Farther",          3.55e11, 14.55, 13.62, 0,   0,    0,  6, false, 6},
+                    HopelessCase{"Nearer",           4.26e9,  14.55, 13.62, 0,   0,    0,  6, false, 6},
+                    HopelessCase{"OverchargeOnly",   4.26e10, 14.55, 13.62, 0,   0,    0,  0, false, 6},
+                    HopelessCase{"FloatOnly",        4.26e10, 14.55, 13.62, 0,   0,    0,  6, false, 0},
+                    HopelessCase{"VfBelowTheWindow", 4.26e10, 14.55, 13.2,  0,   0,    0,  6, false, 6},
+                    // Vch so far below the reference that its score swamps
+                    // the others': the least Vch inside the float window
+                    // ranks, RS2 + RS3//RS4 as large as Vf allows.
+                    HopelessCase{"VchTiny",          6.17e-44, 2.02e-11, 13.62, 0, 0,    0,  6},
+                    HopelessCase{"VchTinyNearRp",    6.17e-44, 2.02e-11, 13.62, 0, 0,    9.67e-44, 6},
+                    HopelessCase{"VchTinyVocInside", 1.63e-38, 14.55, 13.62, 0,   0,    0,  6, false, 6}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Voc requested below both Vch and Vf, all three within reach: Voc lies
+// above Vf for every choice, so the best pin the two together just above
+// Vf's request or below Voc's, with RS3//RS4 near RS3, and RS1 + RS2 within
+// a narrow range beside the RS2 that Vch allows, small beside it. On E12,
+// where that range spans more RS2 than it holds RS1, from a seed too.
+class VocBelowBoth : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VocBelowBoth, GiveTheExhaustiveRanking) {
+  ExpectTheExhaustiveRanking(SeriesValues(Series::E12), GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VocBelowBoth,
+    testing::Values(HopelessCase{"High",           8.2e4, 4.58e4, 8.2e4, 0,   0,    0},
+                    HopelessCase{"HighTinyRp",     8.2e4, 4.58e4, 8.2e4, 0,   0,    9.53e-44},
+                    HopelessCase{"HighNearRp",     8.2e4, 4.58e4, 8.2e4, 0,   0,    0.33},
+                    HopelessCase{"HighHeld",       8.2e4, 4.58e4, 8.2e4, 0.2, 0.5,  0.33},
+                    HopelessCase{"VchLower",       2e4,   4.58e4, 8.2e4, 0,   0,    0},
+                    HopelessCase{"Middle",         3000,  1500,   2600,  0,   0,    0},
+                    HopelessCase{"MiddleNearRp",   3000,  1500,   2600,  0,   0,    10},
+                    HopelessCase{"MiddleHeld",     3000,  1500,   2600,  7.5, 12.5, 10},
+                    HopelessCase{"Low",            51.85, 22.875, 40,    0,   0,    0}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
