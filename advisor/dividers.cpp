@@ -159,8 +159,9 @@ constexpr std::size_t kSumsFrom = 8;         // of the values: RS2 of a pair who
 constexpr std::size_t kSumsWork = 1;         // of the values' square: steps before they do
 constexpr std::size_t kSumsLeast = 1 << 15;  // and above these, lest a short search sort them
 // A pair whose RH Voc and Vf confine to a millionth or so (Voc met closely
-// beside a Vch above it that RS2 meets only over a long run of values) holds
-// a handful of sums: they are matched rather than the run's rows searched.
+// beside a Vch above it that RS2 meets only over a long run of values, and a
+// Vf far above) holds a handful of sums: they are matched rather than the
+// run's rows searched.
 constexpr std::size_t kSumsRows = 16;  // RS2 in a pair's run, at least
 constexpr double kNarrowSums = 1e-4;   // RH's range, relative, at most
 
@@ -640,7 +641,7 @@ class DividerSearch {
   // RP/(RS2 + RP), at most RP/(lo + RP), so a Vch allowed only just below the
   // most Voc is allowed leaves RS2 a small part of RP, and RP large (q =
   // Vch.lo/Voc.hi made a little smaller for the rounding of both; 0: any).
-  [[gnu::noinline]] double RpLeast(const Targets& t) const {
+  double RpLeast(const Targets& t) const {
     if (!(t.voc.hi < kInf) || !(t.vch.lo > 0.0)) return 0.0;
     const double q = t.vch.lo / t.voc.hi * (1.0 - 1e-12);
     return q < 1.0 ? lo_ * q / (1.0 - q) * (1.0 - 1e-12) : 0.0;
@@ -980,7 +981,7 @@ class DividerSearch {
   // made for relative errors, takes a percent of it; here each rounding
   // (the key's, the score's division, the error's subtraction and
   // division) is allowed for by units in the last place of 1 instead.
-  [[gnu::noinline]] static double FarLeast(double requested, double barKey, double allowance) {
+  static double FarLeast(double requested, double barKey, double allowance) {
     if (!(barKey < kInf)) return 0.0;
     const double score = (barKey + kHalfStep) * (1.0 + 0x1p-50);
     const double error = score * allowance * (1.0 + 0x1p-50) + 0x1p-50;
@@ -1045,7 +1046,9 @@ class DividerSearch {
     t.vf = Allowed(request_.vf, s.vf, a_.vf);
     if (floatWindow_) t.vf = Intersect(t.vf, *floatWindow_);
     if (overchargeWindow_) t.voc = Intersect(t.voc, *overchargeWindow_);
-    if (vocCaps_ && s.scoreTie) Capped(t, s);
+    if (vfFar_ && s.scoreTie)
+      t.vf.lo = std::max(t.vf.lo, FarLeast(request_.vf, s.barScoreKey, a_.vf));
+    if (vocCaps_ && s.scoreTie) t.voc = Intersect(t.voc, VocWithinSum(t.voc, s.sumBound));
     t.vfGain = {t.vf.lo / kReference - 1.0, t.vf.hi / kReference - 1.0};
     t.vocGain = {t.voc.lo / kReference - 1.0, t.voc.hi / kReference - 1.0};
     t.vchScale = {t.vch.lo / kReference, t.vch.hi / kReference};
@@ -1076,14 +1079,6 @@ class DividerSearch {
     return t;
   }
 
-  // Where a newcomer ties the bar's score: Vf's least where it lies far
-  // above its reach, and Voc where the sum pins it (out of line, so that
-  // the regular searches' targets keep their shape).
-  [[gnu::noinline]] void Capped(Targets& t, const Scores& s) const {
-    if (vfFar_) t.vf.lo = std::max(t.vf.lo, FarLeast(request_.vf, s.barScoreKey, a_.vf));
-    t.voc = Intersect(t.voc, VocWithinSum(t.voc, s.sumBound));
-  }
-
   // The Voc within `voc` (finite) of a newcomer whose three scores sum to at
   // most `sum`. Vch and Vf never exceed Voc (Vch to the last bit, as RS2 +
   // RP rounds to RP at least over the same numerator; Vf to a few units in
@@ -1096,7 +1091,7 @@ class DividerSearch {
   // piecewise linear in x, its corners where Voc is met and where each cap
   // meets its floor, so it stays below `sum` on one run, found on the
   // segments between the corners.
-  [[gnu::noinline]] Range VocWithinSum(Range voc, double sum) const {
+  Range VocWithinSum(Range voc, double sum) const {
     if (IsEmpty(voc) || !(voc.hi < kInf)) return voc;
     const double wider = 1.0 + kRelativeWiden;
     const auto capped = [&](double x, double requested, double allowance, double floor) {
@@ -1304,7 +1299,12 @@ class DividerSearch {
       rs2Range = Intersect(rs2Range, Widened({rp * t.rs2PerRp.lo, rp * t.rs2PerRp.hi}));
     }
     const auto [first2, last2] = Indices(rs2Range, hint2_);
-    if ((vchAlike_ || vocCaps_) && SumsInstead(last2 - first2, rh)) {
+    if (vchAlike_ && (last2 - first2) * kSumsFrom > v_.size() && MatchSums()) {
+      VisitBySums(rs3, rs4, rp, distance(), rh);
+      return Next::Rs4;
+    }
+    if (vfFar_ && last2 - first2 >= kSumsRows && rh.hi - rh.lo <= kNarrowSums * rh.lo &&
+        SumsPay()) {
       VisitBySums(rs3, rs4, rp, distance(), rh);
       return Next::Rs4;
     }
@@ -1334,14 +1334,6 @@ class DividerSearch {
   // series for every pair), in a search that has already taken long
   // enough to pay for the list.
   bool MatchSums() const { return vchAlike_ && SumsPay(); }
-  // Whether a pair's run of `rows` RS2 for RH within `rh` is better matched
-  // among the sums: where Vch scores alike, a run over much of the series;
-  // where Voc caps a Vch above it, a long run beside an RH confined closely
-  // (out of line, so that the pairs' loop keeps its shape).
-  [[gnu::noinline]] bool SumsInstead(std::size_t rows, Range rh) const {
-    if (vchAlike_ && rows * kSumsFrom > v_.size() && MatchSums()) return true;
-    return vocCaps_ && rows >= kSumsRows && rh.hi - rh.lo <= kNarrowSums * rh.lo && SumsPay();
-  }
   // Whether the sorted sums are worth their sorting, and their keys exact
   // enough: a search that has already taken long, over normal floats.
   bool SumsPay() const {
