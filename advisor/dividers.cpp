@@ -116,6 +116,21 @@
 // each step holds for every newcomer, so the fixed point does too, and it
 // closes in on the few RH and RS3 the bar's balance allows.
 //
+// Where Vch or Vf is requested above Voc, a newcomer whose Voc is x scores
+// at least (1 - x/requested)/allowance on each of them, so the sum it must
+// tie bounds Voc on both sides, however loosely each floor does: a Voc below
+// the reference beside a Vch within reach is pinned near the least Voc
+// there is, a Voc met beside a Vch beyond its reach to a millionth. A Voc
+// pinned so closely is matched (the sums against RS3//RS4, which a Vch just
+// below Voc keeps large), and where the rows of a pair still run long the
+// pair's few sums are. A Vf so far above its reach that its score varies by
+// a step or less ties the score only at the very top of its range; its
+// least achieved value is worked out there to units in the last place of 1
+// (the bound's relative widening would take a percent of 1 -
+// allowance*score), which raises RH, RS2 with it, and the floors of Voc and
+// Vch. Searching inside the windows, the over-charge window caps Vf as
+// Voc's score does, which proves the tie of a Vf far above.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends (itself searched from a seed where
@@ -180,6 +195,7 @@ constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's se
 constexpr std::size_t kEndValues = 3;           // at either end: a seed where Voc is far
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
+constexpr double kPinnedGain = 1e-5;            // Voc's gain range matched whatever the others'
 // Vf's matching leaves each RS3 only the sums its gain allows and each of
 // those only the RS4 the bound lets Voc and Vch reach, so it beats the loops
 // even for a seed that meets Vf to a few percent (over E48, where the loops
@@ -192,6 +208,12 @@ constexpr std::size_t kSumsLeast = 1 << 15;     // and above these, lest a short
 constexpr int kTiedRounds = 64;                 // of the tied floors' raising, at most
 constexpr double kTiedRise = 1e-3 * kHalfStep;  // score units: a floor's rise worth another
 constexpr double kTiedGap = 0.75;               // of the gap at the last raise, to raise again
+// A pair whose RH Voc and Vf confine to a millionth or so (Voc met closely
+// beside a Vch above it that RS2 meets only over a long run of values, and a
+// Vf far above) holds a handful of sums: they are matched rather than the
+// run's rows searched.
+constexpr std::size_t kSumsRows = 16;  // RS2 in a pair's run, at least
+constexpr double kNarrowSums = 1e-4;   // RH's range, relative, at most
 
 struct Range {
   double lo, hi;
@@ -398,6 +420,18 @@ class DividerSearch {
     // choice and proves the tie, leaving the sum to the other two.
     tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf);
     vchBelow_ = request_.vch < Widened(vch).lo;
+    // Where Vch or Vf is requested above Voc, the Voc they need to score
+    // well (never above it) bounds the sum with Voc's own score; of use only
+    // where the capped one's score varies over the choices, and Voc's with
+    // it (a Voc beyond its reach leaves the matchings all it reaches).
+    vocCaps_ = ((request_.vch > request_.voc && !Unreachable(request_.vch, vch)) ||
+                (request_.vf > request_.voc && !Unreachable(request_.vf, vf))) &&
+               request_.voc <= Widened(voc).hi;
+    // A Vf far beyond its reach ties the score only near the top of its
+    // range, where RH is large, RS2 with it and Vch small: that raises the
+    // sums' floor too.
+    vfFar_ = vocCaps_ && request_.vf > Widened(vf).hi;
+    sumFloors_ = sumFloors_ || vfFar_;
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
   }
@@ -521,6 +555,16 @@ class DividerSearch {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
+    // Voc pinned so closely by the sum beside a Vch or Vf it caps that its
+    // matches are few, however narrow the others' ranges (never below a
+    // floor that proves the tie, nor beside an RP held where no RS3//RS4
+    // lies: the loops find nothing there at once).
+    const Range vocGain = Gain(t.voc);
+    if (vocCaps_ && t.scoreTie && phase_ != Phase::Below && !IsEmpty(rpReach_) &&
+        vocGain.lo > 0.0 && vocGain.hi - vocGain.lo <= kPinnedGain * vocGain.lo) {
+      VisitByVoc(Widened(vocGain), RpLeast(t));
+      return true;
+    }
     const Range vfGain = Gain(t.vf);
     if (vchWide && wide(t.voc, reach_[1]) && vfGain.lo > 0.0 &&
         vfGain.hi - vfGain.lo <= kNarrowVfGain * vfGain.lo) {
@@ -618,16 +662,34 @@ class DividerSearch {
   // A float rounds to within 2^-24 of its double, so a key below the float of
   // pf (1 - 2^-23) gain.lo lies below RP gain.lo, and one above the float of
   // RP gain.hi above that.
-  [[gnu::noinline]] void VisitByVoc(Range gain) {
+  //
+  // Where `rpLeast` is given, only the RS3//RS4 from it up and the sums from
+  // its RH up (rpLeast gain.lo) can be kept, and the lists hold only those.
+  [[gnu::noinline]] void VisitByVoc(Range gain, double rpLeast = 0.0) {
     const std::size_t n = v_.size();
+    const double rhLeast = rpLeast * gain.lo * (1.0 - 1e-9);
     std::vector<std::uint64_t> sums;
-    sums.reserve(n * (n + 1) / 2);
+    sums.reserve(rpLeast > 0.0 ? n * 4 : n * (n + 1) / 2);
     for (std::size_t i1 = 0; i1 < n; ++i1) {
-      for (std::size_t i2 = i1; i2 < n; ++i2) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+      for (std::size_t i2 = i1; i2 < n; ++i2) {
+        if (v_[i1] + v_[i2] >= rhLeast) sums.push_back(Keyed(v_[i1] + v_[i2], i1, i2));
+      }
     }
     SortByKey(sums);
+    std::vector<std::uint64_t> some;
+    if (rpLeast > 0.0) {
+      for (std::size_t i3 = 0; i3 < n; ++i3) {
+        for (std::size_t i4 = i3; i4 < n; ++i4) {
+          const double rp = ParallelOf(v_[i3], v_[i4]);
+          if (rp < rpLeast * (1.0 - 1e-9)) continue;
+          if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) continue;
+          some.push_back(Keyed(rp, i3, i4));
+        }
+      }
+      SortByKey(some);
+    }
     std::size_t first = 0;
-    for (const std::uint64_t e : Parallels()) {
+    for (const std::uint64_t e : rpLeast > 0.0 ? some : Parallels()) {
       // The bound may have tightened: a narrower range still holds every
       // choice that can be kept.
       if (stale_) gain = Intersect(gain, Widened(Gain(Current().voc)));
@@ -643,6 +705,16 @@ class DividerSearch {
         if (i1 != i2) EvaluateBoth(v_[i2], v_[i1], i3, i4, rp);
       }
     }
+  }
+
+  // The least RS3//RS4 a choice within the targets may have: Vch/Voc =
+  // RP/(RS2 + RP), at most RP/(lo + RP), so a Vch allowed only just below the
+  // most Voc is allowed leaves RS2 a small part of RP, and RP large (q =
+  // Vch.lo/Voc.hi made a little smaller for the rounding of both; 0: any).
+  double RpLeast(const Targets& t) const {
+    if (!(t.voc.hi < kInf) || !(t.vch.lo > 0.0)) return 0.0;
+    const double q = t.vch.lo / t.voc.hi * (1.0 - 1e-12);
+    return q < 1.0 ? lo_ * q / (1.0 - q) * (1.0 - 1e-12) : 0.0;
   }
 
   // Vch met: RS1/(RS2 + RP) within `gain`, that is RP within RS1/gain.hi -
@@ -1007,14 +1079,19 @@ class DividerSearch {
   // `score`. Vch and Vf never exceed Voc (RS2 + RP lies above RP, RS3 above
   // RS3//RS4, with the same numerator for Vch's and Voc's), so the Voc that
   // score allows caps what they reach, and the Vch and Vf it allows raise
-  // what Voc does.
-  Scores FloorsWithin(double score) const {
+  // what Voc does. Searching inside the windows, a newcomer's Voc and Vf lie
+  // inside them too, so a window caps them as a score does: a Vf far above
+  // its reach beside a Voc held to its window then scores alike to the last
+  // step over every choice that may be kept.
+  Scores FloorsWithin(double score, double barKey) const {
     const Range vch = Allowed(request_.vch, score, a_.vch);
     Range voc = Allowed(request_.voc, score, a_.voc);
     Range vf = Allowed(request_.vf, score, a_.vf);
+    if (vfFar_) vf.lo = std::max(vf.lo, FarLeast(request_.vf, barKey, a_.vf));
     // Searching inside the windows, nothing outside them counts.
-    if (floatWindow_) vf = Intersect(vf, *floatWindow_);
     if (overchargeWindow_) voc = Intersect(voc, *overchargeWindow_);
+    if (floatWindow_) vf = Intersect(vf, *floatWindow_);
+    if (IsEmpty(voc) || IsEmpty(vf)) return floor_;
     Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
     // RH at least what Vf allows with the least RS3 and Voc with the least
     // RS3//RS4, so RS2 at least that less the largest RS1, and Vch at most
@@ -1039,6 +1116,22 @@ class DividerSearch {
             std::max(floor_.vf, Floor(request_.vf, reachVf, a_.vf))};
   }
 
+  // The least achieved value of a request above every one the series
+  // reaches for a newcomer whose score ranks no worse than `barKey`: its
+  // score lies below the key and half a step, and its error 1 -
+  // achieved/requested below that score's share of the allowance. Where the
+  // score lies near 1/allowance (a request some 1e12 times the most it
+  // reaches), 1 - allowance*score is a few 1e-12, and Allowed's widening,
+  // made for relative errors, takes a percent of it; here each rounding
+  // (the key's, the score's division, the error's subtraction and
+  // division) is allowed for by units in the last place of 1 instead.
+  static double FarLeast(double requested, double barKey, double allowance) {
+    if (!(barKey < kInf)) return 0.0;
+    const double score = (barKey + kHalfStep) * (1.0 + 0x1p-50);
+    const double error = score * allowance * (1.0 + 0x1p-50) + 0x1p-50;
+    return error < 1.0 ? requested * (1.0 - error) * (1.0 - 0x1p-50) : 0.0;
+  }
+
   // The floors raised to what FloorsWithin proves for every newcomer, once
   // for each score of the bar (a newcomer ranks no worse than the bar, and
   // the bar only improves), where that proves the tie the series' ends do
@@ -1051,7 +1144,7 @@ class DividerSearch {
     if (bar == nullptr || !(bar->scoreKey < raisedAt_)) return;
     raisedAt_ = bar->scoreKey;
     if (floorKey_ >= bar->scoreKey) return;  // the tie is proved already
-    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey));
+    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey), bar->scoreKey);
     const double key = RankKey(std::max(raised.vch, std::max(raised.voc, raised.vf)));
     if (key < bar->scoreKey) return;  // nor is it now
     floor_ = raised;
@@ -1070,7 +1163,7 @@ class DividerSearch {
     if (bar == nullptr || floorKey_ < bar->scoreKey || sumFloorKey_ >= bar->sumKey) return;
     if (!(bar->scoreKey < sumRaisedAt_.first || bar->sumKey < sumRaisedAt_.second)) return;
     sumRaisedAt_ = {bar->scoreKey, bar->sumKey};
-    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey));
+    const Scores raised = FloorsWithin(ScoreBound(bar->scoreKey), bar->scoreKey);
     const double sumKey = RankKey(raised.vch + raised.voc + raised.vf);
     if (!(sumKey > sumFloorKey_)) return;
     floor_ = raised;
@@ -1178,6 +1271,9 @@ class DividerSearch {
     t.vf = Allowed(request_.vf, s.vf, a_.vf);
     if (floatWindow_) t.vf = Intersect(t.vf, *floatWindow_);
     if (overchargeWindow_) t.voc = Intersect(t.voc, *overchargeWindow_);
+    if (vfFar_ && s.scoreTie)
+      t.vf.lo = std::max(t.vf.lo, FarLeast(request_.vf, s.barScoreKey, a_.vf));
+    if (vocCaps_ && s.scoreTie) t.voc = Intersect(t.voc, VocWithinSum(t.voc, s.sumBound));
     t.vfGain = {t.vf.lo / kReference - 1.0, t.vf.hi / kReference - 1.0};
     t.vocGain = {t.voc.lo / kReference - 1.0, t.voc.hi / kReference - 1.0};
     t.vchScale = {t.vch.lo / kReference, t.vch.hi / kReference};
@@ -1206,6 +1302,50 @@ class DividerSearch {
     t.barRs2 = s.barRs2;
     t.maxRs3 = s.maxRs3;
     return t;
+  }
+
+  // The Voc within `voc` (finite) of a newcomer whose three scores sum to at
+  // most `sum`. Vch and Vf never exceed Voc (Vch to the last bit, as RS2 +
+  // RP rounds to RP at least over the same numerator; Vf to a few units in
+  // the last place), so a newcomer whose Voc is x scores at least
+  // max(floor, (1 - x/request)/allowance) on each of them where x lies below
+  // its request: with a Vch or Vf requested above every Voc a score allows,
+  // the sum rises with Voc nearly as fast as Voc's own score does, and
+  // bounds Voc from above (and from below where it is requested within
+  // reach) far more tightly than the floors do. That sum is convex and
+  // piecewise linear in x, its corners where Voc is met and where each cap
+  // meets its floor, so it stays below `sum` on one run, found on the
+  // segments between the corners.
+  Range VocWithinSum(Range voc, double sum) const {
+    if (IsEmpty(voc) || !(voc.hi < kInf)) return voc;
+    const double wider = 1.0 + kRelativeWiden;
+    const auto capped = [&](double x, double requested, double allowance, double floor) {
+      return x < requested ? std::max(floor, (1.0 - x / requested) / allowance) : floor;
+    };
+    const auto least = [&](double x) {
+      return RelativeError(x, request_.voc) / a_.voc + capped(x, request_.vch, a_.vch, floor_.vch) +
+             capped(x * wider, request_.vf, a_.vf, floor_.vf);
+    };
+    const double bound = sum + 1e-12 * (sum + weight_.vch + weight_.voc + weight_.vf);
+    std::array<double, 5> x{voc.lo, voc.hi, request_.voc,
+                            request_.vch * (1.0 - floor_.vch * a_.vch),
+                            request_.vf * (1.0 - floor_.vf * a_.vf) / wider};
+    for (double& p : x) p = std::clamp(p, voc.lo, voc.hi);
+    std::sort(x.begin(), x.end());
+    std::array<double, 5> f{};
+    for (std::size_t i = 0; i < x.size(); ++i) f[i] = least(x[i]);
+    std::size_t first = 0;
+    while (first < x.size() && !(f[first] <= bound)) ++first;
+    if (first == x.size()) return {kInf, 0.0};
+    std::size_t last = x.size() - 1;
+    while (!(f[last] <= bound)) --last;
+    // Within a segment the sum is linear: where it crosses the bound.
+    const auto cross = [&](std::size_t out, std::size_t in) {
+      return x[out] + (f[out] - bound) / (f[out] - f[in]) * (x[in] - x[out]);
+    };
+    const double lo = first > 0 ? cross(first - 1, first) : x[first];
+    const double hi = last + 1 < x.size() ? cross(last + 1, last) : x[last];
+    return Widened({std::min(lo, x[first]), std::max(hi, x[last])});
   }
 
   // What Vf allows for RH with this RS3; RH lies within the two smallest
@@ -1388,6 +1528,11 @@ class DividerSearch {
         VisitWideRows(rs3, rs4, rp, rh, rs2Range, last2 - first2)) {
       return Next::Rs4;
     }
+    if (vfFar_ && last2 - first2 >= kSumsRows && rh.hi - rh.lo <= kNarrowSums * rh.lo &&
+        SumsPay()) {
+      VisitBySums(rs3, rs4, rp, distance(), rh);
+      return Next::Rs4;
+    }
     for (std::size_t i2 = first2; i2 < last2; ++i2) {
       const double rs2 = v_[i2];
       ++work_;
@@ -1468,9 +1613,12 @@ class DividerSearch {
   // choice (its range never narrows RS2, which then spans most of the
   // series for every pair), in a search that has already taken long
   // enough to pay for the list.
-  bool MatchSums() const {
-    return vchAlike_ && work_ > kSumsWork * v_.size() * v_.size() + kSumsLeast &&
-           v_.size() <= kMaxMatched && lo_ >= 1e-30 && hi_ <= 1e30;
+  bool MatchSums() const { return vchAlike_ && SumsPay(); }
+  // Whether the sorted sums are worth their sorting, and their keys exact
+  // enough: a search that has already taken long, over normal floats.
+  bool SumsPay() const {
+    return work_ > kSumsWork * v_.size() * v_.size() + kSumsLeast && v_.size() <= kMaxMatched &&
+           lo_ >= 1e-30 && hi_ <= 1e30;
   }
 
   // A pair's RS1 and RS2 whose sum lies within `rh`, both orders: a float
@@ -1667,6 +1815,8 @@ class DividerSearch {
 
   bool vchAlike_ = false;  // Vch scores alike for every choice
   bool vchBelow_ = false;  // Vch requested below what any choice reaches
+  bool vocCaps_ = false;   // Vch or Vf requested above Voc, which caps them
+  bool vfFar_ = false;     // and Vf above its reach: FarLeast bounds it
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

@@ -507,6 +507,7 @@ struct HopelessCase {
   double floatCells = 0;       // AGM's float window counts for so many cells, when positive
   bool overE12 = false;        // searched over E12 though free (a held one always is)
   double overchargeCells = 0;  // its over-charge window likewise (as many cells)
+  double gelCells = 0;         // gel's over-charge window counts for so many cells, when positive
 };
 
 class HopelessRequests : public testing::TestWithParam<HopelessCase> {};
@@ -529,6 +530,12 @@ void ExpectTheExhaustiveRanking(const std::vector<double>& values, const Hopeles
   if (c.overchargeCells > 0) {
     const Window window = DataOf(Chemistry::Agm).overchargeCell;
     request.cells = targets.cells = c.overchargeCells;
+    request.overchargeWindow = targets.overchargeCell = window;
+    targets.overchargeWindow = true;
+  }
+  if (c.gelCells > 0) {
+    const Window window = DataOf(Chemistry::Gel).overchargeCell;
+    request.cells = targets.cells = c.gelCells;
     request.overchargeWindow = targets.overchargeCell = window;
     targets.overchargeWindow = true;
   }
@@ -989,6 +996,54 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"MiddleNearRp",   3000,  1500,   2600,  0,   0,    10},
                     HopelessCase{"MiddleHeld",     3000,  1500,   2600,  7.5, 12.5, 10},
                     HopelessCase{"Low",            51.85, 22.875, 40,    0,   0,    0}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Voc met or below the reference with Vch or Vf requested above every Voc
+// it allows, so that Voc caps them: the sum then rises with Voc nearly as
+// fast as Voc's own score does, which pins Voc to a narrow range however
+// far the others lie. Over E12, from a seed too.
+class VocCapsTheOthers : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VocCapsTheOthers, GiveTheExhaustiveRanking) {
+  ExpectTheExhaustiveRanking(SeriesValues(Series::E12), GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VocCapsTheOthers,
+    testing::Values(
+        // Voc below the reference, Vch within reach but above every Voc a
+        // score of 200 allows, Vf out of reach by all of it: the least Voc
+        // ranks first, with the largest Vch beside it.
+        HopelessCase{"VocBelowTheReference",         38.2, 1.22, kHuge,   0,   0,    0},
+        HopelessCase{"VocBelowTheReferenceNearRp",   38.2, 1.22, kHuge,   0,   0,    10},
+        HopelessCase{"VocBelowTheReferenceHeld",     38.2, 1.22, kHuge,   7.5, 12.5, 10},
+        HopelessCase{"VocBelowTheReferenceHeldNoRp", 38.2, 1.22, kHuge,   7.5, 12.5, 0},
+        // Voc met, Vch beyond its reach, Vf far beyond it (its score alike
+        // to a step or less): Vch as near Voc as RS2 small beside RP allows.
+        HopelessCase{"VocMetVchAboveReach",          1.98e6, 32.2, 3.82e15, 0,   0,    0},
+        HopelessCase{"VocMetVchAboveReachNearRp",    1.98e6, 32.2, 3.82e15, 0,   0,    10},
+        HopelessCase{"VocMetVchAboveReachTinyRp",    1.98e6, 32.2, 3.82e15, 0,   0,    6e-39},
+        HopelessCase{"VocMetVchAboveReachHeld",      1.98e6, 32.2, 3.82e15, 7.5, 12.5, 10},
+        // Met exactly by (0.1, 0.1, 0.47, 10), RS2 the least and RS3//RS4
+        // the largest such a Voc allows, its copies a decade apart and RS3
+        // and RS4 swapped, the first among the seed's every-eighth values:
+        // from the seed on the sum pins Voc to a millionth and Vch to just
+        // below it, which leaves RS3//RS4 no less than the best one's.
+        HopelessCase{"VocMetExactlyVchAboveReach",   1.98e6, 3.3247234042553191, 3.82e15, 0, 0, 0},
+        HopelessCase{"VocMetExactlyVchAboveReachNearRp", 1.98e6, 3.3247234042553191, 3.82e15, 0, 0, 1},
+        // Vch and Voc within reach, Vf so far that only the choices within
+        // a step of the most it reaches tie the best score: RS3 the least,
+        // RH near the top, RS2 with it, and Vch small.
+        HopelessCase{"VchVocMetVfAtTheTop",          3564, 83860, 9.47e16, 0,   0,    0},
+        HopelessCase{"VchVocMetVfAtTheTopNearRp",    3564, 83860, 9.47e16, 0,   0,    10},
+        HopelessCase{"VchVocMetVfAtTheTopHeld",      3564, 83860, 9.47e16, 0.05, 0.2, 0.1},
+        // Voc on gel's over-charge top (2.400 V a cell), Vf so far above
+        // that it ranks by the most Voc's window lets it reach.
+        HopelessCase{"VocOnTheWindowsTop",           10.2, 14.4, 1e11,    0,   0,    0,  0, false, 0, 6},
+        HopelessCase{"VocOnTheWindowsTopNearRp",     10.2, 14.4, 1e11,    0,   0,    10, 0, false, 0, 6},
+        HopelessCase{"VocOnTheWindowsTopHeld",       10.2, 14.4, 1e11,    7.5, 12.5, 10, 0, false, 0, 6}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
