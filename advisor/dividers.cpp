@@ -96,11 +96,20 @@
 // near the best at once (so far below that its score swamps the others',
 // only Vch ranks, and upwards the bar would fall one RS3 at a time).
 //
-// Where Vch is so far out of reach that it scores alike for every choice,
-// its range never narrows RS2, and a pair whose RH Voc and Vf confine
-// closely would still visit every RS2 for the one or two RS1 that make it:
-// once a search has run long, such a pair's RS1 and RS2 are found instead
-// among a sorted list of every RS1 + RS2, both orders evaluated.
+// Vch never exceeds Voc either, so where Vch lies beyond its reach and
+// ranks by the most it reaches, the least Vch the bound allows is a least
+// Voc too, which confines RH/RP to the top of Voc's range. Vch comes nearest
+// Voc with the largest RP (Vch/Voc = RP/(RS2 + RP), RS2 at least the
+// smallest value), so the RS3 are visited from the largest down there as
+// well, which brings the bar near the best at once; from the smallest up it
+// rises slowly and leaves millions of choices to evaluate (E192).
+//
+// Where Vch is so far out of reach that it scores alike for every choice
+// (or to within a rounding step over the series' reach), its range never
+// narrows RS2, and a pair whose RH Voc and Vf confine closely would still
+// visit every RS2 for the one or two RS1 that make it: once a search has run
+// long, such a pair's RS1 and RS2 are found instead among a sorted list of
+// every RS1 + RS2, both orders evaluated.
 //
 // Where one set-point scores alike for every choice and proves the tie of
 // the score, the sum alone ranks, and each of the other two scores at most
@@ -415,7 +424,16 @@ class DividerSearch {
     // A Vch beyond its reach scores by the most it reaches, which the RH the
     // others allow caps: RS2 at least that RH less the largest value.
     sumFloors_ = request_.vch > Widened(vch).hi;
-    vchAlike_ = Unreachable(request_.vch, vch);
+    // A Vch beyond its reach scores alike to within a rounding step where
+    // its score varies by less than that over the series' reach; where it
+    // varies by a step or more even below a Voc requested within reach
+    // (which caps it near the bar), it ranks the largest Vch first.
+    const auto vchSteps = [&](double most) {
+      return (std::min(Widened(vch).hi, most) - Widened(vch).lo) / request_.vch / a_.vch *
+             kRankScale;
+    };
+    vchAlike_ = Unreachable(request_.vch, vch) || (sumFloors_ && vchSteps(kInf) < 1.0);
+    vchTop_ = sumFloors_ && request_.voc <= Widened(voc).hi && vchSteps(request_.voc) >= 1.0;
     // The sum's caps close in where one set-point scores alike for every
     // choice and proves the tie, leaving the sum to the other two.
     tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf);
@@ -515,7 +533,11 @@ class DividerSearch {
       // Vch below its reach ranks RS1 over RS2 + RS3//RS4 least first, which
       // the largest RS3 that the bound allows reach: visited from the top,
       // the bar falls to near the best at once (any order finds the same).
-      const double rs3 = v_[vchBelow_ ? n - 1 - q : q];
+      // Vch beyond its reach and ranked by it likewise ranks the largest
+      // RS1/(RS2 + RP) first, which only the largest RP reach (Vch/Voc =
+      // RP/(RS2 + RP), RS2 at least the smallest value, Voc capped by its
+      // range): from the top too.
+      const double rs3 = v_[vchBelow_ || vchTop_ ? n - 1 - q : q];
       auto [first4, last4] = Rs4Run(rs3);
       if (rs4Ranks_) std::tie(first4, last4) = NearestRs4(rs3, first4, last4);
       for (std::size_t i4 = first4; i4 < last4; ++i4) {
@@ -1271,6 +1293,10 @@ class DividerSearch {
     t.vf = Allowed(request_.vf, s.vf, a_.vf);
     if (floatWindow_) t.vf = Intersect(t.vf, *floatWindow_);
     if (overchargeWindow_) t.voc = Intersect(t.voc, *overchargeWindow_);
+    // Vch never exceeds Voc (RS1/(RS2 + RP) <= (RS1 + RS2)/RP), so the least
+    // Vch allowed is a least Voc too: with Vch beyond reach, ranked by the
+    // most it reaches, that confines RH/RP to the top of Voc's range.
+    if (sumFloors_) t.voc.lo = std::max(t.voc.lo, t.vch.lo * (1.0 - kRelativeWiden));
     if (vfFar_ && s.scoreTie)
       t.vf.lo = std::max(t.vf.lo, FarLeast(request_.vf, s.barScoreKey, a_.vf));
     if (vocCaps_ && s.scoreTie) t.voc = Intersect(t.voc, VocWithinSum(t.voc, s.sumBound));
@@ -1813,10 +1839,11 @@ class DividerSearch {
   Range rpReach_{};          // RS3//RS4 within the series' ends and the RP held
   double rs3Least_ = 0;      // the least RS3 a choice within the RP held may have
 
-  bool vchAlike_ = false;  // Vch scores alike for every choice
+  bool vchAlike_ = false;  // Vch scores alike for every choice, within a step
   bool vchBelow_ = false;  // Vch requested below what any choice reaches
   bool vocCaps_ = false;   // Vch or Vf requested above Voc, which caps them
   bool vfFar_ = false;     // and Vf above its reach: FarLeast bounds it
+  bool vchTop_ = false;    // Vch beyond reach, ranked by the most it reaches
   Phase phase_ = Phase::Whole;
   double tieKey_ = kInf, sumTieKey_ = kInf;        // the seed's score and sum, as ranked
   bool jointVchVoc_ = false, jointVocVf_ = false;  // the pairs of scores bounded together

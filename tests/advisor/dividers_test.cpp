@@ -973,6 +973,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
+// Vch far above its reach, Voc and Vf met: the score is Vch's, 1/allowance
+// less the most Vch reaches, which Voc's range caps (Vch never exceeds Voc),
+// so only RS2 small beside RS3//RS4 and RH/RP at the top of Voc's range reach
+// the best few steps, and the sum ranks among them. From 1e7 V, where a step
+// of the score is a millivolt or so of Vch, to 1e19 V, where Vch varies by
+// less than one step and the sum alone ranks. On E12, from a seed too.
+class VchFarAboveMet : public testing::TestWithParam<HopelessCase> {};
+
+TEST_P(VchFarAboveMet, GiveTheExhaustiveRanking) {
+  ExpectTheExhaustiveRanking(SeriesValues(Series::E12), GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VchFarAboveMet,
+    testing::Values(HopelessCase{"Steps",            1e8,    240,  200,   0,   0,    0},
+                    HopelessCase{"StepsNearRp",      1e8,    240,  200,   0,   0,    4.7},
+                    HopelessCase{"StepsHeld",        1e8,    240,  200,   7.5, 12.5, 10},
+                    HopelessCase{"StepsHeldNoRp",    1e8,    240,  200,   7.5, 12.5, 0},
+                    HopelessCase{"Low",              1e7,    15,   14.04, 0,   0,    0},
+                    HopelessCase{"LowHeld",          1e7,    15,   14.04, 7.5, 12.5, 10},
+                    HopelessCase{"FewSteps",         9.3e11, 319,  298,   0,   0,    0},
+                    HopelessCase{"FewStepsNearRp",   9.3e11, 319,  298,   0,   0,    2.2},
+                    HopelessCase{"High",             1e10,   7.9e4, 7.2e4, 0,  0,    0},
+                    HopelessCase{"UnderAStep",       2.5e19, 7.9e4, 7.2e4, 0,  0,    0},
+                    HopelessCase{"UnderAStepNearRp", 2.5e19, 7.9e4, 7.2e4, 0,  0,    10},
+                    HopelessCase{"UnderAStepHeld",   2.5e19, 240,  200,   7.5, 12.5, 10}),
+    [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
 // Voc requested below both Vch and Vf, all three within reach: Voc lies
 // above Vf for every choice, so the best pin the two together just above
 // Vf's request or below Voc's, with RS3//RS4 near RS3, and RS1 + RS2 within
