@@ -560,7 +560,9 @@ void PdfTest::numbersStayWithTheirUnits() {
   // A unit torn from its number opens a line: no word stands just before it
   // on its line. (pdftotext reads a table's cells in no reliable order, so
   // the word before is looked for by place, not by order.)
-  const QRegularExpression unit(QStringLiteral("^([kMm]?(Ω|V|A|W)|Ah|°C|%)[）)，。；：、]*$"));
+  // (A word is what lies between spaces: a unit, then punctuation and
+  // whatever follows it unspaced, "°C；0".)
+  const QRegularExpression unit(QStringLiteral("^([kMm]?(Ω|V|A|W)|Ah|°C|%)([）)，。；：、]|$)"));
   constexpr double kSpace = 12;  // in points: wider than a space, narrower than a column's gap
   for (const Design& d : kDesigns) {
     const std::vector<Word>& words = PdfOf(QString::fromLatin1(d.name)).read.words;
@@ -585,7 +587,8 @@ void PdfTest::numbersStayWithTheirUnits() {
       {"功耗 2 W",               "功耗 2\u00a0W"},
       {"放电0.5 mA，12 Ah",      "放电0.5\u00a0mA，12\u00a0Ah"},
       {"1.5 kΩ 与 2 MΩ",         "1.5\u00a0kΩ 与 2\u00a0MΩ"},
-      {"-4 mV/°C，25 °C，5 %",   "-4\u00a0mV/°C，25\u00a0°C，5\u00a0%"},
+      {"-4 mV/°C，25 °C，5 %",   "-4\u00a0mV/\u2060°C，25\u00a0°C，5\u00a0%"},
+      {"1 V/h 与 RS1/RS2",       "1\u00a0V/\u2060h 与 RS1/RS2"},
       {"Vf 13.95 V",             "Vf 13.95\u00a0V"},
       {"2 Vf 与 3 VA",           "2 Vf 与 3 VA"},
   };

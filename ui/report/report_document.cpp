@@ -289,8 +289,13 @@ QString GlueUnits(const QString& text) {
   // word ("2 Vf" is a number and a name, free to break).
   thread_local const QRegularExpression kNumberSpaceUnit(
       QStringLiteral("(?<=\\d) (?=(?:[kMmµ]?(?:Ω|V|A|W)|Ah|°C|%|ppm|h)(?![A-Za-z]))"));
+  // A compound unit ("mV/°C") stands whole too: the line may break after a
+  // solidus, so a word joiner holds it to the symbol after it.
+  thread_local const QRegularExpression kUnitSolidus(
+      QStringLiteral("(?<=[kMmµ]V|V|A|Ω|W)/(?=°C|h\\b|[kMm]?(?:V|A|Ω)\\b)"));
   QString glued = text;
   glued.replace(kNumberSpaceUnit, QStringLiteral("\u00A0"));
+  glued.replace(kUnitSolidus, QStringLiteral("/\u2060"));
   return glued;
 }
 
