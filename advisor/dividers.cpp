@@ -82,7 +82,16 @@
 // met and Voc far above its reach yet varying by more than a step over it,
 // the large RH that Voc favours come first: Vch's matching takes RS1's
 // decades from the top, and Voc's least gain over the decade's largest RH
-// ends its parallels.
+// ends its parallels. That RH is RS1 + RS2 with RS2 + RP at most RS1 over
+// Vch's least gain, and it caps Voc at each RP: where the score's tie is
+// proved, Vch then scores at most the bar's sum less Vf's floor and that
+// Voc's, which narrows Vch's gain as RP rises (so Voc's range cutting only
+// its bottom still leaves the matching to Vch), until it allows none.
+//
+// With Voc requested below the reference its score rises with RH/RP, and
+// Vch never lies above Voc: the Voc the bar's sum allows caps Vch far below
+// a Vch in reach, which the series' ends leave met. The tied floors are
+// raised there too, as where one set-point scores alike.
 //
 // Where Voc is requested below both Vch and Vf, it and Vf are pinned
 // together (Voc lies above Vf for every choice), which confines RS1 + RS2 of
@@ -210,6 +219,7 @@ constexpr double kPinnedGain = 1e-5;            // Voc's gain range matched what
 // even for a seed that meets Vf to a few percent (over E48, where the loops
 // would narrow the bound one pair at a time).
 constexpr double kNarrowVfGain = 0.5;
+constexpr std::size_t kVchRun = 64;             // parallels that share one Vch gain in its matching
 constexpr std::size_t kRowsByRs1 = 8;           // RS2 for each RS1 that the rows are taken by RS1
 constexpr std::size_t kSumsFrom = 8;            // of the values: RS2 of a pair whose sums match
 constexpr std::size_t kSumsWork = 1;            // of the values' square: steps before they do
@@ -435,8 +445,12 @@ class DividerSearch {
     vchAlike_ = Unreachable(request_.vch, vch) || (sumFloors_ && vchSteps(kInf) < 1.0);
     vchTop_ = sumFloors_ && request_.voc <= Widened(voc).hi && vchSteps(request_.voc) >= 1.0;
     // The sum's caps close in where one set-point scores alike for every
-    // choice and proves the tie, leaving the sum to the other two.
-    tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf);
+    // choice and proves the tie, leaving the sum to the other two, and where
+    // Voc is requested below what any choice reaches: its score then rises
+    // with RH/RP, and the Voc its cap allows caps Vch (never above it) far
+    // below the Vch wanted, which the series' ends leave met.
+    tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf) ||
+                  request_.voc < Widened(voc).lo;
     vchBelow_ = request_.vch < Widened(vch).lo;
     // Where Vch or Vf is requested above Voc, the Voc they need to score
     // well (never above it) bounds the sum with Voc's own score; of use only
@@ -573,7 +587,10 @@ class DividerSearch {
       VisitByVoc(Widened(Gain(t.voc)));
       return true;
     }
-    if (vfWide && wide(t.voc, reach_[1]) && narrow(Gain(t.vch))) {
+    // Voc far above its reach and varying over it: its range cuts only the
+    // small RH/RP, which the matching's parallels end at.
+    const bool vocTop = VocTopDown() && t.voc.hi >= Widened(reach_[1]).hi;
+    if (vfWide && (wide(t.voc, reach_[1]) || vocTop) && narrow(Gain(t.vch))) {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
@@ -763,10 +780,7 @@ class DividerSearch {
       groups.emplace_back(g0, g1);
       g0 = g1;
     }
-    const bool topDown = request_.voc > Widened(reach_[1]).hi &&
-                         (1.0 - Widened(reach_[1]).lo / request_.voc) -
-                                 (1.0 - Widened(reach_[1]).hi / request_.voc) >
-                             a_.voc / kRankScale;
+    const bool topDown = VocTopDown();
     if (topDown) std::reverse(groups.begin(), groups.end());
     for (const auto& group : groups) {
       // Copies, which the lists' writes cannot change.
@@ -780,6 +794,9 @@ class DividerSearch {
         b = std::max(r * beta, big * beta) + slack;
       };
       within();
+      // RH = RS1 + RS2 with RS1 at most the decade's largest and RS2 at most
+      // RS1/gain.lo (RS2 + RP lies at most that) and the largest value.
+      const auto rhMost = [&] { return big + std::min(hi_, big / gain.lo); };
       keys.clear();
       for (std::size_t i1 = g0; i1 < g1; ++i1) {
         for (std::size_t i2 = 0; i2 < n; ++i2) {
@@ -812,17 +829,69 @@ class DividerSearch {
         }
         continue;
       }
-      // Where Voc favours large RH, its least gain ends the parallels.
-      std::uint32_t rpMost = RpMostBits(big + hi_);
+      // Where Voc favours large RH, its least gain ends the parallels. Where
+      // the score's tie is proved, a newcomer's Vch also scores at most the
+      // bar's sum less Vf's floor and the least Voc's score can be with this
+      // RP, its Voc at most 2.3 (1 + rhMost/RP): that falls as RP rises,
+      // narrowing Vch's gain, and once it allows none the larger RP allow
+      // none either. Worked out at the first RP of each run of kVchRun
+      // parallels (the smallest, so the run's loosest; the parallels' float
+      // keys order their RP to within 2^-23), and again when the bound
+      // tightens.
+      std::uint32_t rpMost = RpMostBits(rhMost());
+      double a2 = a, b2 = b;
+      std::size_t batch = 0;
       for (const std::uint64_t e : parallels) {
         if (stale_) {
           narrowed();
-          rpMost = RpMostBits(big + hi_);
+          rpMost = RpMostBits(rhMost());
+          batch = 0;
         }
         if (KeyBits(e) > rpMost) break;
-        match(e);
+        const auto [i3, i4] = Indices(e);
+        const double rp = ParallelOf(v_[i3], v_[i4]);
+        if (batch == 0) {
+          a2 = a;
+          b2 = b;
+          const Targets& t = Current();
+          if (t.scoreTie && t.sumBound < kInf) {
+            const double vocMost = kReference * (1.0 + rhMost() / (rp * (1.0 - 0x1p-21)));
+            const Range reachVoc = Intersect(reach_[1], {0.0, vocMost});
+            const double vocFloor =
+                IsEmpty(reachVoc) ? floor_.voc
+                                  : std::max(floor_.voc, Floor(request_.voc, reachVoc, a_.voc));
+            const double cap = t.sumBound - floor_.vf - vocFloor;
+            if (cap < 0.0) break;
+            const Range here = Intersect(gain, Widened(Gain(Allowed(request_.vch, cap, a_.vch))));
+            if (IsEmpty(here)) break;
+            const double alpha = 1.0 / here.hi - c, beta = 1.0 / here.lo - c;
+            a2 = std::max(a, std::min(r * alpha, big * alpha) - slack);
+            b2 = std::min(b, std::max(r * beta, big * beta) + slack);
+          }
+        }
+        if (++batch == kVchRun) batch = 0;
+        const std::uint32_t low = BitsOf(KeyOf(e) * (1.0 - 0x1p-23) - b);
+        while (first < keys.size() && KeyBits(keys[first]) < low) ++first;
+        const std::uint32_t low2 = BitsOf(KeyOf(e) * (1.0 - 0x1p-23) - b2);
+        const std::uint32_t high2 = BitsOf(rp - a2);
+        std::size_t q = first;
+        while (q < keys.size() && KeyBits(keys[q]) < low2) ++q;
+        for (; q < keys.size() && KeyBits(keys[q]) <= high2; ++q) {
+          ++work_;
+          const auto [i1, i2] = Indices(keys[q]);
+          EvaluateBoth(v_[i1], v_[i2], i3, i4, rp);
+        }
       }
     }
+  }
+
+  // Whether Voc lies far above its reach yet varies over it by more than a
+  // rounding step.
+  bool VocTopDown() const {
+    return request_.voc > Widened(reach_[1]).hi &&
+           (1.0 - Widened(reach_[1]).lo / request_.voc) -
+                   (1.0 - Widened(reach_[1]).hi / request_.voc) >
+               a_.voc / kRankScale;
   }
 
   // The bits of a key above which RS3//RS4 lies above what RH/RP at least

@@ -765,6 +765,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfMetOthersHuge",       kHuge, kHuge, 48.3,    0,   0,    10},
                     HopelessCase{"VfMetOthersHugeNoRp",   kHuge, kHuge, 6.9,     0,   0,    0},
                     HopelessCase{"VfMetOthersHugeNearRp", kHuge, kHuge, 462.3,   0,   0,    1},
+                    // Vch met, Voc below the reference (its score rising
+                    // with RH/RP, and Vch never above Voc) and Vf far: the
+                    // Voc the sum allows caps Vch far below the one wanted.
+                    HopelessCase{"VchMetVocBelowTheReference", 55.6, 0.995, 2.79e17, 0, 0,  0},
+                    HopelessCase{"VchMetVocBelowTheReferenceNearRp", 55.6, 0.995, 2.79e17, 0, 0, 10},
+                    HopelessCase{"VchMetVocBelowTheReferenceHeld", 55.6, 0.995, 2.79e17, 7.5, 12.5, 10},
+                    HopelessCase{"VchMetVocBelowTheReferenceHeldNoRp", 55.6, 0.995, 2.79e17, 7.5, 12.5, 0},
+                    HopelessCase{"VchMetVocBelowTheReferenceOverE12", 55.6, 0.995, 2.79e17, 0, 0, 0, 0, true},
+                    HopelessCase{"VchMetVocBelowTheReferenceOverE12NearRp", 55.6, 0.995, 2.79e17, 0, 0, 10, 0, true},
+                    // Vch met, Voc far above yet varying over its reach by
+                    // thousands of steps, Vf far: the large RH/RP Voc
+                    // favours beside a Vch met closely.
+                    HopelessCase{"VchMetVocVaries",       3.59, 3.44e11, 4e28, 0,   0,    0},
+                    HopelessCase{"VchMetVocVariesNearRp", 3.59, 3.44e11, 4e28, 0,   0,    10},
+                    HopelessCase{"VchMetVocVariesHeld",   3.59, 3.44e11, 4e28, 7.5, 12.5, 10},
+                    HopelessCase{"VchMetVocVariesHeldNoRp", 3.59, 3.44e11, 4e28, 7.5, 12.5, 0},
+                    HopelessCase{"VchMetVocVariesLess",   7.77, 1.2e9, 4e28,   0,   0,    3.3},
                     // Vch's score varies over the choices by far more than a
                     // step, so its share of the sum ranks them with Vf's;
                     // over E12 too, as the seed then comes from further off.
