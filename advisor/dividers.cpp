@@ -132,7 +132,13 @@
 // RS3//RS4's, RS1 and RS2 each within RH less the other's range, and from
 // those the most and least Vch, Voc and Vf reach), until no floor rises:
 // each step holds for every newcomer, so the fixed point does too, and it
-// closes in on the few RH and RS3 the bar's balance allows.
+// closes in on the few RH and RS3 the bar's balance allows. A set-point
+// alike only to the rounding (Voc at 1e17 V) proves the tie as well. Vf
+// puts RS3 at least RH over its largest gain, and RS3//RS4 at least that
+// RS3 in parallel with the smallest value, which caps Vch where Vf wants
+// RH several times RS3; with Vch beyond reach, its best lie at RS1 the
+// largest, RS2 and RS4 the smallest, and those over every RS3 (RS1 also
+// where it meets Vf) seed the search.
 //
 // Where Vch or Vf is requested above Voc, a newcomer whose Voc is x scores
 // at least (1 - x/requested)/allowance on each of them, so the sum it must
@@ -284,6 +290,16 @@ double Floor(double requested, Range reach, double allowance) {
 // scores the same for every choice.
 bool Unreachable(double requested, Range reach) {
   return std::isinf(requested) || 1.0 - Widened(reach).hi / requested == 1.0;
+}
+
+// Whether the set-point scores alike over every achieved value within
+// `reach` to within a rounding step, if not to the last bit: requested so
+// far above it (Voc at 1e17 V and up) that the error 1 - x/requested moves
+// by less than a step of the score however x moves within it.
+bool AlikeToRounding(double requested, Range reach, double allowance) {
+  if (Unreachable(requested, reach)) return true;
+  reach = Widened(reach);
+  return requested > reach.hi && (reach.hi - reach.lo) / requested / allowance < 1.0 / kRankScale;
 }
 
 // A score as an affine function of some x: |p x + r| * w, w the allowance's
@@ -445,12 +461,15 @@ class DividerSearch {
     vchAlike_ = Unreachable(request_.vch, vch) || (sumFloors_ && vchSteps(kInf) < 1.0);
     vchTop_ = sumFloors_ && request_.voc <= Widened(voc).hi && vchSteps(request_.voc) >= 1.0;
     // The sum's caps close in where one set-point scores alike for every
-    // choice and proves the tie, leaving the sum to the other two, and where
-    // Voc is requested below what any choice reaches: its score then rises
-    // with RH/RP, and the Voc its cap allows caps Vch (never above it) far
-    // below the Vch wanted, which the series' ends leave met.
-    tiedFloors_ = vchAlike_ || Unreachable(request_.voc, voc) || Unreachable(request_.vf, vf) ||
-                  request_.voc < Widened(voc).lo;
+    // choice and proves the tie, leaving the sum to the other two (alike to
+    // the rounding is enough: the raise itself asks that the floors prove
+    // the tie, so this only spares the searches where they never do), and
+    // where Voc is requested below what any choice reaches: its score then
+    // rises with RH/RP, and the Voc its cap allows caps Vch (never above it)
+    // far below the Vch wanted, which the series' ends leave met.
+    tiedFloors_ = vchAlike_ || AlikeToRounding(request_.vch, vch, a_.vch) ||
+                  AlikeToRounding(request_.voc, voc, a_.voc) ||
+                  AlikeToRounding(request_.vf, vf, a_.vf) || request_.voc < Widened(voc).lo;
     vchBelow_ = request_.vch < Widened(vch).lo;
     // Where Vch or Vf is requested above Voc, the Voc they need to score
     // well (never above it) bounds the sum with Voc's own score; of use only
@@ -466,6 +485,24 @@ class DividerSearch {
     sumFloors_ = sumFloors_ || vfFar_;
     // Summed as the scores are, so that rounding keeps it below their sum.
     sumFloorKey_ = RankKey(floor_.vch + floor_.voc + floor_.vf);
+  }
+
+  // Every RS3, with RS1 at the largest value and RS2 and RS4 at the
+  // smallest: where Vch lies beyond what any choice reaches, those reach
+  // furthest, and RS3 alone meets Vf as closely as the series allows.
+  std::vector<Ranked> EndsRow() && {
+    const double vfGain = request_.vf / kReference - 1.0;
+    for (const double rs3 : v_) {
+      const double rp = ParallelOf(rs3, lo_);
+      if (request_.rpFilter && !(request_.rpLow <= rp && rp <= request_.rpHigh)) continue;
+      const double rpKey = RatioDistance(rp, request_.rpTarget);
+      Evaluate(hi_, lo_, rs3, lo_, rp, rpKey);
+      // And the two RS1 on either side of the one that meets Vf.
+      const auto at = std::lower_bound(v_.begin(), v_.end(), vfGain * rs3 - lo_);
+      if (at != v_.end() && *at != hi_) Evaluate(*at, lo_, rs3, lo_, rp, rpKey);
+      if (at != v_.begin() && *(at - 1) != hi_) Evaluate(*(at - 1), lo_, rs3, lo_, rp, rpKey);
+    }
+    return std::move(top_).Take();
   }
 
   std::vector<Ranked> Run() && {
@@ -1282,9 +1319,21 @@ class DividerSearch {
     rh = Widened(rh);
     const Range rs{std::max(lo_, rh.lo - hi_), std::min(hi_, rh.hi - lo_)};
     if (IsEmpty(rs)) return least;
+    // RS3 lies at least RH over Vf's largest gain, and RS3//RS4 at least
+    // that RS3 in parallel with the smallest value: a Vf that wants RH well
+    // above RS3 leaves RS3//RS4 far above the series' least, which caps Vch.
+    // RS1/(RS2 + RS3//RS4) at most r/(least RS2 + that least RS3//RS4 for
+    // RH = r + least RS2) rises with r (the least RS3//RS4, s lo/(s + lo)
+    // with s rising at most in proportion to r, rises more slowly than r),
+    // so it is most at RS1's largest.
+    double rpLeast = rpReach_.lo;
+    if (vfGain.hi > 0.0) {
+      const double rs3 = std::max(rs3Least_, (rs.hi + rs.lo) / vfGain.hi);
+      rpLeast = std::max(rpLeast, ParallelOf(rs3, lo_) * (1.0 - kRelativeWiden));
+    }
     Range reachVch = Intersect(reach_[0], {0.0, voc.hi});
     reachVch = Intersect(reachVch, {kReference * (1.0 + rs.lo / (rs.hi + rpReach_.hi)),
-                                    kReference * (1.0 + rs.hi / (rs.lo + rpReach_.lo))});
+                                    kReference * (1.0 + rs.hi / (rs.lo + rpLeast))});
     Range reachVoc = Intersect(reach_[1], {std::max(vch.lo, vf.lo), kInf});
     reachVoc = Intersect(reachVoc, {kReference * (1.0 + rh.lo / rpReach_.hi),
                                     kReference * (1.0 + rh.hi / rpReach_.lo)});
@@ -1942,6 +1991,12 @@ double MostVoc(const std::vector<double>& values) {
   return kReference * (1.0 + 4 * values.back() / values.front()) * (1.0 + 1e-9);
 }
 
+// The most Vch reaches over the values: 2.3 (1 + hi/(lo + lo/2)), RS1 at
+// the largest, RS2 and RS3//RS4 at their least, a little more.
+double MostVch(const std::vector<double>& values) {
+  return kReference * (1.0 + values.back() / (1.5 * values.front())) * (1.0 + 1e-9);
+}
+
 // Whether every request lies above it.
 bool BeyondReach(const std::vector<double>& values, const DividerRequest& request) {
   const double most = MostVoc(values);
@@ -1986,6 +2041,17 @@ std::vector<Ranked> Search(const std::vector<double>& values, const DividerReque
     std::vector<double> ends(values.begin(), values.begin() + kEndValues);
     ends.insert(ends.end(), values.end() - kEndValues, values.end());
     seed = BarOf(DividerSearch(ends, request, count, group, std::nullopt).Run(), count);
+  }
+  if (values.size() > 2 && request.vch > MostVch(values) &&
+      !AlikeToRounding(request.vch, {kReference, MostVch(values)}, request.allowances.vch)) {
+    // Vch beyond what any choice reaches, yet not so far that it scores
+    // alike (reaching furthest then gains nothing): where Vf ties RH to
+    // RS3, the coarse series meets Vf only to a tenth, and its bar lets the
+    // loops wander over every small RS2 and RS4 before they find the few
+    // that balance Vch and Vf; those lie near the series' ends for every
+    // RS3.
+    seed = Lower(
+        seed, BarOf(DividerSearch(values, request, count, group, std::nullopt).EndsRow(), count));
   }
   return DividerSearch(values, request, count, group, seed).Run();
 }

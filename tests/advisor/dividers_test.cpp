@@ -954,7 +954,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfBelowTheReferenceVchInReach", 5e4, 1.3e23, 2.13, 0, 0,   0},
                     HopelessCase{"VfBelowTheReferenceOverE12", 2.52e5, kHuge, 2.13, 0,  0,   0, 0, true},
                     HopelessCase{"VfBelowTheReferenceHeld", 2.52e5, kHuge, 2.13, 7.5, 12.5, 10},
-                    HopelessCase{"VfBelowTheReferenceHeldNoRp", 300, kHuge, 2.13, 7.5, 12.5, 0}),
+                    HopelessCase{"VfBelowTheReferenceHeldNoRp", 300, kHuge, 2.13, 7.5, 12.5, 0},
+                    // Voc alike only to the rounding (1e17 V and up), not to
+                    // the last bit: its floor proves the tie all the same.
+                    HopelessCase{"VfMetVocAlikeToRounding", 1.64e5, 8.7e17, 310499.4, 0, 0,  0},
+                    HopelessCase{"VfMetVocAlikeToRoundingNearRp", 1.64e5, 8.7e17, 310499.4, 0, 0, 10},
+                    HopelessCase{"VfMetVocAlikeToRoundingHeld", 1.64e4, 8.7e17, 3000, 7.5, 12.5, 10},
+                    // Vch far above its reach with Vf wanting RH near
+                    // 7.9 RS3 (met by 9760 + 0.1 over 1000): RS3//RS4 lies
+                    // at least RS3 (that RH over Vf's gain) in parallel with
+                    // the smallest value, which caps Vch; the best lie at
+                    // the series' ends, RS3 aside.
+                    HopelessCase{"VchFarVfMet",           3.58e6, kHuge, 24.74823, 0,  0,    0},
+                    HopelessCase{"VchFarVfMetNearRp",     3.58e6, kHuge, 24.74823, 0,  0,    10},
+                    HopelessCase{"VchFarVfNearlyMet",     3.58e6, kHuge, 20.5,    0,   0,    0},
+                    HopelessCase{"VchFarVfMetVocAlikeToRounding", 3.58e6, 1.6e18, 20.5, 0, 0, 0},
+                    HopelessCase{"VchFarVfMetOverE12",    3.58e6, 1.3e23, 20.5,   0,   0,    0, 0, true},
+                    HopelessCase{"VchFarVfMetHeld",       3.58e6, 1.3e23, 20.5,   7.5, 12.5, 10}),
     [](const testing::TestParamInfo<HopelessCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
