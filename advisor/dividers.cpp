@@ -1398,14 +1398,16 @@ class DividerSearch {
       if (jointFloors_) RaiseFloors();
       if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
       if (tiedFloors_ && phase_ == Phase::Whole) RaiseTiedFloors();
-      targets_ = TargetsOf(Bound());
+      TargetsOf(Bound(), targets_);
       stale_ = false;
     }
     return targets_;
   }
 
-  Targets TargetsOf(const Scores& s) const {
-    Targets t;
+  // Into `t` in place: the targets are refreshed on every rise of the bar,
+  // and a copy of them from a returned value cost the small searches a tenth.
+  void TargetsOf(const Scores& s, Targets& t) const {
+    t = Targets{};
     t.vch = Allowed(request_.vch, s.vch, a_.vch);
     t.voc = Allowed(request_.voc, s.voc, a_.voc);
     t.vf = Allowed(request_.vf, s.vf, a_.vf);
@@ -1445,7 +1447,6 @@ class DividerSearch {
     t.barRs1 = s.barRs1;
     t.barRs2 = s.barRs2;
     t.maxRs3 = s.maxRs3;
-    return t;
   }
 
   // The Voc within `voc` (finite) of a newcomer whose three scores sum to at
