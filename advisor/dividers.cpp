@@ -257,8 +257,9 @@ Range Widened(Range r) {
 
 // The achieved values that a score of at most `bound` allows; the bound is
 // widened already, the relative error only by the units in its last place
-// (near 1, where a request far out of reach leaves every score).
-Range Allowed(double requested, double bound, double allowance) {
+// (near 1, where a request far out of reach leaves every score). Inline:
+// every refresh of the targets takes three.
+[[gnu::always_inline]] inline Range Allowed(double requested, double bound, double allowance) {
   if (!(bound < kInf) || std::isinf(requested)) return kAll;
   const double h = bound * std::max(allowance, kFinestAllowance) + kTieWiden;
   return Widened({requested * std::max(0.0, 1.0 - h), requested * (1.0 + h)});
@@ -1392,22 +1393,25 @@ class DividerSearch {
   }
 
   // The targets of the current bound, worked out again only when a choice
-  // has been kept since.
+  // has been kept since. The inner loops ask for them far more often than
+  // they change: only the check stays inline.
   const Targets& Current() {
-    if (stale_) {
-      if (jointFloors_) RaiseFloors();
-      if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
-      if (tiedFloors_ && phase_ == Phase::Whole) RaiseTiedFloors();
-      TargetsOf(Bound(), targets_);
-      stale_ = false;
-    }
+    if (stale_) Refresh();
     return targets_;
   }
 
-  // Into `t` in place: the targets are refreshed on every rise of the bar,
-  // and a copy of them from a returned value cost the small searches a tenth.
+  [[gnu::noinline]] void Refresh() {
+    if (jointFloors_) RaiseFloors();
+    if (sumFloors_ && phase_ == Phase::Whole) RaiseSumFloors();
+    if (tiedFloors_ && phase_ == Phase::Whole) RaiseTiedFloors();
+    TargetsOf(Bound(), targets_);
+    stale_ = false;
+  }
+
+  // Into `t` in place, every member assigned: the targets are refreshed on
+  // every rise of the bar, and a copy of them from a returned value, or
+  // clearing them first, cost the small searches a tenth.
   void TargetsOf(const Scores& s, Targets& t) const {
-    t = Targets{};
     t.vch = Allowed(request_.vch, s.vch, a_.vch);
     t.voc = Allowed(request_.voc, s.voc, a_.voc);
     t.vf = Allowed(request_.vf, s.vf, a_.vf);
@@ -1438,10 +1442,16 @@ class DividerSearch {
       // this slack.
       t.pairSum = s.pairSum + 1e-12 * (s.pairSum + 1.0 / a_.vch + 1.0 / a_.voc);
       t.rs2PerRp = Rs2PerRp(t.pairSum);
+    } else {
+      t.pairSum = kInf;
+      t.rs2PerRp = {0.0, kInf};
     }
     if (s.vocVfSum < kInf && jointVocVf_) {
       t.vocVfSum = s.vocVfSum;
       t.rs3PerRp = Rs3PerRp(s.vocVfSum + 1e-12 * (s.vocVfSum + 1.0 / a_.voc + 1.0 / a_.vf));
+    } else {
+      t.vocVfSum = kInf;
+      t.rs3PerRp = {0.0, kInf};
     }
     t.barRpKey = s.barRpKey;
     t.barRs1 = s.barRs1;
