@@ -72,6 +72,16 @@
 // the loops would (with the few the lists' float keys cannot tell from
 // them), so the ranking is the same.
 //
+// Matching Vf where Vch and Voc are far above and alike to the rounding and
+// the score's tie is proved, each match's own Vf score fixes the least sum
+// key any RS4 gives it: the sum adds Vch's score, Voc's and Vf's in that
+// order, the first two at least their floors, and neither a rounded sum nor
+// the key's rounding falls as a term rises. A match whose least key lies
+// above the bar's sum keeps none; one at it ties the sum at best, so only an
+// RS3//RS4 no further from the one wanted than the bar's can be kept, where
+// every RS4 of the run would be evaluated (Vf met to a single-precision
+// request's last bits, millions of choices over E192).
+//
 // Vf never exceeds Voc, so Voc's range caps Vf's there too: with Voc in
 // reach, Vch alike and Vf so far above that its score varies by tens of
 // steps, only the choices whose Vf the allowed Voc reaches tie the best
@@ -975,8 +985,14 @@ class DividerSearch {
     // The most Voc's gain may have (infinite: any), and where a newcomer
     // ties the bar's score, that score's key.
     double vocGainMost = kInf, tieScoreKey = kInf;
+    // Where a newcomer ties the bar's score, the bar's sum key, and the
+    // RS3//RS4 a newcomer that ties the sum too may have.
+    double tieSumKey = kInf;
+    Range tieRp = kAll;
     const auto refresh = [&] {
       const Targets& t = Current();
+      tieSumKey = t.scoreTie ? t.barSumKey : kInf;
+      tieRp = TiedSumRp(t);
       gain = Intersect(gain, Widened(Gain(Intersect(t.vf, {0.0, t.voc.hi}))));
       vocGain = Gain(t.voc).lo;
       vchGain = Gain(t.vch).lo;
@@ -1026,13 +1042,25 @@ class DividerSearch {
         const double vocMost = vocAt > 0.0 ? (rs1 + rs2) / vocAt * wider : kInf;
         const double vchA = vchAt > 0.0 ? rs1 / vchAt * wider : kInf;
         const double vchB = vchAt > 0.0 ? rs2 / vchAt * wider : kInf;
-        const double rpLeast = LeastRp(rs1, rs2, rs3, tieScoreKey, vocGainMost);
+        double rpLeast = LeastRp(rs1, rs2, rs3, tieScoreKey, vocGainMost);
         if (!(rpLeast < kInf)) continue;
+        // The least sum key the match allows with any RS4: above the bar's,
+        // none is kept; at it, only a RS3//RS4 no further from the one
+        // wanted than the bar's can be.
+        double rpMost = kInf;
+        if (tieSumKey < kInf) {
+          const double least = LeastSumKey(rs1, rs2, rs3);
+          if (least > tieSumKey) continue;
+          if (least == tieSumKey) {
+            rpLeast = std::max(rpLeast, tieRp.lo);
+            rpMost = tieRp.hi;
+          }
+        }
         const auto from = std::partition_point(rs4s.begin(), rs4s.end(),
                                                [&](const Rs4& r) { return r.rp < rpLeast; });
         for (const Rs4& r : std::span(from, rs4s.end())) {
           const bool a = rs2 + r.rp <= vchA, b = i1 != i2 && rs1 + r.rp <= vchB;
-          if (!(r.rp <= vocMost) || (!a && !b)) break;
+          if (!(r.rp <= vocMost) || !(r.rp <= rpMost) || (!a && !b)) break;
           if (a) Evaluate(rs1, rs2, rs3, r.rs4, r.rp, r.rpKey);
           if (b) Evaluate(rs2, rs1, rs3, r.rs4, r.rp, r.rpKey);
         }
@@ -1052,6 +1080,27 @@ class DividerSearch {
     const double rest = tieSum - sf + slack;
     return {Gain(Allowed(request_.voc, rest - floor_.vch, a_.voc)).lo,
             Gain(Allowed(request_.vch, rest - floor_.voc, a_.vch)).lo};
+  }
+
+  // The least sum key any choice of RS1 + RS2 over RS3 (either way round)
+  // reaches, whatever its RS4: Evaluate adds Vch's score, Voc's and Vf's in
+  // that order, each of the first two at least its floor, and a rounded sum
+  // and the key's rounding never fall as a term rises. Vf's score is worked
+  // out as Evaluate does. With Vch and Voc alike to the rounding (far above
+  // their reach), this is the sum key of every RS4.
+  double LeastSumKey(double rs1, double rs2, double rs3) const {
+    const double sf = RelativeError(VfOf(kReference, rs1, rs2, rs3), request_.vf) / a_.vf;
+    return RankKey(floor_.vch + floor_.voc + sf);
+  }
+
+  // The RS3//RS4 a newcomer that ties the bar's score and sum may have: no
+  // further from the one wanted than the bar's (it must win on that
+  // distance, or tie it and win on the values), widened as Bound() widens
+  // it; all where none is wanted.
+  Range TiedSumRp(const Targets& t) const {
+    if (!t.scoreTie || request_.rpTarget <= 0 || !(t.barRpKey < kInf)) return kAll;
+    const double d = t.barRpKey * (1.0 + kRelativeWiden) + kWiden;
+    return Widened({request_.rpTarget * std::exp(-d), request_.rpTarget * std::exp(d)});
   }
 
   // The least RS3//RS4 a choice of RS1 + RS2 over RS3 may have: Voc/2.3 - 1

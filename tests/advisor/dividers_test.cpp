@@ -765,6 +765,16 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VfMetOthersHuge",       kHuge, kHuge, 48.3,    0,   0,    10},
                     HopelessCase{"VfMetOthersHugeNoRp",   kHuge, kHuge, 6.9,     0,   0,    0},
                     HopelessCase{"VfMetOthersHugeNearRp", kHuge, kHuge, 462.3,   0,   0,    1},
+                    // Vf met as closely as a single-precision request
+                    // lets it (to 2e-8), Vch and Voc so far above that
+                    // they score alike to the rounding: the sum ties the
+                    // bar's at Vf's score, with every RS4 at once, and
+                    // only RS3//RS4 nearer the one wanted can win.
+                    HopelessCase{"VfMetInexactFarNearRp", 5.38e21, 3.32e19, 6.9000002, 0, 0,  10},
+                    HopelessCase{"VfMetInexactFarNearSmallRp", 5.38e21, 3.32e19, 6.9000002, 0, 0, 0.3},
+                    HopelessCase{"VfMetInexactFarNoRp",   5.38e21, 3.32e19, 6.9000002, 0,  0,   0},
+                    HopelessCase{"VfMetInexactFarHeld",   5.38e21, 3.32e19, 6.9000002, 7.5, 12.5, 10},
+                    HopelessCase{"VfMetInexactFarHeldNoRp", 5.38e21, 3.32e19, 6.9000002, 7.5, 12.5, 0},
                     // Vch met, Voc below the reference (its score rising
                     // with RH/RP, and Vch never above Voc) and Vf far: the
                     // Voc the sum allows caps Vch far below the one wanted.
