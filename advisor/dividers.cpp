@@ -165,6 +165,17 @@
 // Vch. Searching inside the windows, the over-charge window caps Vf as
 // Voc's score does, which proves the tie of a Vf far above.
 //
+// With Vch requested above every Voc the bound allows, each choice's Vch =
+// Voc RP/(RS2 + RP) lies below its request, so for each Voc Vch's score
+// rises with RS2: the RH that Vch's and Voc's summed scores allow a pair at
+// some RS2 hold every RH they allow at a larger one. A pair's sums are then
+// cut by the RH allowed at the least RS2 of the octave (RS2/RP within a
+// power of 2) of each. Where Vf ties the score only just under the least
+// Voc (a Vch in reach yet far above a Voc met, a Vf far above), RH/RP and
+// RH/RS3 are pinned together and each pair's RH to a percent, while Vch's
+// score varies by some tenths with RS2 and Voc's by as much over its range:
+// most of the sums in a pair's range lie beyond what their RS2 allows.
+//
 // A search over a fine series starts from a bound instead of from nothing:
 // any k of its choices bound its k-th best. They come from the same search
 // over every eighth value and both ends (itself searched from a seed where
@@ -246,9 +257,13 @@ constexpr double kTiedGap = 0.75;               // of the gap at the last raise,
 // A pair whose RH Voc and Vf confine to a millionth or so (Voc met closely
 // beside a Vch above it that RS2 meets only over a long run of values, and a
 // Vf far above) holds a handful of sums: they are matched rather than the
-// run's rows searched.
-constexpr std::size_t kSumsRows = 16;  // RS2 in a pair's run, at least
-constexpr double kNarrowSums = 1e-4;   // RH's range, relative, at most
+// run's rows searched. So does one confined to a percent (Vf tying only just
+// under the least Voc, RS3//RS4 near RS3): some hundredths of its RS2 find
+// an RS1, and the octaves of RS2 cut most of those sums before they are
+// evaluated, with the list sorted once a search has run a sixteenth as long.
+constexpr std::size_t kSumsRows = 16;       // RS2 in a pair's run, at least
+constexpr double kNarrowSums = 1e-2;        // RH's range, relative, at most
+constexpr std::size_t kPairSumsShare = 16;  // of kSumsWork, for such pairs
 
 struct Range {
   double lo, hi;
@@ -1733,7 +1748,7 @@ class DividerSearch {
       return Next::Rs4;
     }
     if (vfFar_ && last2 - first2 >= kSumsRows && rh.hi - rh.lo <= kNarrowSums * rh.lo &&
-        SumsPay()) {
+        SumsPay(kPairSumsShare)) {
       VisitBySums(rs3, rs4, rp, distance(), rh);
       return Next::Rs4;
     }
@@ -1820,9 +1835,9 @@ class DividerSearch {
   bool MatchSums() const { return vchAlike_ && SumsPay(); }
   // Whether the sorted sums are worth their sorting, and their keys exact
   // enough: a search that has already taken long, over normal floats.
-  bool SumsPay() const {
-    return work_ > kSumsWork * v_.size() * v_.size() + kSumsLeast && v_.size() <= kMaxMatched &&
-           lo_ >= 1e-30 && hi_ <= 1e30;
+  bool SumsPay(std::size_t share = 1) const {
+    return work_ > kSumsWork * v_.size() * v_.size() / share + kSumsLeast &&
+           v_.size() <= kMaxMatched && lo_ >= 1e-30 && hi_ <= 1e30;
   }
 
   // A pair's RS1 and RS2 whose sum lies within `rh`, both orders: a float
@@ -1832,6 +1847,7 @@ class DividerSearch {
   // evaluate (their ranges lie within rh).
   [[gnu::noinline]] void VisitBySums(double rs3, double rs4, double rp, double rpKey, Range rh) {
     const std::vector<std::uint64_t>& sums = Sums();
+    RowCaps caps(*this, rp, Current());
     const std::uint32_t low = BitsOf(rh.lo * (1.0 - 0x1p-23));
     const std::uint32_t high = BitsOf(rh.hi * (1.0 + 0x1p-23));
     auto it = std::partition_point(sums.begin(), sums.end(),
@@ -1839,10 +1855,58 @@ class DividerSearch {
     for (; it != sums.end() && KeyBits(*it) <= high; ++it) {
       ++work_;
       const auto [i1, i2] = Indices(*it);
-      Evaluate(v_[i1], v_[i2], rs3, rs4, rp, rpKey);
-      if (i1 != i2) Evaluate(v_[i2], v_[i1], rs3, rs4, rp, rpKey);
+      const double rs1 = v_[i1], rs2 = v_[i2];
+      if (!caps.on || caps.Admits(rs1 + rs2, rs2)) Evaluate(rs1, rs2, rs3, rs4, rp, rpKey);
+      if (i1 != i2 && (!caps.on || caps.Admits(rs1 + rs2, rs1))) {
+        Evaluate(rs2, rs1, rs3, rs4, rp, rpKey);
+      }
     }
   }
+
+  // What Vch's and Voc's summed scores allow for RH in a pair, by RS2 (the
+  // rows' JointRh) at RS2 = RP 2^e for each octave e, worked out once an
+  // octave is met. Where Vch is requested above every Voc the bound allows,
+  // each newcomer's Vch = q Voc (q = RP/(RS2 + RP)) lies below its request,
+  // so its score 1 - q Voc/Vch only rises as RS2 rises and q falls: for each
+  // Voc the two scores' sum is at least the sum at any smaller RS2, so the
+  // RH a smaller RS2 allows holds every RH a larger one does. An RS2 is
+  // admitted by the octave's least RS2 below it. A Voc far above every
+  // choice near the bar (a Vf far above it) leaves Vch's score some tenths
+  // of what an RS2 near RP keeps it at, while Voc's steps by a few tenths
+  // over the whole of its range: most of a pair's sums lie beyond the RH
+  // that their RS2 allows.
+  struct RowCaps {
+    static constexpr int kOctaves = 64;
+    const DividerSearch& s;
+    double rp;
+    const Targets& t;
+    bool on;
+    std::array<Range, 2 * kOctaves> rh;  // read only where known
+    std::array<bool, 2 * kOctaves> known{};
+    RowCaps(const DividerSearch& search, double rpOf, const Targets& targets)
+        : s(search),
+          rp(rpOf),
+          t(targets),
+          on(t.pairSum < kInf && t.voc.hi * (1.0 + kRelativeWiden) < search.request_.vch) {}
+    Range Of(double rs2) const { return s.JointRh(rs2, rp, t); }
+    bool Admits(double sum, double rs2) {
+      // The binary exponent of rs2/rp (a normal quotient, as every value
+      // lies within 1e-30 ... 1e30 here).
+      std::uint64_t bits;
+      const double ratio = rs2 / rp;
+      std::memcpy(&bits, &ratio, sizeof bits);
+      const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+      if (e <= -kOctaves || e >= kOctaves) return true;
+      const auto i = static_cast<std::size_t>(e + kOctaves);
+      if (!known[i]) {
+        // The octave's least RS2, a little below, whatever the quotient's
+        // rounding.
+        rh[i] = Of(std::ldexp(rp, e) * (1.0 - 1e-15));
+        known[i] = true;
+      }
+      return rh[i].lo <= sum && sum <= rh[i].hi;
+    }
+  };
 
   // A pair whose newcomers can only tie the bar's score and sum: all of them
   // rank alike up to the values, so only its k first by (RS1, RS2) can be

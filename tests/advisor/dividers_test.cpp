@@ -1112,6 +1112,16 @@ INSTANTIATE_TEST_SUITE_P(
         HopelessCase{"VchVocMetVfAtTheTop",          3564, 83860, 9.47e16, 0,   0,    0},
         HopelessCase{"VchVocMetVfAtTheTopNearRp",    3564, 83860, 9.47e16, 0,   0,    10},
         HopelessCase{"VchVocMetVfAtTheTopHeld",      3564, 83860, 9.47e16, 0.05, 0.2, 0.1},
+        // Vch within reach yet far above the Voc met, Vf far above too: Vf
+        // ties the best score only just under the least Voc, which pins RH/RP
+        // and RH/RS3 together, and the Vch every RS2 leaves (a few volts
+        // below Voc at most) decides how far above it Voc may lie.
+        HopelessCase{"VchFarAboveVocMet",            6.72e4, 12.5, 1.78e13, 0,   0,    0},
+        HopelessCase{"VchFarAboveVocMetNearRp",      6.72e4, 12.5, 1.78e13, 0,   0,    0.22},
+        HopelessCase{"VchFarAboveVocMetFartherVf",   6.72e4, 12.5, 3e15,    0,   0,    0},
+        HopelessCase{"VchFarAboveVocMetFarthestVf",  6.72e4, 12.5, 1e17,    0,   0,    4.7},
+        HopelessCase{"VchFarAboveVocMetHeld",        6.72e4, 12.5, 1.78e13, 0.1, 0.5,  0.33},
+        HopelessCase{"VchFarAboveVocMetHeldNoRp",    6.72e4, 12.5, 1.78e13, 0.1, 0.5,  0},
         // Voc on gel's over-charge top (2.400 V a cell), Vf so far above
         // that it ranks by the most Voc's window lets it reach.
         HopelessCase{"VocOnTheWindowsTop",           10.2, 14.4, 1e11,    0,   0,    0,  0, false, 0, 6},
