@@ -229,6 +229,7 @@ constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
 constexpr std::size_t kEndValues = 3;           // at either end: a seed where Voc is far
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
+constexpr double kNarrowVchGain = 5e-2;         // Vch's likewise, its matching cheaper per choice
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
 constexpr double kPinnedGain = 1e-5;            // Voc's gain range matched whatever the others'
 // Vf's matching leaves each RS3 only the sums its gain allows and each of
@@ -638,7 +639,9 @@ class DividerSearch {
     // Voc far above its reach and varying over it: its range cuts only the
     // small RH/RP, which the matching's parallels end at.
     const bool vocTop = VocTopDown() && t.voc.hi >= Widened(reach_[1]).hi;
-    if (vfWide && (wide(t.voc, reach_[1]) || vocTop) && narrow(Gain(t.vch))) {
+    const Range vchGain = Gain(t.vch);
+    if (vfWide && (wide(t.voc, reach_[1]) || vocTop) && vchGain.lo > 0.0 &&
+        vchGain.hi - vchGain.lo <= kNarrowVchGain * vchGain.lo) {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
