@@ -98,6 +98,17 @@
 // Voc's, which narrows Vch's gain as RP rises (so Voc's range cutting only
 // its bottom still leaves the matching to Vch), until it allows none.
 //
+// Vch beyond its reach scores less the more it reaches, by a hundred-
+// thousandth a volt where it lies a million volts above: with Vf met and
+// Voc far above, the bar's sum lets Vch fall to a few volts, which leaves
+// every pair hundreds of RS2, though Vf's narrow range over RS3 leaves most
+// RS2 no RS1 at all, whatever RS4 is. The rows are taken by RS3 and RS2
+// then, each RS1 that range leaves with its Vf worked out before RS4: a
+// newcomer's Vch scores at most the bar's sum less Voc's floor and that Vf
+// score, and Vch's gain RS1/(RS2 + RP) and Voc's RH/RP then confine RP to
+// one run of RS4, so that only the few RS1 that meet Vf nearly to the last
+// digits reach any.
+//
 // With Voc requested below the reference its score rises with RH/RP, and
 // Vch never lies above Voc: the Voc the bar's sum allows caps Vch far below
 // a Vch in reach, which the series' ends leave met. The tied floors are
@@ -239,6 +250,7 @@ constexpr std::size_t kHeldBudget = 20000;      // steps of the held search, for
 constexpr std::size_t kCoarseSeedFrom = 100;    // values from which a seed's search is seeded too
 constexpr std::size_t kEndValues = 3;           // at either end: a seed where Voc is far
 constexpr double kNarrowGain = 1e-2;            // a gain range matched rather than searched
+constexpr double kNarrowVchGain = 5e-2;         // Vch's likewise, its matching cheaper per choice
 constexpr std::size_t kMaxMatched = 2048;       // values whose pairs are matched, at most
 constexpr double kPinnedGain = 1e-5;            // Voc's gain range matched whatever the others'
 // Vf's matching leaves each RS3 only the sums its gain allows and each of
@@ -653,7 +665,9 @@ class DividerSearch {
     // Voc far above its reach and varying over it: its range cuts only the
     // small RH/RP, which the matching's parallels end at.
     const bool vocTop = VocTopDown() && t.voc.hi >= Widened(reach_[1]).hi;
-    if (vfWide && (wide(t.voc, reach_[1]) || vocTop) && narrow(Gain(t.vch))) {
+    const Range vchGain = Gain(t.vch);
+    if (vfWide && (wide(t.voc, reach_[1]) || vocTop) && vchGain.lo > 0.0 &&
+        vchGain.hi - vchGain.lo <= kNarrowVchGain * vchGain.lo) {
       VisitByVch(Widened(Gain(t.vch)));
       return true;
     }
@@ -681,7 +695,74 @@ class DividerSearch {
       VisitByVf(Widened(vfCapped));
       return true;
     }
+    // Vch beyond its reach, its range cutting the bottom of what it reaches,
+    // beside a Vf met and a Voc whose top its range leaves uncut: the rows
+    // by RS3 and RS2 instead, each choice's Vf worked out before its RS4.
+    const Range vfNarrow = Gain(t.vf);
+    if (sumFloors_ && !vchWide && t.scoreTie && phase_ != Phase::Below && vfNarrow.lo > 0.0 &&
+        vfNarrow.hi - vfNarrow.lo <= kNarrowVfGain * vfNarrow.lo &&
+        t.voc.hi >= Widened(reach_[1]).hi && !IsEmpty(t.vch)) {
+      VisitByVfRows();
+      return true;
+    }
     return false;
+  }
+
+  // Vch beyond its reach, its score falling with Vch by so little that the
+  // sum bounds it only loosely (a few volts, where the series' ends reach
+  // thousands), and Vf met closely: Vch then allows RS2 hundreds of values
+  // for every pair, most with no RS1 that meets Vf, since RH lies within
+  // Vf's narrow range over RS3 whatever RS4 is. Taken by RS3, RS2 and the
+  // RS1 that range leaves, Vf's score is known before RS4: a newcomer ties
+  // the score and its sum lies below the bound, so its Vch scores at most
+  // the bound less Voc's floor and that Vf score, and Vch's gain RS1/(RS2 +
+  // RP) confines RP, as Voc's RH/RP does, to one run of RS4. Only Vf's and
+  // Voc's ranges and that cap cut the rows, each a bound every newcomer
+  // meets, so every choice the loops would keep is evaluated.
+  [[gnu::noinline]] void VisitByVfRows() {
+    const std::size_t n = v_.size();
+    for (std::size_t q = 0; q < n; ++q) {
+      const double rs3 = v_[q];
+      const Targets& t = Current();
+      if (!t.scoreTie || rs3 > t.maxRs3) continue;
+      const Range rh = Widened(Rs3Rh(rs3, t));
+      if (IsEmpty(rh)) continue;
+      // RS3//RS4 lies below RS3 and above RS3//lo, so RS2 + RS3//lo at most
+      // RS1 over Vch's least gain.
+      const double rpLeast = ParallelOf(rs3, lo_);
+      const Range vchGain = Widened(Gain(t.vch));
+      const double rs2Most = std::min(rh.hi, hi_) / vchGain.lo - rpLeast;
+      for (std::size_t i2 = 0; i2 < n && v_[i2] <= rs2Most * (1.0 + kRelativeWiden); ++i2) {
+        const double rs2 = v_[i2];
+        ++work_;
+        const auto first1 = std::lower_bound(v_.begin(), v_.end(), rh.lo - rs2);
+        for (auto it1 = first1; it1 != v_.end() && *it1 <= rh.hi - rs2; ++it1) {
+          const double rs1 = *it1;
+          ++work_;
+          const Targets& here = Current();
+          const double vf = VfOf(kReference, rs1, rs2, rs3);
+          const double sf = RelativeError(vf, request_.vf) / a_.vf;
+          const double slack = 1e-12 * (here.sumBound + weight_.vch + weight_.voc + weight_.vf);
+          const double cap = here.sumBound + slack - floor_.voc - sf;
+          const Range vch = Intersect(here.vch, Allowed(request_.vch, cap, a_.vch));
+          if (IsEmpty(vch)) continue;
+          // RS2 + RP = RS1 over Vch's gain, RP = RH over Voc's.
+          const Range rs2rp = Widened(SolveQuotient({rs1, rs1}, Widened(Gain(vch))));
+          Range rp = Intersect({rs2rp.lo - rs2, rs2rp.hi - rs2},
+                               Widened(SolveQuotient({rs1 + rs2, rs1 + rs2}, Gain(here.voc))));
+          rp = Intersect(rp, here.rp);
+          if (request_.rpFilter) rp = Intersect(rp, {request_.rpLow, request_.rpHigh});
+          if (IsEmpty(rp)) continue;
+          const auto first4 = std::partition_point(
+              v_.begin(), v_.end(), [&](double rs4) { return ParallelOf(rs3, rs4) < rp.lo; });
+          for (auto it4 = first4; it4 != v_.end(); ++it4) {
+            const double rp4 = ParallelOf(rs3, *it4);
+            if (rp4 > rp.hi) break;
+            Evaluate(rs1, rs2, rs3, *it4, rp4, RatioDistance(rp4, request_.rpTarget));
+          }
+        }
+      }
+    }
   }
 
   // A key's float (which keeps the doubles' order, ties allowed) as bits that

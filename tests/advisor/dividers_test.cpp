@@ -731,6 +731,17 @@ INSTANTIATE_TEST_SUITE_P(
                     HopelessCase{"VocVfMetVchFarHeldNoRp", 1.83e13, 3.3, 2.8875, 7.5, 12.5, 0},
                     HopelessCase{"VocVfMetVchJustOutOfReach", 3e5, 15, 14.04,  0,   0,    0},
                     HopelessCase{"VocVfMetVchJustOutOfReachHeld", 3e5, 15, 14.04, 7.5, 12.5, 10},
+                    // Vf met, Voc far above its reach and Vch beyond its
+                    // own, its score falling with Vch by a hundred-
+                    // thousandth a volt: the sum lets Vch fall to a few
+                    // volts, and only the RS2 that leave an RS1 meeting Vf
+                    // count.
+                    HopelessCase{"VfMetVchBeyond",        4.48e6, 2.03e30, 25.323, 0,  0,    0},
+                    HopelessCase{"VfMetVchBeyondNearRp",  4.48e6, 2.03e30, 25.323, 0,  0,    10},
+                    HopelessCase{"VfMetVchBeyondHeld",    4.48e6, 2.03e30, 25.323, 7.5, 12.5, 10},
+                    HopelessCase{"VfMetVchBeyondHeldNoRp", 4.48e6, 2.03e30, 25.323, 7.5, 12.5, 0},
+                    HopelessCase{"VfMetVchFartherBeyond", 1.06e8, 4.82e31, 25.30034,  0,  0,    10},
+                    HopelessCase{"VfMetVchBeyondE12",     4.48e6, 2.03e30, 25.323, 0,  0,    10, 0, true},
                     HopelessCase{"VocEqualsVfVchFarther", 4.79e14, 6.8, 6.8,    0,   0,    0},
                     HopelessCase{"VocEqualsVfVchFartherHeld", 4.79e14, 6.8, 6.8, 7.5, 12.5, 10},
                     // Vf met, which RS4 does not change: each RS1, RS2 and
