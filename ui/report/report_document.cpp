@@ -292,7 +292,7 @@ QString GlueUnits(const QString& text) {
   // A compound unit ("mV/°C") stands whole too: the line may break after a
   // solidus, so a word joiner holds it to the symbol after it.
   thread_local const QRegularExpression kUnitSolidus(
-      QStringLiteral("(?<=[kMmµ]V|V|A|Ω|W)/(?=°C|h\\b|[kMm]?(?:V|A|Ω)\\b)"));
+      QStringLiteral("(?<=[VAΩW])/(?=°C|h\\b|[kMm]?(?:V|A|Ω)\\b)"));
   QString glued = text;
   glued.replace(kNumberSpaceUnit, QStringLiteral("\u00A0"));
   glued.replace(kUnitSolidus, QStringLiteral("/\u2060"));
@@ -345,8 +345,8 @@ static const QStringList& ReportFamilies() {
         break;
       }
     }
-    // Neither found (a localised family name, say): the whole list, for
-    // the font database to match as it can.
+    // No CJK face found under these names (a localised family name, say):
+    // the whole list, for the font database to match as it can.
     if (families.size() < 2) families << cjk;
     return families;
   }();

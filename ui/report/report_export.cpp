@@ -47,11 +47,9 @@ bool OwnFaceDrawsAll(const report::Report& report, const QPaintDevice& page) {
   const QString text = ToQ(report::Text(report));
   std::bitset<0x10000> checked, drawn;  // of the plane's code points, once each
   for (const QChar c : text) {
+    if (c.isSurrogate()) return false;  // beyond the plane: the face has none
     const char16_t u = c.unicode();
-    if (u < 0x20 || c.isSurrogate()) {
-      if (c.isSurrogate()) return false;  // beyond the plane: the face has none
-      continue;
-    }
+    if (u < 0x20) continue;
     if (!checked[u]) {
       checked[u] = true;
       drawn[u] = face.supportsCharacter(QChar(u));

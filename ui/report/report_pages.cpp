@@ -91,6 +91,13 @@ void ReportPages::Collect() {
   }
 }
 
+// The space the document leaves between a unit and the one before it.
+double ReportPages::GapAbove(int unit) const {
+  if (unit <= 0) return 0.0;
+  return std::max(0.0, units_[static_cast<std::size_t>(unit)].top -
+                           units_[static_cast<std::size_t>(unit - 1)].bottom);
+}
+
 // Greedy: a group (the units that keep with the next, and that next) goes
 // on the page when it fits beneath what is there, else it starts the next
 // page. So a page is cut short only where what follows is taller than the
@@ -98,9 +105,8 @@ void ReportPages::Collect() {
 void ReportPages::Paginate() {
   const int n = static_cast<int>(units_.size());
   int page = 0;
-  double y = 0;           // the page's first free line
-  double lastBottom = 0;  // in the document, of the unit placed last
-  bool empty = true;      // nothing yet on this page
+  double y = 0;       // the page's first free line
+  bool empty = true;  // nothing yet on this page
   int i = 0;
   while (i < n) {
     int j = i;
@@ -108,7 +114,7 @@ void ReportPages::Paginate() {
     const Unit& first = units_[static_cast<std::size_t>(i)];
     if (units_[static_cast<std::size_t>(j)].bottom - first.top > height_) j = i;
     const Unit& last = units_[static_cast<std::size_t>(j)];
-    const double gap = empty ? 0 : std::max(0.0, first.top - lastBottom);
+    const double gap = empty ? 0 : GapAbove(i);
     if (!empty && y + gap + (last.bottom - first.top) > height_) {
       ++page;
       y = 0;
@@ -127,7 +133,6 @@ void ReportPages::Paginate() {
     const double shift = (empty ? y : y + gap) - first.top;
     for (int k = i; k <= j; ++k) placed_.push_back({k, page, shift, false});
     y = last.bottom + shift;
-    lastBottom = last.bottom;
     empty = false;
     i = j + 1;
   }
@@ -178,11 +183,8 @@ std::vector<ReportPages::Placed> ReportPages::Placements() const {
   std::vector<Placed> out;
   for (const Placement& p : placed_) {
     const Unit& u = units_[static_cast<std::size_t>(p.unit)];
-    const double gap =
-        p.unit > 0 ? std::max(0.0, u.top - units_[static_cast<std::size_t>(p.unit - 1)].bottom)
-                   : 0.0;
     out.push_back({p.page, QRectF(0, u.top + p.shift, doc_.textWidth(), u.bottom - u.top),
-                   u.keepWithNext, u.table, u.header, p.repeated, gap});
+                   u.keepWithNext, u.table, u.header, p.repeated, GapAbove(p.unit)});
   }
   return out;
 }

@@ -69,6 +69,7 @@ class ReportPages {
 
   void Collect();
   void Paginate();
+  double GapAbove(int unit) const;
 
   const QTextDocument& doc_;
   double height_;
